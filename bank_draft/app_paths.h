@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bank_draft {
+
+// Paths and constants fixed when the process starts. Everything the program
+// keeps lives in the application directory beside the executable.
+inline constexpr const char* APP_VERSION = "1.1";
+inline constexpr int BUILD_NO = 8;
+
+extern std::string APP_DIR;      // absolute directory of the executable
+extern std::string DB_PATH;      // bank_drafts.db
+extern std::string CONFIG_PATH;  // bank_draft_config.json
+extern std::string ICON_PATH;    // draft.ico
+extern bool DEBUG_MODE;          // "-debug" or "--debug" on the command line
+
+// Computes every path from `app_dir` and resets the settings globals to their
+// initial values. The entry calls it with the executable's directory; tests
+// call it with a temporary folder.
+void init_paths(const std::string& app_dir);
+
+// The directory holding the running executable.
+std::string executable_dir();
+
+// True when any argument is exactly "-debug" or "--debug".
+bool debug_switch_present(const std::vector<std::string>& args);
+
+// Joins a file name to a directory.
+std::string path_in(const std::string& dir, const std::string& name);
+
+}  // namespace bank_draft

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace bank_draft {
+
+// A machine-wide name held for the life of the process and released by the
+// system when the process ends or crashes, so it is never left stale.
+class InstanceGuard {
+public:
+    enum class State { acquired, already_running, unavailable };
+    virtual ~InstanceGuard() = default;
+    virtual State state() const = 0;
+};
+
+inline constexpr const char* SINGLE_INSTANCE_NAME = "Velmora_SingleInstance";
+
+// Takes the name. A guard that cannot be created reports `unavailable`, and
+// start-up carries on without one.
+std::unique_ptr<InstanceGuard> acquire_instance_guard(const std::string& name = SINGLE_INSTANCE_NAME);
+
+}  // namespace bank_draft

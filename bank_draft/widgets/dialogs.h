@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QWidget;
+
+namespace bank_draft {
+
+// Message boxes, the file-open dialog and the shell's "open document" go
+// through this seam so that tests can answer them.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
+    // An empty result means the user cancelled. Filters as "JSON files (*.json)".
+    virtual QString open_file_name(QWidget* parent, const QString& title, const QString& dir,
+                                   const QStringList& filters) = 0;
+    // Opens a file with the program the desktop associates with its type.
+    virtual bool open_document(const QString& path) = 0;
+};
+
+Dialogs& dialogs();
+// Replaces the dialogs; nullptr restores the real ones.
+void set_dialogs(std::shared_ptr<Dialogs> d);
+
+}  // namespace bank_draft

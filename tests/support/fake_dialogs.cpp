@@ -1,0 +1,51 @@
+#include "support/fake_dialogs.h"
+
+namespace bank_draft::testing {
+
+void FakeDialogs::record(const QString& kind, const QString& title, const QString& text)
+{
+    shown.push_back({kind, title, text});
+    if (on_shown)
+        on_shown(shown.back());
+}
+
+void FakeDialogs::information(QWidget*, const QString& title, const QString& text) { record("information", title, text); }
+void FakeDialogs::warning(QWidget*, const QString& title, const QString& text) { record("warning", title, text); }
+void FakeDialogs::error(QWidget*, const QString& title, const QString& text) { record("error", title, text); }
+
+bool FakeDialogs::ask_yes_no(QWidget*, const QString& title, const QString& text)
+{
+    record("question", title, text);
+    if (yes_no_answers.empty())
+        return true;
+    bool a = yes_no_answers.front();
+    yes_no_answers.pop_front();
+    return a;
+}
+
+QString FakeDialogs::open_file_name(QWidget*, const QString& title, const QString& dir, const QStringList& filters)
+{
+    record("open_file", title, QString());
+    last_filters = filters;
+    last_dir = dir;
+    if (file_answers.empty())
+        return {};
+    QString a = file_answers.front();
+    file_answers.pop_front();
+    return a;
+}
+
+bool FakeDialogs::open_document(const QString& path)
+{
+    record("open_document", QString(), path);
+    return true;
+}
+
+std::shared_ptr<FakeDialogs> install_fake_dialogs()
+{
+    auto d = std::make_shared<FakeDialogs>();
+    set_dialogs(d);
+    return d;
+}
+
+}  // namespace bank_draft::testing

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "widgets/dialogs.h"
+
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace bank_draft::testing {
+
+// Records every dialog the program shows and answers from queues.
+class FakeDialogs : public Dialogs {
+public:
+    struct Shown {
+        QString kind;  // "information", "warning", "error", "question", "open_file", "open_document"
+        QString title;
+        QString text;
+    };
+
+    void information(QWidget*, const QString& title, const QString& text) override;
+    void warning(QWidget*, const QString& title, const QString& text) override;
+    void error(QWidget*, const QString& title, const QString& text) override;
+    bool ask_yes_no(QWidget*, const QString& title, const QString& text) override;
+    QString open_file_name(QWidget*, const QString& title, const QString& dir, const QStringList& filters) override;
+    bool open_document(const QString& path) override;
+
+    std::vector<Shown> shown;
+    std::deque<bool> yes_no_answers;     // default: yes
+    std::deque<QString> file_answers;    // default: cancelled
+    QStringList last_filters;
+    QString last_dir;
+    // Runs when a box is shown, e.g. to inspect the window state at that moment.
+    std::function<void(const Shown&)> on_shown;
+
+private:
+    void record(const QString& kind, const QString& title, const QString& text);
+};
+
+// Installs a FakeDialogs for the life of the returned pointer's owner test.
+std::shared_ptr<FakeDialogs> install_fake_dialogs();
+
+}  // namespace bank_draft::testing
