@@ -7,10 +7,6 @@ void BankDraftApp::_build_drafts_tab(QWidget*) {}
 void BankDraftApp::_relabel_drafts_tab() {}
 void BankDraftApp::load_drafts() {}
 std::optional<std::int64_t> BankDraftApp::get_selected_id() const { return std::nullopt; }
-void BankDraftApp::new_draft() {}
-void BankDraftApp::edit_draft() {}
 void BankDraftApp::delete_draft() {}
-void BankDraftApp::open_payee_manager() {}
-void BankDraftApp::open_drawer_manager() {}
 
 }  // namespace bank_draft
