@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bank_draft {
+
+struct DraftView;
+
+// "#" + the three-decimal display form + "#", or empty for an amount of 0.
+std::string bill_amount_text(double amount);
+
+// The amount in words in LANG, or empty for an amount of 0.
+std::string bill_amount_words(double amount);
+
+// The text that a layout field key places for `record`; empty places nothing.
+// One trailing "_2" is dropped, so a value can be placed a second time.
+std::string draft_field_text(const DraftView& record, std::string_view key);
+
+}  // namespace bank_draft

@@ -1,0 +1,147 @@
+#include "form_layout.h"
+
+#include "errors.h"
+#include "settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace bank_draft {
+
+namespace {
+
+using ordered_json = nlohmann::ordered_json;
+
+// libharu refuses font sizes above this.
+constexpr double MAX_FONT_SIZE = 600.0;
+
+std::string read_file(const std::string& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw Error("The layout path is a folder, not a file.");
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Error("The layout file cannot be opened.");
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        throw Error("The layout file cannot be read.");
+    return text;
+}
+
+// A JSON number, or a text holding a decimal number such as "12.5".
+std::optional<double> number_of(const ordered_json& v)
+{
+    if (v.is_number())
+        return v.get<double>();
+    if (!v.is_string())
+        return std::nullopt;
+    std::string s = v.get<std::string>();
+    auto b = s.find_first_not_of(" \t\r\n");
+    auto e = s.find_last_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return std::nullopt;
+    s = s.substr(b, e - b + 1);
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
+    if (*first == '+')
+        ++first;
+    double out = 0;
+    auto [ptr, err] = std::from_chars(first, last, out, std::chars_format::general);
+    if (err != std::errc() || ptr != last || !std::isfinite(out))
+        return std::nullopt;
+    return out;
+}
+
+// false, null, 0, "", [] and {} are false; everything else is true.
+bool truth_of(const ordered_json& v)
+{
+    if (v.is_null())
+        return false;
+    if (v.is_boolean())
+        return v.get<bool>();
+    if (v.is_number())
+        return v.get<double>() != 0.0;
+    if (v.is_string() || v.is_array() || v.is_object())
+        return !v.empty();
+    return true;
+}
+
+double numeric_member(const ordered_json& entry, const char* name, double fallback, const std::string& key)
+{
+    auto it = entry.find(name);
+    if (it == entry.end())
+        return fallback;
+    auto n = number_of(*it);
+    if (!n)
+        throw Error("The layout entry \"" + key + "\" has a " + name + " that is not a number.");
+    return *n;
+}
+
+FieldPlacement placement_of(const std::string& key, const ordered_json& entry)
+{
+    // An entry that cannot be placed makes the whole layout unusable rather
+    // than silently leaving a value off the bill.
+    if (!entry.is_object())
+        throw Error("The layout entry \"" + key + "\" is not an object.");
+    FieldPlacement p;
+    p.key = key;
+    p.x_mm = numeric_member(entry, "x_mm", 0.0, key);
+    p.y_mm = numeric_member(entry, "y_mm", 0.0, key);
+    p.size = numeric_member(entry, "size", 9.0, key);
+    if (!(p.size > 0.0 && p.size <= MAX_FONT_SIZE))
+        throw Error("The layout entry \"" + key + "\" has a size outside 0 to 600 points.");
+    if (auto it = entry.find("bold"); it != entry.end())
+        p.bold = truth_of(*it);
+    return p;
+}
+
+}  // namespace
+
+FormLayout read_form_layout(const std::string& path)
+{
+    std::string text = read_file(path);
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        throw Error("The layout file begins with a byte-order mark.");
+    ordered_json doc = ordered_json::parse(text, nullptr, false);
+    if (doc.is_discarded())
+        throw Error("The layout file is not valid JSON.");
+    if (!doc.is_object())
+        throw Error("The layout file does not hold a JSON object.");
+
+    FormLayout layout;
+    layout.has_members = !doc.empty();
+    if (auto it = doc.find("image"); it != doc.end() && it->is_string())
+        layout.image = it->get<std::string>();
+    if (auto it = doc.find("fields"); it != doc.end()) {
+        if (!it->is_object())
+            throw Error("The layout's \"fields\" is not an object.");
+        for (const auto& [key, entry] : it->items())
+            layout.fields.push_back(placement_of(key, entry));
+    }
+    return layout;
+}
+
+std::optional<FormLayout> load_form_layout()
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(LAYOUT_PATH, ec)) {
+        LAYOUT_STATUS = "missing";
+        return std::nullopt;
+    }
+    try {
+        FormLayout layout = read_form_layout(LAYOUT_PATH);
+        LAYOUT_STATUS = "ok";
+        return layout;
+    } catch (const Error&) {
+        LAYOUT_STATUS = "bad";
+        return std::nullopt;
+    }
+}
+
+}  // namespace bank_draft

@@ -1,0 +1,46 @@
+#include "lanczos_scaler.h"
+
+#include "errors.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include <memory>
+
+namespace bank_draft {
+
+namespace {
+
+struct SwsDrop {
+    void operator()(SwsContext* c) const { sws_freeContext(c); }
+};
+
+}  // namespace
+
+RgbImage scale_lanczos(const RgbImage& src, int width, int height)
+{
+    if (src.width <= 0 || src.height <= 0 || width <= 0 || height <= 0)
+        throw Error("The preview image has no size.");
+    std::unique_ptr<SwsContext, SwsDrop> sws(sws_getContext(src.width, src.height, AV_PIX_FMT_RGB24, width, height,
+                                                            AV_PIX_FMT_RGB24, SWS_LANCZOS | SWS_ACCURATE_RND,
+                                                            nullptr, nullptr, nullptr));
+    if (!sws)
+        throw Error("The preview image cannot be scaled.");
+    RgbImage out;
+    out.width = width;
+    out.height = height;
+    out.stride = width * 3;
+    // swscale may write a little past the last row's visible bytes with SIMD.
+    out.pixels.resize(static_cast<std::size_t>(out.stride) * height + 64);
+    const uint8_t* src_planes[4] = {src.pixels.data(), nullptr, nullptr, nullptr};
+    const int src_strides[4] = {src.stride, 0, 0, 0};
+    uint8_t* dst_planes[4] = {out.pixels.data(), nullptr, nullptr, nullptr};
+    const int dst_strides[4] = {out.stride, 0, 0, 0};
+    if (sws_scale(sws.get(), src_planes, src_strides, 0, src.height, dst_planes, dst_strides) != height)
+        throw Error("The preview image cannot be scaled.");
+    out.pixels.resize(static_cast<std::size_t>(out.stride) * height);
+    return out;
+}
+
+}  // namespace bank_draft

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bank_draft {
+
+// A one-page PDF being written. Text goes out in the standard, non-embedded
+// Helvetica faces when every character exists in windows-1252; any other text
+// is drawn with an embedded Unicode TrueType face so that nothing on a bill is
+// dropped or replaced silently. Every failure throws Error.
+class PdfWriter {
+public:
+    PdfWriter(double width_pt, double height_pt);
+    ~PdfWriter();
+    PdfWriter(const PdfWriter&) = delete;
+    PdfWriter& operator=(const PdfWriter&) = delete;
+
+    void set_fill_rgb(double r, double g, double b);
+    // Stretches a PNG, JPEG or other decodable image over the rectangle.
+    void draw_image(const std::string& path, double x, double y, double w, double h);
+    // One line of text with its baseline starting at (x, y), in points.
+    void draw_text(std::string_view utf8, double x, double y, bool bold, double size);
+    void save(const std::string& path);
+
+    // Whether some text needed the embedded Unicode face.
+    bool used_unicode_font() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The text in windows-1252, or nothing when a character has no place there.
+// Control characters become blanks: a bill value is always one line.
+std::optional<std::string> to_windows_1252(std::string_view utf8);
+
+}  // namespace bank_draft

@@ -1,0 +1,134 @@
+#include "raster.h"
+
+#include "errors.h"
+
+#include <mupdf/fitz.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace bank_draft {
+
+namespace {
+
+// One context per call: the GUI thread renders one page at a time, and a
+// fresh context keeps MuPDF's store from holding images between renders.
+class FzContext {
+public:
+    FzContext() : ctx_(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT))
+    {
+        if (!ctx_)
+            throw Error("The PDF renderer cannot start (MuPDF context).");
+    }
+    ~FzContext() { fz_drop_context(ctx_); }
+    FzContext(const FzContext&) = delete;
+    FzContext& operator=(const FzContext&) = delete;
+    fz_context* get() const { return ctx_; }
+
+private:
+    fz_context* ctx_;
+};
+
+struct PixmapDrop {
+    fz_context* ctx;
+    void operator()(fz_pixmap* p) const { fz_drop_pixmap(ctx, p); }
+};
+using PixmapPtr = std::unique_ptr<fz_pixmap, PixmapDrop>;
+
+RgbImage copy_rgb(fz_context* ctx, fz_pixmap* pix)
+{
+    RgbImage img;
+    img.width = fz_pixmap_width(ctx, pix);
+    img.height = fz_pixmap_height(ctx, pix);
+    img.stride = img.width * 3;
+    img.pixels.resize(static_cast<std::size_t>(img.stride) * img.height);
+    const unsigned char* src = fz_pixmap_samples(ctx, pix);
+    const std::ptrdiff_t src_stride = fz_pixmap_stride(ctx, pix);
+    for (int y = 0; y < img.height; ++y)
+        std::memcpy(img.pixels.data() + static_cast<std::size_t>(y) * img.stride, src + y * src_stride,
+                    static_cast<std::size_t>(img.stride));
+    return img;
+}
+
+// fz_try/fz_catch are setjmp/longjmp: these functions hold nothing with a
+// destructor inside the try scope and turn a caught error into an Error after it.
+fz_pixmap* render_page0(fz_context* ctx, const char* path, float zoom, char* err, std::size_t err_size)
+{
+    fz_document* doc = nullptr;
+    fz_page* page = nullptr;
+    fz_pixmap* pix = nullptr;
+    fz_var(doc);
+    fz_var(page);
+    fz_var(pix);
+    fz_try(ctx)
+    {
+        fz_register_document_handlers(ctx);
+        doc = fz_open_document(ctx, path);
+        page = fz_load_page(ctx, doc, 0);
+        pix = fz_new_pixmap_from_page(ctx, page, fz_scale(zoom, zoom), fz_device_rgb(ctx), 0);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_page(ctx, page);
+        fz_drop_document(ctx, doc);
+    }
+    fz_catch(ctx)
+    {
+        std::snprintf(err, err_size, "%s", fz_caught_message(ctx));
+        return nullptr;
+    }
+    return pix;
+}
+
+fz_pixmap* decode_rgb(fz_context* ctx, const char* path, char* err, std::size_t err_size)
+{
+    fz_image* image = nullptr;
+    fz_pixmap* pix = nullptr;
+    fz_pixmap* rgb = nullptr;
+    fz_var(image);
+    fz_var(pix);
+    fz_var(rgb);
+    fz_try(ctx)
+    {
+        image = fz_new_image_from_file(ctx, path);
+        pix = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
+        rgb = fz_convert_pixmap(ctx, pix, fz_device_rgb(ctx), nullptr, nullptr, fz_default_color_params, 0);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_pixmap(ctx, pix);
+        fz_drop_image(ctx, image);
+    }
+    fz_catch(ctx)
+    {
+        std::snprintf(err, err_size, "%s", fz_caught_message(ctx));
+        return nullptr;
+    }
+    return rgb;
+}
+
+}  // namespace
+
+RgbImage render_pdf_page(const std::string& pdf_path, double dpi)
+{
+    FzContext ctx;
+    char err[512] = {};
+    PixmapPtr pix(render_page0(ctx.get(), pdf_path.c_str(), static_cast<float>(dpi / 72.0), err, sizeof err),
+                  PixmapDrop{ctx.get()});
+    if (!pix)
+        throw Error(std::string("The bill cannot be rendered: ") + err);
+    return copy_rgb(ctx.get(), pix.get());
+}
+
+RgbImage decode_image_file(const std::string& path)
+{
+    FzContext ctx;
+    char err[512] = {};
+    PixmapPtr pix(decode_rgb(ctx.get(), path.c_str(), err, sizeof err), PixmapDrop{ctx.get()});
+    if (!pix)
+        throw Error("The image " + path + " cannot be read: " + err);
+    return copy_rgb(ctx.get(), pix.get());
+}
+
+}  // namespace bank_draft

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+namespace bank_draft {
+
+// A file created under a new unique name in the system's temporary directory
+// and removed when this object goes, unless released to a caller that then
+// owns its deletion.
+class TempFile {
+public:
+    // Creates an empty file whose name ends in `suffix`; throws Error when the
+    // temporary directory cannot take it.
+    explicit TempFile(const std::string& suffix);
+    // Takes over an existing path (e.g. one a composition returned).
+    static TempFile adopt(std::string path);
+    ~TempFile();
+    TempFile(TempFile&& other) noexcept;
+    TempFile& operator=(TempFile&&) = delete;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Hands the file to the caller: it is no longer removed here.
+    std::string release();
+
+private:
+    TempFile() = default;
+    std::string path_;
+};
+
+}  // namespace bank_draft
