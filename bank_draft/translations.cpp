@@ -1,37 +1,317 @@
 #include "translations.h"
 
+#include "number_text.h"
 #include "settings.h"
 
-namespace bank_draft {
+#include <charconv>
+#include <cmath>
 
-// TODO(foundation): the full catalogue.
-const std::map<std::string, Catalogue, std::less<>> TRANSLATIONS = {
-    {"en", {{"app_title", "Velmora"}, {"err_title", "Error"}, {"status_ready", "Ready"}}},
-    {"fr", {{"app_title", "Velmora"}, {"err_title", "Erreur"}, {"status_ready", "Pret"}}},
+namespace bank_draft {
+namespace {
+
+struct Entry {
+    const char* key;
+    const char* en;
+    const char* fr;
 };
 
-std::string t(std::string_view key, std::initializer_list<TNamed> values)
+// One line per key: English, then French. French is written without accents
+// except the three status texts and the degree sign of "N°"; non-ASCII
+// characters are spelled by code point so that nothing hides in the encoding.
+constexpr Entry ENTRIES[] = {
+    {"about_title", "About", "A propos"},
+    {"about_msg", "Velmora v1.1\nManage and print bills of exchange.", "Velmora v1.1\nGerer et imprimer des traites."},
+    {"about_build", "Build {n}", "Build {n}"},
+
+    {"app_title", "Velmora", "Velmora"},
+
+    {"btn_new", "New", "Nouveau"},
+    {"btn_edit", "Edit", "Modifier"},
+    {"btn_delete", "Delete", "Supprimer"},
+    {"btn_print", "Print", "Imprimer"},
+    {"btn_preview", "Preview", "Apercu"},
+    {"btn_refresh", "Refresh", "Actualiser"},
+    {"btn_save", "Save", "Enregistrer"},
+    {"btn_cancel", "Cancel", "Annuler"},
+    {"btn_load_layout", "Load Layout", "Charger la mise en page"},
+    {"btn_ok", "OK", "OK"},
+
+    {"chart_monthly", "Monthly Totals", "Totaux Mensuels"},
+    {"chart_payee", "By Payee", "Par Beneficiaire"},
+    {"chart_yearly", "Yearly Totals", "Totaux Annuels"},
+    {"chart_monthly_status", "Monthly by Status", "Mensuel par Etat"},
+    {"chart_status_pie", "Status Distribution", "Repartition par Etat"},
+    {"chart_no_data", "No data", "Aucune donnee"},
+
+    {"confirm_title", "Confirm", "Confirmation"},
+    {"confirm_delete", "Delete selected draft?", "Supprimer la traite selectionnee ?"},
+
+    {"dlg_new_title", "New Bill of Exchange", "Nouvelle Traite"},
+    {"dlg_edit_title", "Edit Bill of Exchange", "Modifier la Traite"},
+
+    {"drawer_title", "Manage Drawers", "Gerer les Tireurs"},
+    {"drawer_new_title", "New Drawer", "Nouveau Tireur"},
+    {"drawer_edit_title", "Edit Drawer", "Modifier le Tireur"},
+    {"drawer_hdr_id", "ID", "ID"},
+    {"drawer_hdr_name", "Drawer Name", "Nom du Tireur"},
+    {"drawer_hdr_address", "Address", "Adresse"},
+    {"drawer_hdr_location", "Location", "Localisation"},
+    {"drawer_hdr_bank", "Bank Name", "Nom de la Banque"},
+    {"drawer_hdr_bank_address", "Bank Address", "Adresse de la Banque"},
+    {"drawer_hdr_account", "Account Number", "Numero de Compte"},
+    {"drawer_hdr_currency", "Currency", "Devise"},
+    {"drawer_warn_select", "Please select a drawer.", "Veuillez selectionner un tireur."},
+    {"drawer_confirm_delete", "Delete selected drawer?\nThis will fail if drafts reference it.",
+     "Supprimer le tireur selectionne ?\nCela echouera si des traites le referencent."},
+    {"drawer_status_total", "Total drawers: {n}", "Total des tireurs : {n}"},
+
+    {"err_title", "Error", "Erreur"},
+    {"err_help_not_found", "Help file not found.\nPlease ensure help.html is in the application folder.",
+     "Fichier d'aide introuvable.\nVeuillez vous assurer que help.html est dans le dossier de l'application."},
+    {"err_not_found", "Draft not found.", "Traite introuvable."},
+
+    {"export_title", "Exported", "Exporte"},
+    {"export_msg", "Exported {n} drafts to:\n{path}", "{n} traites exportees vers :\n{path}"},
+
+    {"field_date", "Date *", "Date *"},
+    {"field_due_date", "Due Date *", "Date d'echeance *"},
+    {"field_invoice_date", "Invoice Date", "Date de facture"},
+    {"field_invoice_number", "Invoice No", "N\u00b0 de facture"},
+    {"field_select_payee", "Payee *", "Beneficiaire *"},
+    {"field_amount", "Amount *", "Montant *"},
+    {"field_select_drawer", "Drawer *", "Tireur *"},
+    {"field_purpose", "Purpose", "Motif"},
+    {"field_observation", "Observation", "Observation"},
+    {"field_status", "Status", "Etat"},
+
+    {"format_title", "Print Format", "Format d'impression"},
+    {"format_done",
+     "Format '{fmt}' added to {added} printer(s).\nAlready present on {exists} printer(s).\n"
+     "Failed on {failed} printer(s) (of {total}).",
+     "Format '{fmt}' ajoute a {added} imprimante(s).\nDeja present sur {exists} imprimante(s).\n"
+     "Echec sur {failed} imprimante(s) (sur {total})."},
+    {"format_spooler_restarted", "Print spooler service restarted to apply the change.",
+     "Le service de file d'attente a ete redemarre pour appliquer le changement."},
+    {"format_spooler_failed",
+     "Warning: could not restart the print spooler service.\nRestart it manually (net stop spooler && net start spooler).",
+     "Attention : impossible de redemarrer le service de file d'attente.\n"
+     "Redemarrez-le manuellement (net stop spooler && net start spooler)."},
+    {"format_admin_needed",
+     "This action requires administrator privileges.\n\nPlease accept the UAC prompt to add the print format.",
+     "Cette action requiert des privileges d'administrateur.\n\n"
+     "Veuillez accepter la fenetre UAC pour ajouter le format d'impression."},
+    {"format_admin_denied",
+     "Unable to launch with administrator privileges.\nPlease run the application as administrator and try again.",
+     "Impossible de lancer avec les privileges d'administrateur.\n"
+     "Veuillez lancer l'application en tant qu'administrateur et reessayer."},
+
+    {"hdr_id", "ID", "ID"},
+    {"hdr_serial", "Serial No.", "N\u00b0 de Serie"},
+    {"hdr_date", "Date", "Date"},
+    {"hdr_due_date", "Due Date", "Date d'echeance"},
+    {"hdr_payee", "Payee", "Beneficiaire"},
+    {"hdr_amount", "Amount", "Montant"},
+    {"hdr_currency", "Currency", "Devise"},
+    {"hdr_bank", "Bank", "Banque"},
+    {"hdr_drawer", "Drawer", "Tireur"},
+    {"hdr_status", "Status", "Etat"},
+    {"hdr_invoice_number", "Invoice No", "N\u00b0 de facture"},
+    {"hdr_invoice_date", "Invoice Date", "Date de facture"},
+    {"hdr_year", "Year", "Annee"},
+    {"hdr_month", "Month", "Mois"},
+    {"hdr_total", "Total", "Total"},
+
+    {"layout_choose", "Select form layout", "Selectionner la mise en page du formulaire"},
+    {"layout_chosen", "Layout: {path}", "Mise en page : {path}"},
+    {"layout_status_missing", "Layout not found: {path} - using default positions",
+     "Mise en page introuvable : {path} - positions par defaut"},
+    {"layout_status_bad", "Layout invalid: {path}", "Mise en page invalide : {path}"},
+
+    {"menu_file", "File", "Fichier"},
+    {"menu_manage_payees", "Manage Payees", "Gerer les Beneficiaires"},
+    {"menu_manage_drawers", "Manage Drawers", "Gerer les Tireurs"},
+    {"menu_help", "Help", "Aide"},
+    {"menu_help_contents", "Help Contents", "Aide (contenu)"},
+    {"menu_new", "New Bill of Exchange", "Nouvelle Traite"},
+    {"menu_edit", "Edit Selected", "Modifier la Selection"},
+    {"menu_delete", "Delete Selected", "Supprimer la Selection"},
+    {"menu_print", "Print Selected", "Imprimer la Selection"},
+    {"menu_export", "Export All to CSV", "Tout Exporter en CSV"},
+    {"menu_exit", "Exit", "Quitter"},
+    {"menu_about", "About", "A propos"},
+
+    {"paper_label", "Paper size:", "Format papier :"},
+    {"paper_default", "Printer default", "Defaut imprimante"},
+
+    {"payee_title", "Manage Payees", "Gerer les Beneficiaires"},
+    {"payee_new_title", "New Payee", "Nouveau Beneficiaire"},
+    {"payee_edit_title", "Edit Payee", "Modifier le Beneficiaire"},
+    {"payee_hdr_id", "ID", "ID"},
+    {"payee_hdr_name", "Payee Name", "Nom du Beneficiaire"},
+    {"payee_hdr_address", "Address", "Adresse"},
+    {"payee_warn_select", "Please select a payee.", "Veuillez selectionner un beneficiaire."},
+    {"payee_confirm_delete", "Delete selected payee?\nThis will fail if drafts reference it.",
+     "Supprimer le beneficiaire selectionne ?\nCela echouera si des traites le referencent."},
+    {"payee_status_total", "Total payees: {n}", "Total des beneficiaires : {n}"},
+
+    {"preview_title", "Draft Preview", "Apercu de la Traite"},
+
+    {"print_choose_title", "Print", "Imprimer"},
+    {"print_choose_prompt", "Select printer:", "Selectionnez l'imprimante :"},
+    {"print_no_printers", "No printers found.", "Aucune imprimante trouvee."},
+    {"print_failed", "Printing failed.\n{err}", "Echec de l'impression.\n{err}"},
+    {"print_success_size", "Printed successfully on {printer} ({w:.0f} x {h:.0f} mm).",
+     "Impression reussie sur {printer} ({w:.0f} x {h:.0f} mm)."},
+    {"print_fallback_done",
+     "Printed on {printer} (175 x {min_h:.0f} mm), content at the top.\n\n"
+     "Note: this printer cannot feed the 175 x 115 mm form, so the height was extended to the printer's minimum.",
+     "Impression reussie sur {printer} (175 x {min_h:.0f} mm), contenu en haut de la traite.\n\n"
+     "Remarque : cette imprimante ne peut pas alimenter le format 175 x 115 mm, "
+     "la hauteur a ete etendue au minimum de l'imprimante."},
+    {"print_fallback_failed",
+     "This printer cannot feed the 175 x 115 mm form. The fallback size 175 x {min_h:.0f} mm was also rejected ({err}).",
+     "Cette imprimante ne peut pas alimenter le format 175 x 115 mm. "
+     "Le format de secours 175 x {min_h:.0f} mm a aussi ete rejete ({err})."},
+    {"print_fallback_unsupported",
+     "This printer cannot feed the 175 x 115 mm form and does not support custom paper sizes.",
+     "Cette imprimante ne peut pas alimenter le format 175 x 115 mm et ne prend pas en charge les formats "
+     "personnalises."},
+
+    {"search_label", "  Search:", "  Recherche :"},
+
+    {"status_ready", "Ready", "Pret"},
+    {"status_total", "Total drafts: {n}", "Total des traites : {n}"},
+    {"status_active", "Active", "En cours"},
+    {"status_cancelled", "Cancelled", "Annul\u00e9e"},
+    {"status_paid", "Paid", "Pay\u00e9e"},
+    {"status_expired", "Expired", "Expir\u00e9e"},
+
+    // Pictographs: page, spiral calendar + variation selector 16, bust,
+    // pie, bar chart; the same in both languages.
+    {"tab_drafts", "\U0001F4C4 Drafts", "\U0001F4C4 Traites"},
+    {"tab_monthly", "\U0001F5D3\uFE0F Monthly Totals", "\U0001F5D3\uFE0F Totaux Mensuels"},
+    {"tab_payee_monthly", "\U0001F464 Monthly by Payee", "\U0001F464 Mensuel par Beneficiaire"},
+    {"tab_status_monthly", "\U0001F967 Monthly by Payee & Status", "\U0001F967 Mensuel par Beneficiaire & Etat"},
+    {"tab_charts", "\U0001F4CA Charts", "\U0001F4CA Graphiques"},
+
+    {"validation_title", "Validation", "Validation"},
+    {"validation_payee_required", "Please select a payee.", "Veuillez selectionner un beneficiaire."},
+    {"validation_drawer_required", "Please select a drawer.", "Veuillez selectionner un tireur."},
+    {"validation_amount", "Amount must be a valid number.", "Le montant doit etre un nombre valide."},
+    {"validation_date_required", "Date is required.", "La date est obligatoire."},
+    {"validation_due_date_required", "Due date is required.", "La date d'echeance est obligatoire."},
+    {"validation_payee_name", "Payee name is required.", "Le nom du beneficiaire est obligatoire."},
+    {"validation_drawer_name", "Drawer name is required.", "Le nom du tireur est obligatoire."},
+    {"validation_account", "Account number must be exactly 20 characters.",
+     "Le numero de compte doit contenir exactement 20 caracteres."},
+
+    {"warn_no_selection", "No Selection", "Aucune Selection"},
+    {"warn_select_edit", "Please select a draft to edit.", "Veuillez selectionner une traite a modifier."},
+    {"warn_select_delete", "Please select a draft to delete.", "Veuillez selectionner une traite a supprimer."},
+    {"warn_select_print", "Please select a draft to print.", "Veuillez selectionner une traite a imprimer."},
+};
+
+std::map<std::string, Catalogue, std::less<>> build_catalogue()
+{
+    std::map<std::string, Catalogue, std::less<>> out;
+    for (const auto& e : ENTRIES) {
+        out["en"].emplace(e.key, e.en);
+        out["fr"].emplace(e.key, e.fr);
+    }
+    return out;
+}
+
+// Fixed point with no decimals, correctly rounded from the binary value with
+// ties to even (2.5 -> 2, 3.5 -> 4).
+std::string fixed0(double v)
+{
+    if (!std::isfinite(v))
+        return round_trip_text(v);
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0);
+    return std::string(buf, end);
+}
+
+std::string plain(const TArg& value)
+{
+    if (auto* i = std::get_if<std::int64_t>(&value))
+        return std::to_string(*i);
+    if (auto* d = std::get_if<double>(&value))
+        return round_trip_text(*d);
+    return std::get<std::string>(value);
+}
+
+std::string formatted(const TArg& value, std::string_view spec)
+{
+    if (spec == ".0f") {
+        if (auto* d = std::get_if<double>(&value))
+            return fixed0(*d);
+    }
+    // Integers and texts have nothing to round; unknown formats show plainly.
+    return plain(value);
+}
+
+std::string fill_placeholders(std::string_view text, const TNamed* first, const TNamed* last)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        auto open = text.find('{', pos);
+        if (open == std::string_view::npos)
+            break;
+        auto close = text.find('}', open + 1);
+        if (close == std::string_view::npos)
+            break;
+        out.append(text.substr(pos, open - pos));
+        std::string_view inner = text.substr(open + 1, close - open - 1);
+        auto colon = inner.find(':');
+        std::string_view name = inner.substr(0, colon);
+        std::string_view spec = colon == std::string_view::npos ? std::string_view{} : inner.substr(colon + 1);
+        const TArg* found = nullptr;
+        for (const TNamed* it = first; it != last; ++it)
+            if (it->first == name)
+                found = &it->second;
+        // A placeholder with no value given stays as written.
+        if (found)
+            out += formatted(*found, spec);
+        else
+            out.append(text.substr(open, close - open + 1));
+        pos = close + 1;
+    }
+    out.append(text.substr(pos));
+    return out;
+}
+
+}  // namespace
+
+const std::map<std::string, Catalogue, std::less<>> TRANSLATIONS = build_catalogue();
+
+namespace {
+
+std::string_view catalogue_text(std::string_view key)
 {
     auto lang = TRANSLATIONS.find(LANG);
     if (lang == TRANSLATIONS.end())
         lang = TRANSLATIONS.find("en");
     auto it = lang->second.find(key);
-    std::string text = it == lang->second.end() ? std::string(key) : it->second;
+    return it == lang->second.end() ? key : std::string_view(it->second);
+}
+
+}  // namespace
+
+std::string t(std::string_view key, std::initializer_list<TNamed> values)
+{
     if (values.size() == 0)
-        return text;
-    for (const auto& [name, value] : values) {
-        std::string ph = "{" + std::string(name) + "}";
-        std::string repl;
-        if (auto* i = std::get_if<std::int64_t>(&value))
-            repl = std::to_string(*i);
-        else if (auto* s = std::get_if<std::string>(&value))
-            repl = *s;
-        else
-            repl = std::to_string(std::get<double>(value));
-        for (auto pos = text.find(ph); pos != std::string::npos; pos = text.find(ph, pos + repl.size()))
-            text.replace(pos, ph.size(), repl);
-    }
-    return text;
+        return std::string(catalogue_text(key));
+    return fill_placeholders(catalogue_text(key), values.begin(), values.end());
+}
+
+std::string t(std::string_view key, const std::vector<TNamed>& values)
+{
+    if (values.empty())
+        return std::string(catalogue_text(key));
+    return fill_placeholders(catalogue_text(key), values.data(), values.data() + values.size());
 }
 
 }  // namespace bank_draft

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace bank_draft {
 
@@ -19,7 +20,14 @@ extern const std::map<std::string, Catalogue, std::less<>> TRANSLATIONS;
 using TArg = std::variant<std::int64_t, double, std::string>;
 using TNamed = std::pair<std::string_view, TArg>;
 
-// The text of `key` in the current language with its placeholders filled.
+// The text of `key` in LANG (English when LANG is unknown; the key itself when
+// the catalogue lacks it). With named values, "{name}" shows the value plainly
+// (an integer in digits, a number in its shortest round-trip form, a text
+// unchanged) and "{name:.0f}" a number rounded to a whole, ties to even; a
+// placeholder without a value stays as written. With no named value the text
+// comes back unchanged, braces included.
 std::string t(std::string_view key, std::initializer_list<TNamed> values = {});
+// The same with values gathered at run time.
+std::string t(std::string_view key, const std::vector<TNamed>& values);
 
 }  // namespace bank_draft

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bank_draft {
+
+// The shortest decimal text that reads back as the same double, always with a
+// decimal digit after the point in positional form: positional for 0 and for
+// magnitudes from 1e-4 up to below 1e16 ("1500.0", "0.0001"), exponent form
+// with a sign and at least two digits otherwise ("1e+16", "1.5e-05").
+// Non-finite values give "inf", "-inf" and "nan".
+std::string round_trip_text(double value);
+
+// Reads ASCII decimal text: an optional sign, digits with at most one point
+// (".5" and "5." included), an optional exponent ('e' or 'E', optional sign,
+// digits); a single '_' between two digits is ignored. The whole text must
+// match, with no blanks. A value too small for a double reads as zero; one
+// too large, and everything else, gives none.
+std::optional<double> read_decimal(std::string_view text);
+
+}  // namespace bank_draft

@@ -1,0 +1,61 @@
+#include "number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace bank_draft {
+namespace {
+
+TEST(RoundTripText, PositionalBetweenOneTenThousandthAnd1e16ElseExponent)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {1500.0, "1500.0"},
+        {1234.567, "1234.567"},
+        {0.1, "0.1"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+        {1.5e-7, "1.5e-07"},
+        {9999999999999998.0, "9999999999999998.0"},
+        {1e16, "1e+16"},
+        {1.25e16, "1.25e+16"},
+        {1e100, "1e+100"},
+        {-2.5, "-2.5"},
+        {123456789012.345, "123456789012.345"},
+        {5e-324, "5e-324"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(round_trip_text(value), text);
+        if (std::isfinite(value)) {
+            auto back = read_decimal(text);
+            ASSERT_TRUE(back) << text;
+            EXPECT_EQ(*back, value) << text;
+        }
+    }
+}
+
+TEST(ReadDecimal, AcceptsTheDecimalGrammarOnly)
+{
+    const std::pair<const char*, double> good[] = {
+        {"5", 5},       {"-5", -5},        {"+5", 5},          {".5", 0.5},      {"5.", 5},
+        {"1e3", 1000},  {"1E+3", 1000},    {"2.5e-1", 0.25},   {"1_000", 1000},  {"1_000.000_1", 1000.0001},
+        {"1e1_0", 1e10}, {"0001.10", 1.1}, {"1e-400", 0.0},    {"-0", -0.0},
+    };
+    for (const auto& [text, value] : good) {
+        auto got = read_decimal(text);
+        ASSERT_TRUE(got) << text;
+        EXPECT_EQ(*got, value) << text;
+    }
+    const char* bad[] = {"", " ", "abc", ".", "-", "e3", "1e", "1e+", "1.2.3", "1__0", "_1", "1_", "1_.5",
+                         "1._5", "1e_5", "inf", "nan", "Infinity", "1e400", " 1", "1 ", "1\t0", "0x10", "1,5",
+                         "--1", "+-1"};
+    for (const char* text : bad)
+        EXPECT_FALSE(read_decimal(text)) << '"' << text << '"';
+}
+
+}  // namespace
+}  // namespace bank_draft

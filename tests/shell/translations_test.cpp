@@ -1,0 +1,162 @@
+#include "settings.h"
+#include "translations.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+namespace bank_draft {
+namespace {
+
+class TranslationsTest : public ::testing::Test {
+protected:
+    void TearDown() override { LANG = saved_; }
+    std::string saved_ = LANG;
+};
+
+std::set<std::string> keys_of(const Catalogue& c)
+{
+    std::set<std::string> out;
+    for (const auto& [k, v] : c)
+        out.insert(k);
+    return out;
+}
+
+std::set<std::string> placeholders(const std::string& text)
+{
+    static const std::regex ph(R"(\{[^{}]*\})");
+    std::set<std::string> out;
+    for (std::sregex_iterator it(text.begin(), text.end(), ph), end; it != end; ++it)
+        out.insert(it->str());
+    return out;
+}
+
+bool is_ascii(const std::string& s)
+{
+    for (unsigned char c : s)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)
+{
+    ASSERT_EQ(TRANSLATIONS.size(), 2u);
+    const auto& en = TRANSLATIONS.at("en");
+    const auto& fr = TRANSLATIONS.at("fr");
+    EXPECT_EQ(en.size(), 135u);
+    EXPECT_EQ(keys_of(en), keys_of(fr));
+    for (const auto& [key, text] : en) {
+        ASSERT_TRUE(fr.count(key)) << key;
+        EXPECT_EQ(placeholders(text), placeholders(fr.at(key))) << key;
+        EXPECT_FALSE(text.empty()) << key;
+    }
+}
+
+// Only the status words, the "N°" headings and the tab pictographs leave ASCII.
+TEST_F(TranslationsTest, NonAsciiTextsAreOnlyTheSanctionedOnes)
+{
+    const std::set<std::string> allowed_fr = {"status_cancelled", "status_paid", "status_expired", "hdr_serial",
+                                              "hdr_invoice_number", "field_invoice_number"};
+    for (const auto& [lang, cat] : TRANSLATIONS)
+        for (const auto& [key, text] : cat) {
+            bool tab = key.rfind("tab_", 0) == 0;
+            bool allowed = tab || (lang == "fr" && allowed_fr.count(key));
+            EXPECT_EQ(is_ascii(text), !allowed) << lang << " " << key;
+        }
+}
+
+struct Exact {
+    const char* lang;
+    const char* key;
+    const char* text;  // UTF-8 spelled out byte by byte
+};
+
+TEST_F(TranslationsTest, TrickyTextsAreExact)
+{
+    const Exact cases[] = {
+        {"en", "tab_drafts", "\xF0\x9F\x93\x84 Drafts"},
+        {"fr", "tab_monthly", "\xF0\x9F\x97\x93\xEF\xB8\x8F Totaux Mensuels"},
+        {"en", "tab_payee_monthly", "\xF0\x9F\x91\xA4 Monthly by Payee"},
+        {"fr", "tab_status_monthly", "\xF0\x9F\xA5\xA7 Mensuel par Beneficiaire & Etat"},
+        {"fr", "tab_charts", "\xF0\x9F\x93\x8A Graphiques"},
+        {"fr", "hdr_serial", "N\xC2\xB0 de Serie"},
+        {"fr", "field_invoice_number", "N\xC2\xB0 de facture"},
+        {"fr", "status_cancelled", "Annul\xC3\xA9" "e"},
+        {"fr", "status_paid", "Pay\xC3\xA9" "e"},
+        {"fr", "status_expired", "Expir\xC3\xA9" "e"},
+        {"fr", "status_active", "En cours"},
+        {"en", "search_label", "  Search:"},
+        {"fr", "search_label", "  Recherche :"},
+        {"en", "about_msg", "Velmora v1.1\nManage and print bills of exchange."},
+        {"fr", "about_msg", "Velmora v1.1\nGerer et imprimer des traites."},
+        {"en", "app_title", "Velmora"},
+        {"fr", "format_admin_needed",
+         "Cette action requiert des privileges d'administrateur.\n\n"
+         "Veuillez accepter la fenetre UAC pour ajouter le format d'impression."},
+        {"en", "print_fallback_done",
+         "Printed on {printer} (175 x {min_h:.0f} mm), content at the top.\n\nNote: this printer cannot feed the "
+         "175 x 115 mm form, so the height was extended to the printer's minimum."},
+        {"fr", "export_msg", "{n} traites exportees vers :\n{path}"},
+        {"fr", "status_total", "Total des traites : {n}"},
+        {"en", "err_help_not_found", "Help file not found.\nPlease ensure help.html is in the application folder."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TRANSLATIONS.at(c.lang).at(c.key), c.text) << c.lang << " " << c.key;
+}
+
+TEST_F(TranslationsTest, LookupFollowsLangAndFallsBackToTheKey)
+{
+    LANG = "fr";
+    EXPECT_EQ(t("btn_preview"), "Apercu");
+    EXPECT_EQ(t("btn_previwe"), "btn_previwe");
+    LANG = "de";  // not a catalogue language: English
+    EXPECT_EQ(t("btn_preview"), "Preview");
+    LANG = "en";
+    EXPECT_EQ(t("no_such_key", {{"n", std::int64_t{3}}}), "no_such_key");
+}
+
+struct Filled {
+    const char* key;
+    std::vector<TNamed> values;
+    const char* expected;
+};
+
+TEST_F(TranslationsTest, PlaceholdersAreFilledOnlyWhenValuesAreGiven)
+{
+    LANG = "en";
+    EXPECT_EQ(t("status_total"), "Total drafts: {n}");
+    EXPECT_EQ(t("print_success_size"), "Printed successfully on {printer} ({w:.0f} x {h:.0f} mm).");
+
+    const Filled cases[] = {
+        {"status_total", {{"n", std::int64_t{3}}}, "Total drafts: 3"},
+        {"status_total", {{"n", std::int64_t{-12}}}, "Total drafts: -12"},
+        {"status_total", {{"n", 2.5}}, "Total drafts: 2.5"},
+        {"status_total", {{"n", 3.0}}, "Total drafts: 3.0"},
+        {"status_total", {{"n", 1e16}}, "Total drafts: 1e+16"},
+        {"status_total", {{"n", 0.1}}, "Total drafts: 0.1"},
+        {"status_total", {{"n", std::string("{n}")}}, "Total drafts: {n}"},
+        {"status_total", {{"unused", std::int64_t{1}}}, "Total drafts: {n}"},
+        {"layout_chosen", {{"path", std::string("C:\\x\\form_layout.json")}}, "Layout: C:\\x\\form_layout.json"},
+        {"print_fallback_failed", {{"min_h", 2.5}, {"err", std::string("87")}},
+         "This printer cannot feed the 175 x 115 mm form. The fallback size 175 x 2 mm was also rejected (87)."},
+        {"print_fallback_failed", {{"min_h", 3.5}, {"err", std::string("x")}},
+         "This printer cannot feed the 175 x 115 mm form. The fallback size 175 x 4 mm was also rejected (x)."},
+        {"print_success_size", {{"printer", std::string("P")}, {"w", 174.49}, {"h", std::int64_t{297}}},
+         "Printed successfully on P (174 x 297 mm)."},
+        {"print_success_size", {{"printer", std::string("P")}, {"w", 0.5}, {"h", 1.5}},
+         "Printed successfully on P (0 x 2 mm)."},
+        {"format_done",
+         {{"fmt", std::string("F")}, {"added", std::int64_t{1}}, {"exists", std::int64_t{2}},
+          {"failed", std::int64_t{0}}, {"total", std::int64_t{3}}},
+         "Format 'F' added to 1 printer(s).\nAlready present on 2 printer(s).\nFailed on 0 printer(s) (of 3)."},
+    };
+    for (const auto& c : cases) {
+        std::string got = t(c.key, c.values);
+        EXPECT_EQ(got, c.expected) << c.key;
+    }
+}
+
+}  // namespace
+}  // namespace bank_draft
