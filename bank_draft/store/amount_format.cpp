@@ -1,114 +1,104 @@
 #include "amount_format.h"
 
+#include "number_text.h"
 #include "settings.h"
+#include "store/text_format.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace bank_draft {
+namespace {
 
-// TODO(foundation): the full reading rules (underscores, digits of any script).
+std::string without(std::string s, char drop)
+{
+    std::erase(s, drop);
+    return s;
+}
+
+// Decimal digits of any script become ASCII digits; any other non-ASCII
+// character makes the text unreadable as a number.
+std::optional<std::string> ascii_digits(std::string_view s)
+{
+    std::string out;
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    auto n = static_cast<int32_t>(s.size());
+    int32_t i = 0;
+    while (i < n) {
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c >= 0 && c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        int d = c < 0 ? -1 : u_charDigitValue(c);
+        if (d < 0 || u_charType(c) != U_DECIMAL_DIGIT_NUMBER)
+            return std::nullopt;
+        out += static_cast<char>('0' + d);
+    }
+    return out;
+}
+
+}  // namespace
+
 std::optional<double> parse_amount(std::string_view value)
 {
-    std::string s;
-    for (char c : value)
-        if (c != ' ')
-            s += c;
+    std::string s = without(trimmed(value), ' ');
     if (LANG == "fr") {
         if (s.find(',') != std::string::npos) {
-            std::string u;
-            for (char c : s)
-                if (c != '.')
-                    u += c == ',' ? '.' : c;
-            s = u;
+            s = without(std::move(s), '.');
+            for (char& c : s)
+                if (c == ',')
+                    c = '.';
         }
     } else {
-        std::string u;
-        for (char c : s)
-            if (c != ',')
-                u += c;
-        s = u;
+        s = without(std::move(s), ',');
     }
-    if (s.empty())
+    auto ascii = ascii_digits(s);
+    if (!ascii)
         return std::nullopt;
-    const char* b = s.data();
-    if (*b == '+')
-        ++b;
-    double out = 0;
-    auto [p, ec] = std::from_chars(b, s.data() + s.size(), out);
-    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(out))
-        return std::nullopt;
-    return out;
+    return read_decimal(*ascii);
 }
 
 std::string fmt_amount(double value, int dec)
 {
+    if (!std::isfinite(value))
+        return round_trip_text(value);
+    if (dec < 0)
+        dec = 0;
+    if (dec > 100)
+        dec = 100;
+    // to_chars with a precision rounds the exact binary value, ties to even.
     char buf[512];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, dec);
-    std::string raw(buf, ec == std::errc() ? end : buf);
+    std::string_view raw(buf, ec == std::errc() ? static_cast<std::size_t>(end - buf) : 0);
     std::string sign;
-    if (!raw.empty() && raw[0] == '-') {
+    if (!raw.empty() && raw.front() == '-') {
         sign = "-";
-        raw.erase(0, 1);
+        raw.remove_prefix(1);
     }
     auto dot = raw.find('.');
-    std::string whole = raw.substr(0, dot);
-    std::string frac = dot == std::string::npos ? "" : raw.substr(dot + 1);
-    bool fr = LANG == "fr";
-    std::string grouped;
+    std::string_view whole = raw.substr(0, dot);
+    std::string_view frac = dot == std::string_view::npos ? std::string_view{} : raw.substr(dot + 1);
+    const bool fr = LANG == "fr";
+    std::string out = sign;
     for (std::size_t i = 0; i < whole.size(); ++i) {
         if (!fr && i > 0 && (whole.size() - i) % 3 == 0)
-            grouped += ',';
-        grouped += whole[i];
+            out += ',';
+        out += whole[i];
     }
-    std::string out = sign + grouped;
-    if (!frac.empty())
-        out += (fr ? "," : ".") + frac;
+    if (!frac.empty()) {
+        out += fr ? ',' : '.';
+        out += frac;
+    }
     return out;
 }
 
 std::string amount_cell_text(double value) { return value == 0.0 ? std::string() : fmt_amount(value, 3); }
 
-std::string amount_edit_text(double value)
-{
-    if (std::isnan(value))
-        return "nan";
-    if (std::isinf(value))
-        return value < 0 ? "-inf" : "inf";
-    // Shortest digits and their decimal exponent.
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    std::string sci(buf, end);
-    std::string sign;
-    if (sci[0] == '-') {
-        sign = "-";
-        sci.erase(0, 1);
-    }
-    auto e = sci.find('e');
-    int exp = std::atoi(sci.c_str() + e + 1);
-    std::string digits;
-    for (std::size_t i = 0; i < e; ++i)
-        if (sci[i] != '.')
-            digits += sci[i];
-    double mag = std::fabs(value);
-    if (value == 0.0 || (mag >= 1e-4 && mag < 1e16)) {
-        std::string out;
-        if (exp < 0) {
-            out = "0." + std::string(static_cast<std::size_t>(-exp - 1), '0') + digits;
-        } else if (static_cast<int>(digits.size()) <= exp + 1) {
-            out = digits + std::string(static_cast<std::size_t>(exp + 1) - digits.size(), '0') + ".0";
-        } else {
-            out = digits.substr(0, static_cast<std::size_t>(exp + 1)) + "." + digits.substr(static_cast<std::size_t>(exp + 1));
-        }
-        return sign + out;
-    }
-    std::string mant = digits.substr(0, 1);
-    if (digits.size() > 1)
-        mant += "." + digits.substr(1);
-    char ebuf[16];
-    std::snprintf(ebuf, sizeof ebuf, "e%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
-    return sign + mant + ebuf;
-}
+std::string amount_edit_text(double value) { return round_trip_text(value); }
 
 }  // namespace bank_draft

@@ -1,15 +1,53 @@
 #include "text_format.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <vector>
+
 namespace bank_draft {
+namespace {
+
+struct CodePoint {
+    std::size_t begin, end;  // byte range in the text
+    UChar32 c;               // negative for a malformed byte sequence
+};
+
+std::vector<CodePoint> code_points(std::string_view s)
+{
+    std::vector<CodePoint> out;
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    auto n = static_cast<int32_t>(s.size());
+    int32_t i = 0;
+    while (i < n) {
+        int32_t start = i;
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        out.push_back({static_cast<std::size_t>(start), static_cast<std::size_t>(i), c});
+    }
+    return out;
+}
+
+}  // namespace
+
+bool is_white_space(int c)
+{
+    // The Unicode White_Space property, plus the ASCII file, group, record and
+    // unit separators that common string trimming also removes.
+    return c >= 0 && (u_isUWhiteSpace(c) || (c >= 0x1C && c <= 0x1F));
+}
 
 std::string trimmed(std::string_view value)
 {
-    const char* ws = " \t\n\r\f\v";
-    auto b = value.find_first_not_of(ws);
-    if (b == std::string_view::npos)
+    auto cps = code_points(value);
+    std::size_t b = 0, e = cps.size();
+    while (b < e && is_white_space(cps[b].c))
+        ++b;
+    while (e > b && is_white_space(cps[e - 1].c))
+        --e;
+    if (b == e)
         return {};
-    auto e = value.find_last_not_of(ws);
-    return std::string(value.substr(b, e - b + 1));
+    return std::string(value.substr(cps[b].begin, cps[e - 1].end - cps[b].begin));
 }
 
 std::string normalize_date(std::string_view value)
@@ -27,10 +65,15 @@ std::string format_account(std::string_view acc)
     for (char c : acc)
         if (c != ' ')
             s += c;
-    if (s.size() != 20)
+    auto cps = code_points(s);
+    if (cps.size() != 20)
         return s;
-    return s.substr(0, 2) + std::string(6, ' ') + s.substr(2, 3) + std::string(13, ' ') + s.substr(5, 13) +
-           std::string(15, ' ') + s.substr(18, 2);
+    // Characters [from, to) of the compacted text, by code point.
+    auto chars = [&](std::size_t from, std::size_t to) {
+        return s.substr(cps[from].begin, cps[to - 1].end - cps[from].begin);
+    };
+    return chars(0, 2) + std::string(6, ' ') + chars(2, 5) + std::string(13, ' ') + chars(5, 18) +
+           std::string(15, ' ') + chars(18, 20);
 }
 
 }  // namespace bank_draft
