@@ -1,6 +1,25 @@
 #include "settings.h"
 
 #include "app_paths.h"
+#include "number_text.h"
+#include "translations.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace bank_draft {
 
@@ -23,8 +42,246 @@ void reset_settings()
     WIN_GEOM.reset();
 }
 
-// TODO(foundation): read and write the settings file.
-void load_config() {}
-void save_config(const std::string&) {}
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+fs::path fs_path(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string utf8_of(const fs::path& p)
+{
+    auto u = p.u8string();
+    return std::string(u.begin(), u.end());
+}
+
+// A JSON number, or a string holding a decimal number, as a finite double.
+std::optional<double> offset_value(const json& v)
+{
+    if (v.is_number()) {
+        double d = v.get<double>();
+        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+    }
+    if (v.is_string()) {
+        std::string s = v.get<std::string>();
+        const char* ws = " \t\n\r\f\v";
+        auto b = s.find_first_not_of(ws);
+        if (b == std::string::npos)
+            return std::nullopt;
+        return read_decimal(std::string_view(s).substr(b, s.find_last_not_of(ws) - b + 1));
+    }
+    return std::nullopt;
+}
+
+void apply_layout_path(const json& cfg)
+{
+    auto it = cfg.find("layout_path");
+    if (it != cfg.end() && it->is_string() && !it->get<std::string>().empty()) {
+        std::string lp = it->get<std::string>();
+        std::error_code ec;
+        if (fs::is_regular_file(fs_path(lp), ec)) {
+            LAYOUT_PATH = lp;
+            LAYOUT_DIR = utf8_of(fs_path(lp).parent_path());
+            LAYOUT_STATUS = "ok";
+            return;
+        }
+    }
+    LAYOUT_PATH = path_in(APP_DIR, "form_layout.json");
+    LAYOUT_DIR = APP_DIR;
+    std::error_code ec;
+    LAYOUT_STATUS = fs::exists(fs_path(LAYOUT_PATH), ec) ? "ok" : "missing";
+}
+
+// A JSON string with every character beyond ASCII as a \u escape (astral
+// characters as surrogate pairs); malformed UTF-8 becomes U+FFFD.
+void write_string(std::string& out, std::string_view s)
+{
+    auto hex4 = [&out](unsigned v) {
+        static const char* digits = "0123456789abcdef";
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += digits[(v >> shift) & 0xF];
+    };
+    out += '"';
+    for (std::size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (c < 0x20 || c == 0x7F)
+                    hex4(c);
+                else
+                    out += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+        char32_t cp = len == 4 ? c & 0x07u : len == 3 ? c & 0x0Fu : c & 0x1Fu;
+        bool ok = len > 0 && c < 0xF5 && i + static_cast<std::size_t>(len) <= s.size();
+        for (int k = 1; ok && k < len; ++k) {
+            auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            ok = (cc & 0xC0) == 0x80;
+            cp = (cp << 6) | (cc & 0x3Fu);
+        }
+        static const char32_t min_for_len[] = {0, 0, 0x80, 0x800, 0x10000};
+        ok = ok && cp >= min_for_len[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+        if (!ok) {
+            hex4(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            hex4(0xD800 + static_cast<unsigned>(cp >> 10));
+            hex4(0xDC00 + static_cast<unsigned>(cp & 0x3FF));
+        } else {
+            hex4(static_cast<unsigned>(cp));
+        }
+        i += static_cast<std::size_t>(len);
+    }
+    out += '"';
+}
+
+// Offsets read back as the same double, with a decimal point ("0.0"). An
+// infinite or undefined offset has no JSON form our reader accepts; it is
+// written as 0.0 so that the rest of the file stays readable.
+std::string number_text(double v) { return std::isfinite(v) ? round_trip_text(v) : "0.0"; }
+
+bool write_all(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+#ifdef _WIN32
+        int n = _write(fd, data.data(), static_cast<unsigned>(data.size()));
+#else
+        ssize_t n = ::write(fd, data.data(), data.size());
+#endif
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+ConfigWriteStep& write_step()
+{
+    static ConfigWriteStep step = write_all;
+    return step;
+}
+
+// Writes `content` to a new file beside `path`, flushes it to disk and renames
+// it over `path`. On any failure the temporary file is removed and `path`
+// keeps its old content.
+bool replace_file(const std::string& path, std::string_view content)
+{
+    static unsigned counter = 0;
+#ifdef _WIN32
+    std::wstring target = fs_path(path).wstring();
+    std::wstring tmp = target + L".tmp-" + std::to_wstring(_getpid()) + L"-" + std::to_wstring(++counter);
+    int fd = _wopen(tmp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0)
+        return false;
+    bool ok = write_step()(fd, content) && _commit(fd) == 0;
+    ok = _close(fd) == 0 && ok;
+    ok = ok && MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok)
+        _wremove(tmp.c_str());
+    return ok;
+#else
+    std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = write_step()(fd, content) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // Make the rename itself durable; a failure here loses nothing.
+    std::string dir = utf8_of(fs_path(path).parent_path());
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+#endif
+}
+
+}  // namespace
+
+void load_config()
+{
+    std::error_code ec;
+    if (!fs::exists(fs_path(CONFIG_PATH), ec))
+        return;
+    std::ifstream in(fs_path(CONFIG_PATH), std::ios::binary);
+    if (!in)
+        return;
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return;
+    // The parser would skip a byte-order mark; the file format does not allow one.
+    if (content.rfind("\xEF\xBB\xBF", 0) == 0)
+        return;
+    json cfg = json::parse(content, nullptr, false);
+    if (cfg.is_discarded() || !cfg.is_object())
+        return;
+
+    auto lang = cfg.find("lang");
+    std::string code = lang == cfg.end() ? "en" : lang->is_string() ? lang->get<std::string>() : "";
+    if (TRANSLATIONS.count(code))
+        LANG = code;
+
+    for (auto [member, target] : {std::pair{"offset_x_mm", &PRINT_OFFSET_X_MM}, std::pair{"offset_y_mm", &PRINT_OFFSET_Y_MM}}) {
+        auto it = cfg.find(member);
+        if (it == cfg.end())
+            continue;
+        auto v = offset_value(*it);
+        if (!v)
+            return;
+        *target = *v;
+    }
+
+    apply_layout_path(cfg);
+
+    auto geom = cfg.find("main_geom");
+    if (geom != cfg.end() && geom->is_string())
+        WIN_GEOM = geom->get<std::string>();
+    else
+        WIN_GEOM.reset();
+}
+
+std::string config_json(const std::string& lang)
+{
+    std::string out = "{\"lang\": ";
+    write_string(out, lang);
+    out += ", \"offset_x_mm\": " + number_text(PRINT_OFFSET_X_MM);
+    out += ", \"offset_y_mm\": " + number_text(PRINT_OFFSET_Y_MM);
+    out += ", \"layout_path\": ";
+    write_string(out, LAYOUT_PATH);
+    out += ", \"main_geom\": ";
+    if (WIN_GEOM)
+        write_string(out, *WIN_GEOM);
+    else
+        out += "null";
+    out += "}";
+    return out;
+}
+
+void save_config(const std::string& lang) { replace_file(CONFIG_PATH, config_json(lang)); }
+
+void set_config_write_step(ConfigWriteStep step) { write_step() = step ? std::move(step) : ConfigWriteStep(write_all); }
 
 }  // namespace bank_draft

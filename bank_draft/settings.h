@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace bank_draft {
 
@@ -17,11 +19,24 @@ extern std::optional<std::string> WIN_GEOM;  // e.g. "1200x700+360+190"
 // Initial values before any settings file is read (needs APP_DIR).
 void reset_settings();
 
-// Reads CONFIG_PATH into the globals; a failure stops silently and keeps what
-// was applied before it.
+// Reads CONFIG_PATH into the globals, member by member in the order lang,
+// offsets, layout path, geometry. A missing file changes nothing; a failure
+// (unreadable file, byte-order mark, not JSON, not an object, an offset that
+// is not a number) stops silently and keeps what was applied before it.
 void load_config();
 
-// Writes CONFIG_PATH from `lang` and the other globals; failures are ignored.
+// Writes CONFIG_PATH from `lang` and the other globals as one line of JSON.
+// The file is replaced atomically: a new file beside it, flushed to disk,
+// then renamed over it, so a failed write leaves the old file intact.
+// Failures are ignored; the globals are never affected.
 void save_config(const std::string& lang);
+
+// The JSON text save_config writes.
+std::string config_json(const std::string& lang);
+
+// Test seam: the step that writes the settings text into the open temporary
+// file `fd`; returns false on failure. nullptr restores the real writer.
+using ConfigWriteStep = std::function<bool(int fd, std::string_view data)>;
+void set_config_write_step(ConfigWriteStep step);
 
 }  // namespace bank_draft

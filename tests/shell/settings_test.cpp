@@ -1,0 +1,202 @@
+#include "app_paths.h"
+#include "settings.h"
+#include "support/temp_app_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace bank_draft {
+namespace {
+
+using testing::TempAppDir;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void TearDown() override { set_config_write_step(nullptr); }
+
+    // Values no settings file holds, to see exactly which steps applied.
+    void mark_globals()
+    {
+        PRINT_OFFSET_X_MM = 9.0;
+        PRINT_OFFSET_Y_MM = 9.0;
+        LAYOUT_PATH = "unchanged";
+        LAYOUT_STATUS = "unchanged";
+        WIN_GEOM = "unchanged";
+    }
+
+    TempAppDir dir;
+};
+
+TEST_F(SettingsTest, WithoutAFileNothingChanges)
+{
+    load_config();
+    EXPECT_EQ(LANG, "fr");
+    EXPECT_EQ(LAYOUT_STATUS, "ok");  // even though form_layout.json is absent
+    EXPECT_EQ(LAYOUT_PATH, dir.file("form_layout.json"));
+    EXPECT_FALSE(WIN_GEOM);
+}
+
+TEST_F(SettingsTest, AnEmptyObjectMeansEnglishAndTheDefaultLayout)
+{
+    dir.write("bank_draft_config.json", "{}");
+    WIN_GEOM = "1x1+0+0";
+    load_config();
+    EXPECT_EQ(LANG, "en");
+    EXPECT_EQ(PRINT_OFFSET_X_MM, 0.0);
+    EXPECT_EQ(LAYOUT_PATH, dir.file("form_layout.json"));
+    EXPECT_EQ(LAYOUT_DIR, dir.path());
+    EXPECT_EQ(LAYOUT_STATUS, "missing");
+    EXPECT_FALSE(WIN_GEOM);
+
+    dir.write("form_layout.json", "{}");
+    load_config();
+    EXPECT_EQ(LAYOUT_STATUS, "ok");
+}
+
+struct FileCase {
+    const char* name;
+    std::string content;
+    const char* lang;
+    double x, y;
+    bool layout_read;  // the layout step ran (the default layout is then taken)
+    const char* geom;  // nullptr: no value
+};
+
+// Each step applies in order; the first failure stops the reading there.
+TEST_F(SettingsTest, StepsApplyInOrderUntilTheFirstFailure)
+{
+    const FileCase cases[] = {
+        {"full", R"({"lang": "en", "offset_x_mm": 1.5, "offset_y_mm": -2, "main_geom": "800x600+1+2"})", "en", 1.5, -2,
+         true, "800x600+1+2"},
+        {"unknown language", R"({"lang": "de"})", "fr", 9, 9, true, nullptr},
+        {"language not a text", R"({"lang": 5})", "fr", 9, 9, true, nullptr},
+        {"offsets as texts", R"({"offset_x_mm": " 1.25 ", "offset_y_mm": "-3e1"})", "en", 1.25, -30, true, nullptr},
+        {"x not a number", R"({"lang": "en", "offset_x_mm": "abc", "offset_y_mm": 2, "main_geom": "g"})", "en", 9, 9,
+         false, "unchanged"},
+        {"y not a number", R"({"offset_x_mm": 4, "offset_y_mm": "1,5", "main_geom": "g"})", "en", 4, 9, false,
+         "unchanged"},
+        {"null offset", R"({"offset_x_mm": null})", "en", 9, 9, false, "unchanged"},
+        {"boolean offset", R"({"offset_y_mm": true})", "en", 9, 9, false, "unchanged"},
+        {"infinite offset", R"({"offset_x_mm": "inf"})", "en", 9, 9, false, "unchanged"},
+        {"null geometry", R"({"lang": "fr", "main_geom": null})", "fr", 9, 9, true, nullptr},
+        {"geometry not a text", R"({"main_geom": 12})", "en", 9, 9, true, nullptr},
+        {"byte-order mark", "\xEF\xBB\xBF{\"lang\": \"en\", \"offset_x_mm\": 1}", "fr", 9, 9, false, "unchanged"},
+        {"not JSON", R"({"lang": "en", )", "fr", 9, 9, false, "unchanged"},
+        {"trailing text", R"({"lang": "en"} x)", "fr", 9, 9, false, "unchanged"},
+        {"not an object", R"(["en"])", "fr", 9, 9, false, "unchanged"},
+        {"empty file", "", "fr", 9, 9, false, "unchanged"},
+        {"malformed UTF-8", "{\"lang\": \"en\xFF\"}", "fr", 9, 9, false, "unchanged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_settings();
+        mark_globals();
+        dir.write("bank_draft_config.json", c.content);
+        load_config();
+        EXPECT_EQ(LANG, c.lang);
+        EXPECT_EQ(PRINT_OFFSET_X_MM, c.x);
+        EXPECT_EQ(PRINT_OFFSET_Y_MM, c.y);
+        EXPECT_EQ(LAYOUT_PATH, c.layout_read ? dir.file("form_layout.json") : "unchanged");
+        EXPECT_EQ(WIN_GEOM.value_or("<none>"), c.geom ? c.geom : "<none>");
+    }
+}
+
+TEST_F(SettingsTest, LayoutPathIsTakenOnlyWhenItNamesAnExistingFile)
+{
+    std::filesystem::create_directories(dir.file("layouts"));
+    dir.write("layouts/mine.json", "{}");
+    const std::string mine = dir.file("layouts/mine.json");
+    auto config_with = [&](const std::string& path) {
+        dir.write("bank_draft_config.json", R"({"layout_path": ")" + path + R"("})");
+    };
+
+    config_with(mine);
+    load_config();
+    EXPECT_EQ(LAYOUT_PATH, mine);
+    EXPECT_EQ(LAYOUT_DIR, dir.file("layouts"));
+    EXPECT_EQ(LAYOUT_STATUS, "ok");
+
+    for (const std::string& bad : {dir.file("layouts/gone.json"), dir.file("layouts"), std::string()}) {
+        config_with(bad);
+        load_config();
+        EXPECT_EQ(LAYOUT_PATH, dir.file("form_layout.json")) << bad;
+        EXPECT_EQ(LAYOUT_DIR, dir.path()) << bad;
+        EXPECT_EQ(LAYOUT_STATUS, "missing") << bad;
+    }
+    // The next write replaces the stale path by the default one.
+    save_config(LANG);
+    EXPECT_NE(dir.read("bank_draft_config.json").find(R"("layout_path": ")" + dir.file("form_layout.json") + "\""),
+              std::string::npos);
+}
+
+TEST_F(SettingsTest, SaveWritesOneLineInTheFixedForm)
+{
+    PRINT_OFFSET_X_MM = 0.0;
+    PRINT_OFFSET_Y_MM = -1.5;
+    LAYOUT_PATH = "C:\\Users\\L\xC3\xA9" "a \"x\"\t\xF0\x9F\x98\x80.json";
+    WIN_GEOM.reset();
+    save_config("en");
+    EXPECT_EQ(dir.read("bank_draft_config.json"),
+              R"({"lang": "en", "offset_x_mm": 0.0, "offset_y_mm": -1.5, )"
+              R"("layout_path": "C:\\Users\\L\u00e9a \"x\"\t\ud83d\ude00.json", "main_geom": null})");
+
+    const std::pair<double, const char*> numbers[] = {{3.0, "3.0"}, {0.1, "0.1"}, {1e16, "1e+16"}, {2e-5, "2e-05"}};
+    for (const auto& [value, text] : numbers) {
+        PRINT_OFFSET_X_MM = value;
+        EXPECT_NE(config_json("fr").find(std::string("\"offset_x_mm\": ") + text + ","), std::string::npos) << text;
+    }
+    WIN_GEOM = "1200x700+360+190";
+    EXPECT_NE(config_json("fr").find(R"("main_geom": "1200x700+360+190"})"), std::string::npos);
+}
+
+TEST_F(SettingsTest, WhatIsSavedLoadsBackUnchanged)
+{
+    std::filesystem::create_directories(dir.file("d\xC3\xA9j\xC3\xA0"));
+    const std::string layout = dir.file("d\xC3\xA9j\xC3\xA0/\xF0\x9F\x93\x84 form.json");
+    dir.write("d\xC3\xA9j\xC3\xA0/\xF0\x9F\x93\x84 form.json", "{}");
+    LAYOUT_PATH = layout;
+    PRINT_OFFSET_X_MM = 0.1 + 0.2;
+    PRINT_OFFSET_Y_MM = -7.25;
+    WIN_GEOM = "1200x700+-5+190";
+    save_config("en");
+
+    reset_settings();
+    load_config();
+    EXPECT_EQ(LANG, "en");
+    EXPECT_EQ(PRINT_OFFSET_X_MM, 0.1 + 0.2);
+    EXPECT_EQ(PRINT_OFFSET_Y_MM, -7.25);
+    EXPECT_EQ(LAYOUT_PATH, layout);
+    EXPECT_EQ(LAYOUT_DIR, dir.file("d\xC3\xA9j\xC3\xA0"));
+    EXPECT_EQ(WIN_GEOM.value_or(""), "1200x700+-5+190");
+}
+
+TEST_F(SettingsTest, AnInterruptedWriteLeavesTheOldFileAndNoTemporaryFile)
+{
+    save_config("en");
+    const std::string before = dir.read("bank_draft_config.json");
+    // The write stops half-way, as a full disk or a crash would leave it.
+    set_config_write_step([](int fd, std::string_view data) {
+        auto half = data.substr(0, data.size() / 2);
+        return ::write(fd, half.data(), half.size()) >= 0 && false;
+    });
+    PRINT_OFFSET_X_MM = 5.0;
+    save_config("fr");
+    EXPECT_EQ(dir.read("bank_draft_config.json"), before);
+    EXPECT_EQ(PRINT_OFFSET_X_MM, 5.0);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"bank_draft_config.json"});
+
+    set_config_write_step(nullptr);
+    save_config("fr");
+    load_config();
+    EXPECT_EQ(LANG, "fr");
+    EXPECT_EQ(PRINT_OFFSET_X_MM, 5.0);
+}
+
+}  // namespace
+}  // namespace bank_draft
