@@ -1,0 +1,199 @@
+#include "draft_store.h"
+
+#include "clock.h"
+#include "store/amount_format.h"
+#include "store/database.h"
+#include "store/text_format.h"
+#include "translations.h"
+
+namespace bank_draft {
+namespace {
+
+std::optional<std::int64_t> id_value(const Value& v)
+{
+    if (auto* i = std::get_if<std::int64_t>(&v))
+        return *i;
+    return std::nullopt;
+}
+
+// The amount as the dialog shows it: a number in its round-trip form, a text
+// kept from an old file as it is.
+std::string amount_form_text(const Value& v)
+{
+    if (std::holds_alternative<std::int64_t>(v) || std::holds_alternative<double>(v))
+        return amount_edit_text(value_number(v));
+    return value_text(v);
+}
+
+std::vector<Value> draft_values(const CheckedDraft& d)
+{
+    return {d.payee_id, d.drawer_id, d.date, d.due_date, d.amount, d.purpose,
+            d.status,   d.invoice_date, d.invoice_number, d.observation};
+}
+
+}  // namespace
+
+NameList read_names(const PartyKind& kind)
+{
+    const std::string name(kind.name_field().column);
+    Connection conn;
+    auto rows = conn.query("SELECT id, " + name + " FROM " + std::string(kind.table) + " ORDER BY " + name + ", id");
+    NameList out;
+    out.reserve(rows.size());
+    for (const auto& r : rows)
+        out.push_back({id_value(r[0]).value_or(0), value_text(r[1])});
+    return out;
+}
+
+std::optional<std::int64_t> resolve_name(const NameList& list, std::string_view shown)
+{
+    for (const auto& e : list)
+        if (e.name == shown)
+            return e.id;
+    return std::nullopt;
+}
+
+std::string name_of(const NameList& list, std::optional<std::int64_t> id)
+{
+    if (id)
+        for (const auto& e : list)
+            if (e.id == *id)
+                return e.name;
+    return {};
+}
+
+DraftForm new_draft_form()
+{
+    DraftForm f;
+    f.date = now_text("%d/%m/%Y");
+    f.status = t("status_active");
+    return f;
+}
+
+std::optional<StoredDraft> read_draft_for_edit(std::int64_t id)
+{
+    Connection conn;
+    auto rows = conn.query(
+        "SELECT payee_id, drawer_id, date, due_date, amount, purpose, status, invoice_date, invoice_number, "
+        "observation FROM drafts WHERE id = ?",
+        {id});
+    if (rows.empty())
+        return std::nullopt;
+    const Row& r = rows.front();
+    StoredDraft d;
+    d.payee_id = id_value(r[0]);
+    d.drawer_id = id_value(r[1]);
+    d.form.date = value_text(r[2]);
+    d.form.due_date = value_text(r[3]);
+    d.form.amount = amount_form_text(r[4]);
+    d.form.purpose = value_text(r[5]);
+    d.form.status = value_text(r[6]);
+    d.form.invoice_date = value_text(r[7]);
+    d.form.invoice_number = value_text(r[8]);
+    d.form.observation = value_text(r[9]);
+    return d;
+}
+
+std::variant<CheckedDraft, std::string> check_draft(std::optional<std::int64_t> payee_id,
+                                                     std::optional<std::int64_t> drawer_id, const DraftForm& form)
+{
+    if (!payee_id)
+        return std::string("validation_payee_required");
+    if (!drawer_id)
+        return std::string("validation_drawer_required");
+    auto amount = parse_amount(trimmed(form.amount));
+    if (!amount)
+        return std::string("validation_amount");
+    CheckedDraft d;
+    d.payee_id = *payee_id;
+    d.drawer_id = *drawer_id;
+    d.amount = *amount;
+    d.date = normalize_date(form.date);
+    if (d.date.empty())
+        return std::string("validation_date_required");
+    d.due_date = normalize_date(form.due_date);
+    if (d.due_date.empty())
+        return std::string("validation_due_date_required");
+    d.invoice_date = normalize_date(form.invoice_date);
+    d.invoice_number = trimmed(form.invoice_number);
+    d.purpose = trimmed(form.purpose);
+    d.observation = trimmed(form.observation);
+    d.status = trimmed(form.status);
+    return d;
+}
+
+std::int64_t insert_draft(const CheckedDraft& draft)
+{
+    // One reading of the clock, so the serial and created_at name the same second.
+    const auto when = clock().now();
+    const std::string now = format_local(when, "%d/%m/%Y %H:%M:%S");
+    const std::string serial = "BD-" + format_local(when, "%Y%m%d%H%M%S");
+    auto params = draft_values(draft);
+    params.insert(params.begin(), serial);
+    params.emplace_back(now);
+    params.emplace_back(now);
+    Connection conn;
+    Transaction tx(conn);
+    conn.execute(
+        "INSERT INTO drafts (serial, payee_id, drawer_id, date, due_date, amount, purpose, status, invoice_date, "
+        "invoice_number, observation, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        params);
+    std::int64_t id = conn.last_insert_id();
+    tx.commit();
+    return id;
+}
+
+int update_draft(std::int64_t id, const CheckedDraft& draft)
+{
+    auto params = draft_values(draft);
+    params.emplace_back(now_text("%d/%m/%Y %H:%M:%S"));
+    params.emplace_back(id);
+    Connection conn;
+    Transaction tx(conn);
+    int n = conn.execute(
+        "UPDATE drafts SET payee_id = ?, drawer_id = ?, date = ?, due_date = ?, amount = ?, purpose = ?, "
+        "status = ?, invoice_date = ?, invoice_number = ?, observation = ?, updated_at = ? WHERE id = ?",
+        params);
+    tx.commit();
+    return n;
+}
+
+DraftView draft_preview_record(std::optional<std::int64_t> payee_id, std::optional<std::int64_t> drawer_id,
+                               const DraftForm& form)
+{
+    DraftView v;
+    for (auto key : {"payee_name", "payee_address", "drawer_name", "drawer_address", "location", "bank_name",
+                     "bank_address", "account_number"})
+        v.set(key, std::string());
+    Connection conn;
+    if (payee_id) {
+        auto rows = conn.query("SELECT payee_name, address FROM payees WHERE id = ?", {*payee_id});
+        if (!rows.empty()) {
+            v.set("payee_name", value_text(rows[0][0]));
+            v.set("payee_address", value_text(rows[0][1]));
+        }
+    }
+    if (drawer_id) {
+        auto rows = conn.query(
+            "SELECT drawer_name, address, location, bank_name, bank_address, account_number FROM drawers WHERE id = ?",
+            {*drawer_id});
+        if (!rows.empty()) {
+            const char* keys[] = {"drawer_name", "drawer_address", "location", "bank_name", "bank_address",
+                                  "account_number"};
+            for (std::size_t i = 0; i < std::size(keys); ++i)
+                v.set(keys[i], value_text(rows[0][i]));
+        }
+    }
+    const std::string amount = trimmed(form.amount);
+    v.set("amount", amount.empty() ? 0.0 : parse_amount(amount).value_or(0.0));
+    v.set("date", normalize_date(form.date));
+    v.set("due_date", normalize_date(form.due_date));
+    v.set("invoice_date", normalize_date(form.invoice_date));
+    v.set("invoice_number", trimmed(form.invoice_number));
+    v.set("purpose", trimmed(form.purpose));
+    v.set("observation", trimmed(form.observation));
+    v.set("status", trimmed(form.status));
+    return v;
+}
+
+}  // namespace bank_draft

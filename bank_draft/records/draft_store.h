@@ -1,0 +1,73 @@
+#pragma once
+
+#include "party_kind.h"
+#include "store/draft_view.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace bank_draft {
+
+// The choices of a payee or drawer drop-down.
+struct NameEntry {
+    std::int64_t id = 0;
+    std::string name;
+};
+using NameList = std::vector<NameEntry>;
+
+// Every payee or drawer, ordered by name in code-point order; equal names keep
+// the order of their identities, so a duplicated name means the oldest row.
+NameList read_names(const PartyKind& kind);
+
+// The identity of the first entry whose name is exactly `shown`, or none.
+std::optional<std::int64_t> resolve_name(const NameList& list, std::string_view shown);
+// The name of the first entry with identity `id`, or empty text.
+std::string name_of(const NameList& list, std::optional<std::int64_t> id);
+
+// The texts of the draft dialog's entries.
+struct DraftForm {
+    std::string date, due_date, amount, invoice_date, invoice_number, purpose, observation, status;
+};
+
+// A new draft's entries: today's local date and the active status in the
+// current language.
+DraftForm new_draft_form();
+
+struct StoredDraft {
+    std::optional<std::int64_t> payee_id, drawer_id;
+    DraftForm form;  // columns without value as empty text; the amount as its edit text
+};
+// The stored draft for editing, or none when no draft has that identity.
+std::optional<StoredDraft> read_draft_for_edit(std::int64_t id);
+
+// A draft that passed the checks, its texts trimmed and its dates normalised.
+struct CheckedDraft {
+    std::int64_t payee_id = 0, drawer_id = 0;
+    double amount = 0;
+    std::string date, due_date, invoice_date, invoice_number, purpose, observation, status;
+};
+
+// Runs the save checks in order: payee, drawer, amount (in the current
+// language), date, due date. Gives the checked draft, or the translation key
+// of the first failure.
+std::variant<CheckedDraft, std::string> check_draft(std::optional<std::int64_t> payee_id,
+                                                     std::optional<std::int64_t> drawer_id, const DraftForm& form);
+
+// Inserts a new draft with serial "BD-%Y%m%d%H%M%S" and both timestamps from
+// one reading of clock(); returns its identity. Throws IntegrityError when
+// that serial already exists (two drafts saved within one second).
+std::int64_t insert_draft(const CheckedDraft& draft);
+// Updates a draft and its updated_at; serial and created_at stay. Returns the
+// number of rows changed, 0 when the draft is gone.
+int update_draft(std::int64_t id, const CheckedDraft& draft);
+
+// The 16-field record of the dialog's preview, built from the form without
+// checks; missing payee, drawer or amount give empty texts and 0.
+DraftView draft_preview_record(std::optional<std::int64_t> payee_id, std::optional<std::int64_t> drawer_id,
+                               const DraftForm& form);
+
+}  // namespace bank_draft

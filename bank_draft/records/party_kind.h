@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace bank_draft {
+
+// One field of a payee or drawer row: its column, the key of its heading and
+// label, and its width in the register's table.
+struct PartyField {
+    std::string_view column;
+    std::string_view label_key;
+    int table_width;
+    std::string_view starting_value = "";  // value of a new row's entry
+};
+
+// Everything that tells the payee family from the drawer family. The registers,
+// their dialogs and their storage are written once over this description.
+struct PartyKind {
+    std::string_view table;  // also the only source of names placed into SQL
+    std::vector<PartyField> fields;  // fields[0] is the name, never empty when saved
+
+    std::string_view title_key;
+    std::string_view hdr_id_key;
+    std::string_view status_total_key;
+    std::string_view warn_select_key;
+    std::string_view confirm_delete_key;
+    std::string_view new_title_key;
+    std::string_view edit_title_key;
+    std::string_view validation_name_key;
+
+    int register_width, register_height, register_min_width, register_min_height;
+    bool horizontal_scroll;
+    int dialog_width, dialog_height;
+    int entry_chars;
+
+    // The field whose entry refuses edits past `limited_length` characters and
+    // whose trimmed text must be exactly that long on save; none for payees.
+    std::optional<std::size_t> limited_field;
+    std::size_t limited_length = 0;
+    std::string_view validation_limited_key;
+
+    const PartyField& name_field() const { return fields.front(); }
+};
+
+extern const PartyKind PAYEES;
+extern const PartyKind DRAWERS;
+
+}  // namespace bank_draft

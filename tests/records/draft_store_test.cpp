@@ -1,0 +1,273 @@
+#include "errors.h"
+#include "records/draft_store.h"
+#include "records/party_store.h"
+#include "settings.h"
+#include "store/database.h"
+#include "support/fixed_clock.h"
+#include "support/temp_app_dir.h"
+#include "translations.h"
+
+#include <gtest/gtest.h>
+
+namespace bank_draft {
+namespace {
+
+using testing::AppDirTest;
+using testing::install_fixed_clock;
+
+std::int64_t add_payee(const std::string& name, const std::string& address = "")
+{
+    return insert_party(PAYEES, {name, address});
+}
+
+std::int64_t add_drawer(const std::string& name)
+{
+    return insert_party(DRAWERS, {name, "Rue 1", "Sfax", "BIAT", "Av. Habib", "12345678901234567890", "TND"});
+}
+
+DraftForm filled_form()
+{
+    DraftForm f;
+    f.date = "15/01/2024";
+    f.due_date = "15/04/2024";
+    f.amount = "1500";
+    f.status = "Active";
+    return f;
+}
+
+CheckedDraft checked(const std::variant<CheckedDraft, std::string>& r)
+{
+    if (auto* failed = std::get_if<std::string>(&r))
+        ADD_FAILURE() << "check failed with " << *failed;
+    return std::get<CheckedDraft>(r);
+}
+
+Row stored_row(std::int64_t id)
+{
+    Connection conn;
+    auto rows = conn.query(
+        "SELECT serial, payee_id, drawer_id, date, due_date, amount, invoice_date, invoice_number, purpose, "
+        "observation, status, created_at, updated_at FROM drafts WHERE id = ?",
+        {id});
+    return rows.empty() ? Row{} : rows.front();
+}
+
+TEST_F(AppDirTest, NamesOrderedByCodePointWithDuplicatesByAge)
+{
+    std::int64_t same1 = add_payee("Same");
+    add_payee("zeta");
+    add_payee("\xC3\x89toile");  // "Étoile": accented letters sort after 'z'
+    std::int64_t same2 = add_payee("Same");
+    add_payee("alpha");
+    add_payee("Beta");
+
+    NameList names = read_names(PAYEES);
+    std::vector<std::string> order;
+    for (const auto& e : names)
+        order.push_back(e.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"Beta", "Same", "Same", "alpha", "zeta", "\xC3\x89toile"}));
+    EXPECT_EQ(names[1].id, same1);
+    EXPECT_EQ(names[2].id, same2);
+
+    EXPECT_EQ(resolve_name(names, "Same"), same1);
+    EXPECT_EQ(resolve_name(names, "same"), std::nullopt);
+    EXPECT_EQ(resolve_name(names, ""), std::nullopt);
+    EXPECT_EQ(name_of(names, same2), "Same");
+    EXPECT_EQ(name_of(names, 999), "");
+    EXPECT_EQ(name_of(names, std::nullopt), "");
+}
+
+struct CheckCase {
+    const char* what;
+    const char* lang;
+    bool payee, drawer;
+    const char* amount;
+    const char* date;
+    const char* due_date;
+    std::variant<double, std::string> expected;  // the amount saved, or the warning key
+};
+
+class DraftCheck : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(DraftCheck, FirstFailureInOrderOrTheAmountRead)
+{
+    const CheckCase& c = GetParam();
+    LANG = c.lang;
+    DraftForm f;
+    f.amount = c.amount;
+    f.date = c.date;
+    f.due_date = c.due_date;
+    auto r = check_draft(c.payee ? std::optional<std::int64_t>(1) : std::nullopt,
+                         c.drawer ? std::optional<std::int64_t>(2) : std::nullopt, f);
+    if (auto* key = std::get_if<std::string>(&c.expected)) {
+        ASSERT_TRUE(std::holds_alternative<std::string>(r));
+        EXPECT_EQ(std::get<std::string>(r), *key);
+    } else {
+        ASSERT_TRUE(std::holds_alternative<CheckedDraft>(r)) << std::get<std::string>(r);
+        EXPECT_DOUBLE_EQ(std::get<CheckedDraft>(r).amount, std::get<double>(c.expected));
+    }
+    LANG = "en";
+}
+
+using S = std::string;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DraftCheck,
+    ::testing::Values(
+        CheckCase{"empty_form_asks_payee_only", "en", false, false, "", "", "", S("validation_payee_required")},
+        CheckCase{"drawer_next", "en", true, false, "", "", "", S("validation_drawer_required")},
+        CheckCase{"amount_before_dates", "en", true, true, "", "", "", S("validation_amount")},
+        CheckCase{"amount_blank", "en", true, true, "   ", "1/1/24", "2/2/24", S("validation_amount")},
+        CheckCase{"amount_letters", "en", true, true, "abc", "1/1/24", "2/2/24", S("validation_amount")},
+        CheckCase{"date_blanks", "en", true, true, "5", " \t ", "", S("validation_date_required")},
+        CheckCase{"due_date_last", "en", true, true, "5", "1/1/24", "  ", S("validation_due_date_required")},
+        CheckCase{"english_grouping", "en", true, true, " 1,234.5 ", "d", "d", 1234.5},
+        CheckCase{"french_comma_decimal", "fr", true, true, "1 234,5", "d", "d", 1234.5},
+        CheckCase{"french_dot_without_comma", "fr", true, true, "1.234", "d", "d", 1.234},
+        CheckCase{"negative", "en", true, true, "-5", "d", "d", -5.0}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(DraftCheckTexts, TrimsTextsAndNormalisesTheThreeDates)
+{
+    DraftForm f;
+    f.date = "  15-01-2024 ";
+    f.due_date = "15-04-2024";
+    f.invoice_date = "2024-01-15";
+    f.amount = "1";
+    f.invoice_number = " F-12 ";
+    f.purpose = " Goods ";
+    f.observation = "\tnone ";
+    f.status = "En cours";
+    CheckedDraft d = checked(check_draft(3, 4, f));
+    EXPECT_EQ(d.payee_id, 3);
+    EXPECT_EQ(d.drawer_id, 4);
+    EXPECT_EQ(d.date, "15/01/2024");
+    EXPECT_EQ(d.due_date, "15/04/2024");
+    EXPECT_EQ(d.invoice_date, "2024/01/15");
+    EXPECT_EQ(d.invoice_number, "F-12");  // not a date: its dash stays
+    EXPECT_EQ(d.purpose, "Goods");
+    EXPECT_EQ(d.observation, "none");
+    EXPECT_EQ(d.status, "En cours");
+}
+
+TEST_F(AppDirTest, NewDraftTakesSerialAndTimestampsFromTheClock)
+{
+    auto clock = install_fixed_clock(2024, 1, 15, 9, 30, 5);
+    std::int64_t p = add_payee("P"), d = add_drawer("D");
+    DraftForm f = filled_form();
+    f.invoice_date = "2024-01-15";
+    std::int64_t id = insert_draft(checked(check_draft(p, d, f)));
+
+    Row r = stored_row(id);
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(value_text(r[0]), "BD-20240115093005");
+    EXPECT_EQ(value_number(r[1]), p);
+    EXPECT_EQ(value_number(r[2]), d);
+    EXPECT_DOUBLE_EQ(value_number(r[5]), 1500);
+    EXPECT_EQ(value_text(r[6]), "2024/01/15");
+    EXPECT_EQ(value_text(r[11]), "15/01/2024 09:30:05");
+    EXPECT_EQ(value_text(r[12]), "15/01/2024 09:30:05");
+
+    // Editing later keeps the serial and created_at, and moves updated_at.
+    clock->advance(std::chrono::hours(26));
+    f.amount = "2000";
+    EXPECT_EQ(update_draft(id, checked(check_draft(p, d, f))), 1);
+    r = stored_row(id);
+    EXPECT_EQ(value_text(r[0]), "BD-20240115093005");
+    EXPECT_DOUBLE_EQ(value_number(r[5]), 2000);
+    EXPECT_EQ(value_text(r[11]), "15/01/2024 09:30:05");
+    EXPECT_EQ(value_text(r[12]), "16/01/2024 11:30:05");
+
+    EXPECT_EQ(update_draft(id + 1, checked(check_draft(p, d, f))), 0);  // a draft removed meanwhile
+}
+
+TEST_F(AppDirTest, TwoDraftsInOneSecondCollideUntilTheClockMoves)
+{
+    auto clock = install_fixed_clock(2024, 1, 15, 9, 30, 5);
+    CheckedDraft d = checked(check_draft(add_payee("P"), add_drawer("D"), filled_form()));
+    insert_draft(d);
+    EXPECT_THROW(insert_draft(d), IntegrityError);
+    {
+        Connection conn;
+        EXPECT_EQ(conn.query("SELECT id FROM drafts").size(), 1u);
+    }
+    clock->advance(std::chrono::seconds(1));
+    std::int64_t second = insert_draft(d);
+    EXPECT_EQ(value_text(stored_row(second)[0]), "BD-20240115093006");
+}
+
+TEST_F(AppDirTest, StoredDraftReadForEditing)
+{
+    std::int64_t p = add_payee("P"), d = add_drawer("D");
+    {
+        Connection conn;
+        conn.execute(
+            "INSERT INTO drafts (serial, payee_id, drawer_id, date, due_date, amount, status) "
+            "VALUES ('BD-1', ?, ?, '15/01/2024', '15/04/2024', 1500, 'En cours')",
+            {p, d});
+        conn.execute("INSERT INTO drafts (serial, status) VALUES ('BD-2', NULL)");
+    }
+    auto full = read_draft_for_edit(1);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->payee_id, p);
+    EXPECT_EQ(full->drawer_id, d);
+    EXPECT_EQ(full->form.amount, "1500.0");
+    EXPECT_EQ(full->form.status, "En cours");
+    EXPECT_EQ(full->form.due_date, "15/04/2024");
+
+    // The edit text reads back as the same amount in either language.
+    for (const char* lang : {"en", "fr"}) {
+        LANG = lang;
+        EXPECT_DOUBLE_EQ(checked(check_draft(p, d, full->form)).amount, 1500) << lang;
+    }
+    LANG = "en";
+
+    auto bare = read_draft_for_edit(2);
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->payee_id, std::nullopt);
+    EXPECT_EQ(bare->form.amount, "");
+    EXPECT_EQ(bare->form.status, "");
+    EXPECT_EQ(read_draft_for_edit(3), std::nullopt);
+}
+
+TEST_F(AppDirTest, NewFormProposesTodayAndTheActiveStatus)
+{
+    install_fixed_clock(2024, 1, 15, 23, 59, 59);
+    DraftForm f = new_draft_form();
+    EXPECT_EQ(f.date, "15/01/2024");
+    EXPECT_EQ(f.status, t("status_active"));
+    EXPECT_EQ(f.amount, "");
+}
+
+TEST_F(AppDirTest, PreviewRecordFromTheForm)
+{
+    std::int64_t p = add_payee("Ali", "Tunis");
+    std::int64_t d = add_drawer("Sotumag");
+    DraftForm f = filled_form();
+    f.date = " 15-01-2024 ";
+    f.purpose = " Goods ";
+    f.amount = "12.5";
+
+    DraftView v = draft_preview_record(p, d, f);
+    EXPECT_EQ(v.text("payee_name"), "Ali");
+    EXPECT_EQ(v.text("payee_address"), "Tunis");
+    EXPECT_EQ(v.text("drawer_name"), "Sotumag");
+    EXPECT_EQ(v.text("drawer_address"), "Rue 1");
+    EXPECT_EQ(v.text("location"), "Sfax");
+    EXPECT_EQ(v.text("account_number"), "12345678901234567890");
+    EXPECT_EQ(v.text("date"), "15/01/2024");
+    EXPECT_EQ(v.text("purpose"), "Goods");
+    EXPECT_DOUBLE_EQ(v.amount(), 12.5);
+    // The dialog's preview has no identity, serial, currency or timestamps.
+    for (auto key : {"id", "serial", "currency", "created_at", "updated_at"})
+        EXPECT_TRUE(is_null(v.get(key))) << key;
+
+    // No payee chosen, a drawer gone, an unreadable amount: empty texts and 0.
+    f.amount = "abc";
+    DraftView empty = draft_preview_record(std::nullopt, d + 100, f);
+    for (auto key : {"payee_name", "payee_address", "drawer_name", "bank_name", "account_number"})
+        EXPECT_EQ(empty.get(key), Value{std::string()}) << key;
+    EXPECT_DOUBLE_EQ(empty.amount(), 0);
+}
+
+}  // namespace
+}  // namespace bank_draft

@@ -1,0 +1,117 @@
+#include "errors.h"
+#include "records/party_store.h"
+#include "store/database.h"
+#include "support/temp_app_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace bank_draft {
+namespace {
+
+using testing::AppDirTest;
+using Values = std::vector<std::string>;
+
+Values drawer(std::string name, std::string account, std::string currency = "TND")
+{
+    return {std::move(name), "1 Rue Ibn Khaldoun", "Sfax", "BIAT", "Av. Bourguiba", std::move(account),
+            std::move(currency)};
+}
+
+TEST_F(AppDirTest, PartiesListNewestFirstWithEmptyTextForMissingValues)
+{
+    insert_party(PAYEES, {"Ali", "Tunis"});
+    {
+        Connection conn;
+        conn.execute("INSERT INTO payees (payee_name) VALUES ('Bechir')");
+    }
+    std::int64_t newest = insert_party(PAYEES, {"Chedly", ""});
+
+    auto rows = list_parties(PAYEES);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].id, newest);
+    EXPECT_EQ(rows[0].values, (Values{"Chedly", ""}));
+    EXPECT_EQ(rows[1].values, (Values{"Bechir", ""}));
+    EXPECT_EQ(rows[2].values, (Values{"Ali", "Tunis"}));
+}
+
+TEST_F(AppDirTest, DrawerWritesAllSevenFieldsAndUpdatesInPlace)
+{
+    const std::string acc = "12345678901234567890";
+    std::int64_t id = insert_party(DRAWERS, drawer("Sotumag", acc, ""));
+    EXPECT_EQ(read_party(DRAWERS, id), drawer("Sotumag", acc, ""));  // an emptied currency stays empty
+
+    EXPECT_EQ(update_party(DRAWERS, id, drawer("Sotumag SA", acc, "EUR")), 1);
+    EXPECT_EQ(read_party(DRAWERS, id), drawer("Sotumag SA", acc, "EUR"));
+    ASSERT_EQ(list_parties(DRAWERS).size(), 1u);
+
+    // A row deleted meanwhile: nothing to read, nothing updated.
+    delete_party(DRAWERS, id);
+    EXPECT_EQ(read_party(DRAWERS, id), std::nullopt);
+    EXPECT_EQ(update_party(DRAWERS, id, drawer("X", acc)), 0);
+    EXPECT_TRUE(list_parties(DRAWERS).empty());
+}
+
+struct CheckCase {
+    const char* what;
+    const PartyKind* kind;
+    Values values;
+    std::optional<std::string> failure;
+};
+
+class PartyCheck : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(PartyCheck, ChecksRunInOrderOnTrimmedValues)
+{
+    Values v = GetParam().values;
+    EXPECT_EQ(check_party(*GetParam().kind, v), GetParam().failure);
+}
+
+const std::string ACC20 = "12345678901234567890";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PartyCheck,
+    ::testing::Values(
+        CheckCase{"payee_ok", &PAYEES, {"Ali", ""}, std::nullopt},
+        CheckCase{"payee_blank_name", &PAYEES, {" \t ", "Tunis"}, "validation_payee_name"},
+        CheckCase{"drawer_ok", &DRAWERS, drawer("D", ACC20), std::nullopt},
+        CheckCase{"drawer_name_before_account", &DRAWERS, drawer("  ", "short"), "validation_drawer_name"},
+        CheckCase{"account_19", &DRAWERS, drawer("D", ACC20.substr(1)), "validation_account"},
+        CheckCase{"account_21", &DRAWERS, drawer("D", ACC20 + "1"), "validation_account"},
+        CheckCase{"account_empty", &DRAWERS, drawer("D", ""), "validation_account"},
+        CheckCase{"inner_spaces_count", &DRAWERS, drawer("D", "12 345 6789012345 78"), std::nullopt},
+        CheckCase{"leading_blank_trimmed_to_19", &DRAWERS, drawer("D", " " + ACC20.substr(1)), "validation_account"},
+        CheckCase{"blanks_around_20", &DRAWERS, drawer("D", "  " + ACC20 + " "), std::nullopt},
+        // Characters, not bytes: 20 accented letters are 40 bytes of UTF-8.
+        CheckCase{"accented_20", &DRAWERS, drawer("D", [] { std::string s; for (int i = 0; i < 20; ++i) s += "é"; return s; }()), std::nullopt},
+        CheckCase{"empty_currency_allowed", &DRAWERS, drawer("D", ACC20, ""), std::nullopt}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(AppDirTest, CheckTrimsEveryValueAndKeepsAnEmptyCurrency)
+{
+    Values v = drawer("  Sotumag ", " " + ACC20 + "  ", "   ");
+    v[1] = "\tRue 1 ";
+    ASSERT_EQ(check_party(DRAWERS, v), std::nullopt);
+    EXPECT_EQ(v, (Values{"Sotumag", "Rue 1", "Sfax", "BIAT", "Av. Bourguiba", ACC20, ""}));
+}
+
+TEST_F(AppDirTest, DeletingAReferencedPartyIsRefusedAndKeepsIt)
+{
+    std::int64_t used = insert_party(PAYEES, {"Used", ""});
+    std::int64_t unused = insert_party(PAYEES, {"Unused", ""});
+    std::int64_t d = insert_party(DRAWERS, drawer("D", ACC20));
+    {
+        Connection conn;
+        conn.execute("INSERT INTO drafts (serial, payee_id, drawer_id) VALUES ('BD-1', ?, ?)", {used, d});
+    }
+    EXPECT_THROW(delete_party(PAYEES, used), IntegrityError);
+    EXPECT_THROW(delete_party(DRAWERS, d), IntegrityError);
+    EXPECT_TRUE(read_party(PAYEES, used));
+    EXPECT_TRUE(read_party(DRAWERS, d));
+
+    delete_party(PAYEES, unused);
+    EXPECT_FALSE(read_party(PAYEES, unused));
+    ASSERT_EQ(list_parties(PAYEES).size(), 1u);
+}
+
+}  // namespace
+}  // namespace bank_draft
