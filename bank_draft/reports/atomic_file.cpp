@@ -1,0 +1,101 @@
+#include "atomic_file.h"
+
+#include "errors.h"
+#include "settings.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace bank_draft {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& path, const std::string& reason)
+{
+    if (LANG == "fr")
+        throw Error("Impossible d'ecrire le fichier " + path + " :\n" + reason);
+    throw Error("Could not write the file " + path + ":\n" + reason);
+}
+
+std::string errno_reason(int err, const char* fallback)
+{
+    return err != 0 ? std::generic_category().message(err) : std::string(fallback);
+}
+
+// Data that only sits in the page cache is lost with the power; the rename
+// must not reach the disk before the content does.
+int sync_path(const std::string& path, bool directory)
+{
+#ifndef _WIN32
+    int fd = ::open(path.c_str(), directory ? O_RDONLY | O_DIRECTORY : O_RDONLY);
+    if (fd < 0)
+        return errno;
+    int err = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return err;
+#else
+    (void)path;
+    (void)directory;
+    return 0;
+#endif
+}
+
+// Removes the temporary file unless the rename has taken it.
+class TempFile {
+public:
+    explicit TempFile(std::string path) : path_(std::move(path)) {}
+    ~TempFile()
+    {
+        if (!released_) {
+            std::error_code ec;
+            std::filesystem::remove(path_, ec);
+        }
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const std::string& path() const { return path_; }
+    void release() { released_ = true; }
+
+private:
+    std::string path_;
+    bool released_ = false;
+};
+
+}  // namespace
+
+void write_file_atomically(const std::string& path, const std::function<void(std::ostream&)>& write)
+{
+    TempFile tmp(path + ".tmp");
+    {
+        errno = 0;
+        std::ofstream out(tmp.path(), std::ios::binary | std::ios::trunc);
+        if (!out)
+            fail(path, errno_reason(errno, "the file cannot be created"));
+        write(out);
+        errno = 0;
+        out.flush();
+        if (!out)
+            fail(path, errno_reason(errno, "the data could not be written"));
+        out.close();
+        if (!out)
+            fail(path, errno_reason(errno, "the data could not be written"));
+    }
+    if (int err = sync_path(tmp.path(), false))
+        fail(path, errno_reason(err, ""));
+    std::error_code ec;
+    std::filesystem::rename(tmp.path(), path, ec);
+    if (ec)
+        fail(path, ec.message());
+    tmp.release();
+    auto dir = std::filesystem::path(path).parent_path();
+    sync_path(dir.empty() ? std::string(".") : dir.string(), true);
+}
+
+}  // namespace bank_draft

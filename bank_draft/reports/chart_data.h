@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bank_draft {
+
+class Connection;
+
+// What each chart reads, one query each; the database groups and sums. A sum
+// the database returns empty (every amount missing) is 0.
+
+struct LabelledSum {
+    std::optional<std::string> label;  // none when the payee is gone or the status missing
+    double sum = 0;
+    bool operator==(const LabelledSum&) const = default;
+};
+
+struct MonthStatusSum {
+    std::string month;
+    std::optional<std::string> status;
+    double sum = 0;
+    bool operator==(const MonthStatusSum&) const = default;
+};
+
+struct StatusShare {
+    std::optional<std::string> status;
+    std::int64_t count = 0;
+    double sum = 0;
+    bool operator==(const StatusShare&) const = default;
+};
+
+// Month characters of 10-character due dates -> sum, all years together.
+std::vector<LabelledSum> query_monthly_chart(Connection& conn);
+// Payee name -> sum over all drafts, largest sum first.
+std::vector<LabelledSum> query_payee_chart(Connection& conn);
+// Year characters of 10-character due dates -> sum, by year as text.
+std::vector<LabelledSum> query_yearly_chart(Connection& conn);
+// (month characters, status) -> sum over 10-character due dates, by month.
+std::vector<MonthStatusSum> query_monthly_status_chart(Connection& conn);
+// Status -> count and sum over all drafts, by status with a missing one first.
+std::vector<StatusShare> query_status_pie(Connection& conn);
+
+}  // namespace bank_draft

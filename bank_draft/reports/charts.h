@@ -1,0 +1,31 @@
+#pragma once
+
+#include "drawing.h"
+
+#include <array>
+#include <string_view>
+
+namespace bank_draft {
+
+class Connection;
+
+// The five charts in the order of their radio buttons: the value kept in
+// _chart_view and the catalogue key of the button, which is also the title.
+struct ChartChoice {
+    std::string_view value;
+    std::string_view label_key;
+};
+
+inline constexpr std::array<ChartChoice, 5> CHART_CHOICES = {{
+    {"monthly", "chart_monthly"},
+    {"payee", "chart_payee"},
+    {"yearly", "chart_yearly"},
+    {"monthly_status", "chart_monthly_status"},
+    {"status_pie", "chart_status_pie"},
+}};
+
+// Runs the chosen chart's query and lays it out on a w x h canvas. An unknown
+// choice draws the monthly chart.
+Drawing draw_chart(Connection& conn, std::string_view view, int w, int h);
+
+}  // namespace bank_draft

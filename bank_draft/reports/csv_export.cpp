@@ -1,0 +1,59 @@
+#include "csv_export.h"
+
+#include "atomic_file.h"
+#include "store/database.h"
+#include "store/draft_view.h"
+
+#include <ostream>
+
+namespace bank_draft {
+
+std::string csv_field(std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+void write_csv_record(std::ostream& out, const std::vector<Value>& fields)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out << ',';
+        out << csv_field(value_text(fields[i]));
+    }
+    out << "\r\n";
+}
+
+std::size_t write_drafts_csv(Connection& conn, std::ostream& out)
+{
+    std::vector<Value> header;
+    for (auto key : DraftView::KEYS)
+        header.emplace_back(std::string(key));
+    write_csv_record(out, header);
+    // Row by row: the whole register need not sit in memory at once.
+    auto stmt = conn.prepare(std::string(DRAFT_VIEW_SELECT) + " ORDER BY d.id");
+    std::size_t n = 0;
+    while (stmt.step()) {
+        write_csv_record(out, stmt.row());
+        ++n;
+    }
+    return n;
+}
+
+std::size_t export_drafts_csv(const std::string& path)
+{
+    Connection conn;
+    std::size_t n = 0;
+    write_file_atomically(path, [&](std::ostream& out) { n = write_drafts_csv(conn, out); });
+    return n;
+}
+
+}  // namespace bank_draft

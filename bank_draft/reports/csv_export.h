@@ -1,0 +1,33 @@
+#pragma once
+
+#include "store/value.h"
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bank_draft {
+
+class Connection;
+
+inline constexpr const char* EXPORT_FILE_NAME = "bank_drafts_export.csv";
+
+// One field: quoted only when it holds a comma, a double quote, a carriage
+// return or a line feed, with inner quotes doubled.
+std::string csv_field(std::string_view text);
+
+// One record, fields separated by commas and ended by CR LF. Values are
+// written as stored: integers as digits, reals in their shortest round-trip
+// form (1500.0), no value as an empty field.
+void write_csv_record(std::ostream& out, const std::vector<Value>& fields);
+
+// The header of the 21 draft fields, then every draft with its payee and
+// drawer, by ascending id. Returns the number of drafts written.
+std::size_t write_drafts_csv(Connection& conn, std::ostream& out);
+
+// Writes every draft to `path` in one piece; returns the number of drafts.
+std::size_t export_drafts_csv(const std::string& path);
+
+}  // namespace bank_draft

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bank_draft {
+
+// The month number that two month characters of a due date read as, the way a
+// person types it: blanks around it and a leading sign are accepted ("01",
+// " 1", "+1"). None when the text is not a whole number.
+std::optional<int> read_month_number(std::string_view text);
+
+// Full month name in the current language (French without accents), for 1 to 12.
+std::string month_name(int month);
+
+// Short month name of the chart labels in the current language, for 1 to 12.
+std::string short_month_name(int month);
+
+// The totals tables' month cell: the name for a month from 1 to 12, else the
+// characters as they stand (a due date typed year first yields "4/").
+std::string month_label(std::string_view month_chars);
+
+}  // namespace bank_draft

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "store/value.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bank_draft {
+
+class Connection;
+
+// The three totals tables, in the order of their tabs.
+enum class TotalsKind { monthly, payee_monthly, status_monthly };
+
+enum class CellAlign { left, center, right };
+
+struct TotalsColumn {
+    std::string_view id;           // "year", "month", "payee", "status", "total"
+    std::string_view heading_key;  // catalogue key of the heading
+    int width;
+    int min_width;
+    CellAlign align;
+};
+
+// The columns of one table, left to right.
+const std::vector<TotalsColumn>& totals_columns(TotalsKind kind);
+
+// One group as the database returns it. Year and month are the characters at
+// their fixed places in a 10-character due date; payee and status have no
+// value when the draft's payee is gone or its status is missing.
+struct TotalsRow {
+    std::string year;
+    std::string month;
+    Value payee;
+    Value status;
+    Value total;  // no value when every amount of the group is missing
+};
+
+// Sums the amounts of the drafts with a 10-character due date, grouped for
+// `kind`, newest month first, then payee and status in byte order with a
+// missing one first.
+std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind);
+
+// The cells of one row in column order, in the current language.
+std::vector<std::string> totals_row_cells(const TotalsRow& row, TotalsKind kind);
+
+// A total in the three-decimal display form; a zero or missing sum is 0.000.
+std::string total_text(const Value& sum);
+
+}  // namespace bank_draft

@@ -1,0 +1,159 @@
+#include "report_db.h"
+
+#include "errors.h"
+#include "reports/atomic_file.h"
+#include "reports/csv_export.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace bank_draft::testing {
+namespace {
+
+const std::string HEADER =
+    "id,serial,date,due_date,payee_name,payee_address,amount,currency,bank_name,bank_address,account_number,"
+    "drawer_name,drawer_address,location,purpose,status,created_at,updated_at,invoice_date,invoice_number,"
+    "observation\r\n";
+
+TEST(CsvField, QuotesOnlyWhatNeedsIt)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain", "plain"},
+        {"", ""},
+        {" padded ", " padded "},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"cr\rhere", "\"cr\rhere\""},
+        {"semi;colon", "semi;colon"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(csv_field(in), out) << in;
+}
+
+class CsvExportTest : public ReportDbTest {
+protected:
+    std::string export_text(std::size_t* n = nullptr)
+    {
+        Connection conn;
+        std::ostringstream out;
+        auto count = write_drafts_csv(conn, out);
+        if (n)
+            *n = count;
+        return out.str();
+    }
+};
+
+TEST_F(CsvExportTest, EmptyRegisterWritesTheHeaderAlone)
+{
+    std::size_t n = 99;
+    EXPECT_EQ(export_text(&n), HEADER);
+    EXPECT_EQ(n, 0u);
+}
+
+TEST_F(CsvExportTest, RecordsHoldStoredValuesInBothLanguages)
+{
+    auto payee = add_payee("Société Générale", "1, rue \"Neuve\"");
+    auto drawer = add_drawer("Ben Ali");
+    {
+        Connection conn;
+        conn.execute(
+            "INSERT INTO drafts (serial, date, payee_id, drawer_id, amount, due_date, invoice_date, invoice_number, "
+            "purpose, observation, status, created_at, updated_at) VALUES "
+            "('BD-20240115093005', '15/01/2024', ?, ?, 1500, '15/03/2024', '10/01/2024', 'F-12', "
+            "'Goods, March', 'line one\nline two', 'Payée', '15/01/2024 09:30:05', '15/01/2024 09:30:05')",
+            {id(payee), id(drawer)});
+    }
+    add_draft(txt("x"), num(1234.5));   // no payee, no drawer
+    add_draft({}, num(1e16));
+    add_draft({}, num(0.0));
+    add_draft({}, {});
+    const std::string expected =
+        HEADER +
+        "1,BD-20240115093005,15/01/2024,15/03/2024,Société Générale,\"1, rue \"\"Neuve\"\"\",1500.0,TND,BNA,"
+        "Av. Bourguiba,12345678901234567890,Ben Ali,Rue 1,Tunis,\"Goods, March\",Payée,15/01/2024 09:30:05,"
+        "15/01/2024 09:30:05,10/01/2024,F-12,\"line one\nline two\"\r\n"
+        "2,BD-1,,x,,,1234.5,,,,,,,,,Active,,,,,\r\n"
+        "3,BD-2,,,,,1e+16,,,,,,,,,Active,,,,,\r\n"
+        "4,BD-3,,,,,0.0,,,,,,,,,Active,,,,,\r\n"
+        "5,BD-4,,,,,,,,,,,,,,Active,,,,,\r\n";
+    std::size_t n = 0;
+    EXPECT_EQ(export_text(&n), expected);
+    EXPECT_EQ(n, 5u);
+    LANG = "fr";
+    EXPECT_EQ(export_text(), expected);
+    // UTF-8 as stored, no byte-order mark.
+    EXPECT_NE(expected.rfind("\xEF\xBB\xBF", 0), 0u);
+}
+
+TEST_F(CsvExportTest, VanishedPayeeAndDrawerGiveEmptyFields)
+{
+    auto payee = add_payee("Acme", "Tunis");
+    auto drawer = add_drawer("Ben Ali");
+    add_draft(txt("15/03/2024"), num(2), id(payee), txt("Active"), id(drawer));
+    drop_payee(payee);
+    drop_drawer(drawer);
+    EXPECT_EQ(export_text(), HEADER + "1,BD-1,,15/03/2024,,,2.0,,,,,,,,,Active,,,,,\r\n");
+}
+
+TEST_F(CsvExportTest, SecondExportReplacesTheFirstEntirely)
+{
+    for (int i = 0; i < 3; ++i)
+        add_draft(txt("15/03/2024"), num(i));
+    const std::string path = dir.file(EXPORT_FILE_NAME);
+    EXPECT_EQ(export_drafts_csv(path), 3u);
+    {
+        Connection conn;
+        conn.execute("DELETE FROM drafts WHERE id > 1");
+    }
+    EXPECT_EQ(export_drafts_csv(path), 1u);
+    EXPECT_EQ(dir.read(EXPORT_FILE_NAME), HEADER + "1,BD-1,,15/03/2024,,,0.0,,,,,,,,,Active,,,,,\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+using AtomicFileTest = ReportDbTest;
+
+TEST_F(AtomicFileTest, AFailedWriteKeepsThePreviousFile)
+{
+    const std::string path = dir.file("out.csv");
+    dir.write("out.csv", "good old content");
+    EXPECT_THROW(write_file_atomically(path,
+                                       [](std::ostream& out) {
+                                           out << "half of it";
+                                           throw Error("database went away");
+                                       }),
+                 Error);
+    EXPECT_EQ(dir.read("out.csv"), "good old content");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+TEST_F(AtomicFileTest, AnUnwritableTargetIsReportedWithItsReason)
+{
+    // A folder in the way of the file: the rename is refused.
+    const std::string path = dir.file("blocked.csv");
+    std::filesystem::create_directory(path);
+    try {
+        write_file_atomically(path, [](std::ostream& out) { out << "data"; });
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find(path), std::string::npos) << msg;
+        EXPECT_NE(msg.find("directory"), std::string::npos) << msg;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+    // A folder that does not exist: the file cannot be created.
+    const std::string missing = dir.file("no/such/folder.csv");
+    try {
+        write_file_atomically(missing, [](std::ostream& out) { out << "data"; });
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace bank_draft::testing

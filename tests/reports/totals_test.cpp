@@ -1,0 +1,144 @@
+#include "report_db.h"
+
+#include "reports/month_names.h"
+#include "reports/totals.h"
+#include "settings.h"
+
+#include <gtest/gtest.h>
+
+namespace bank_draft::testing {
+namespace {
+
+using Cells = std::vector<std::vector<std::string>>;
+
+Cells table(TotalsKind kind)
+{
+    Connection conn;
+    Cells out;
+    for (const auto& row : query_totals(conn, kind))
+        out.push_back(totals_row_cells(row, kind));
+    return out;
+}
+
+using TotalsTest = ReportDbTest;
+
+TEST_F(TotalsTest, MonthlyGroupsByTheDueDateCharactersNewestFirst)
+{
+    add_draft(txt("15/03/2024"), num(100));
+    add_draft(txt("01/03/2024"), num(50.5));
+    add_draft(txt("15/03/2025"), num(7));       // same month, other year: its own row
+    add_draft(txt("5/1/2024"), num(1000));      // 8 characters: left out
+    add_draft(txt("15/01/2024 "), num(1000));   // 11 characters: left out
+    add_draft({}, num(1000));                   // no due date: left out
+    add_draft(txt("2024/01/15"), num(3));       // year first: year "1/15", month "4/"
+    add_draft(txt("15/00/2024"), num(1));
+    add_draft(txt("15/13/2024"), num(2));
+    add_draft(txt("15/ 1/2024"), num(4));       // a blank before the digit still reads as January
+
+    EXPECT_EQ(table(TotalsKind::monthly), (Cells{
+                                              {"2025", "March", "7.000"},
+                                              {"2024", "13", "2.000"},
+                                              {"2024", "March", "150.500"},
+                                              {"2024", "00", "1.000"},
+                                              {"2024", "January", "4.000"},
+                                              {"1/15", "4/", "3.000"},
+                                          }));
+}
+
+TEST_F(TotalsTest, PayeeRowsPutAMissingPayeeFirstAndMergeEqualNames)
+{
+    auto zeta = add_payee("Zeta");
+    auto alpha = add_payee("alpha");
+    auto zeta2 = add_payee("Zeta");  // a second payee of the same name shares the row
+    auto gone = add_payee("Gone");
+    add_draft(txt("10/06/2024"), num(1), id(alpha));
+    add_draft(txt("10/06/2024"), num(2), id(zeta));
+    add_draft(txt("11/06/2024"), num(3), id(zeta2));
+    add_draft(txt("12/06/2024"), num(4), id(gone));
+    drop_payee(gone);
+
+    // Byte order: upper case before lower case.
+    EXPECT_EQ(table(TotalsKind::payee_monthly), (Cells{
+                                                    {"2024", "June", "", "4.000"},
+                                                    {"2024", "June", "Zeta", "5.000"},
+                                                    {"2024", "June", "alpha", "1.000"},
+                                                }));
+}
+
+TEST_F(TotalsTest, StatusRowsKeepEachStoredLabelApart)
+{
+    auto p = add_payee("Acme");
+    add_draft(txt("10/06/2024"), num(1), id(p), txt("Active"));
+    add_draft(txt("11/06/2024"), num(2), id(p), txt("En cours"));
+    add_draft(txt("12/06/2024"), num(3), id(p), txt("Active"));
+    add_draft(txt("13/06/2024"), num(8), id(p), {});
+    add_draft(txt("14/05/2024"), num(9), id(p), txt("Paid"));
+
+    EXPECT_EQ(table(TotalsKind::status_monthly), (Cells{
+                                                     {"2024", "June", "Acme", "", "8.000"},
+                                                     {"2024", "June", "Acme", "Active", "4.000"},
+                                                     {"2024", "June", "Acme", "En cours", "2.000"},
+                                                     {"2024", "May", "Acme", "Paid", "9.000"},
+                                                 }));
+}
+
+TEST_F(TotalsTest, FrenchFillUsesFrenchMonthsAndNumbers)
+{
+    add_draft(txt("10/02/2024"), num(1234.5));
+    add_draft(txt("10/08/2024"), num(-1234.5));
+    add_draft(txt("10/08/2024"), num(1234.5));
+    LANG = "fr";
+    EXPECT_EQ(table(TotalsKind::monthly), (Cells{{"2024", "Aout", "0,000"}, {"2024", "Fevrier", "1234,500"}}));
+}
+
+TEST(TotalText, ZeroMissingNegativeAndResidues)
+{
+    struct Case {
+        Value sum;
+        const char* en;
+        const char* fr;
+    };
+    const Case cases[] = {
+        {Value{}, "0.000", "0,000"},
+        {Value{0.0}, "0.000", "0,000"},
+        {Value{-0.0}, "0.000", "0,000"},
+        {Value{-1234.5}, "-1,234.500", "-1234,500"},
+        {Value{1234567.891}, "1,234,567.891", "1234567,891"},
+        {Value{0.1 + 0.2 - 0.3}, "0.000", "0,000"},
+        {Value{-0.3 + 0.1 + 0.2}, "0.000", "0,000"},  // a residue below zero
+        {Value{-0.0004}, "0.000", "0,000"},
+        {Value{-0.0006}, "-0.001", "-0,001"},
+    };
+    for (const auto& c : cases) {
+        LANG = "en";
+        EXPECT_EQ(total_text(c.sum), c.en) << value_text(c.sum);
+        LANG = "fr";
+        EXPECT_EQ(total_text(c.sum), c.fr) << value_text(c.sum);
+    }
+    LANG = "en";
+}
+
+TEST(MonthLabel, ReadsTheTwoCharactersAsAWholeNumber)
+{
+    struct Case {
+        const char* chars;
+        const char* en;
+        const char* fr;
+    };
+    const Case cases[] = {
+        {"01", "January", "Janvier"}, {" 1", "January", "Janvier"}, {"1 ", "January", "Janvier"},
+        {"+9", "September", "Septembre"}, {"12", "December", "Decembre"}, {"08", "August", "Aout"},
+        {"00", "00", "00"},           {"13", "13", "13"},           {"-1", "-1", "-1"},
+        {"4/", "4/", "4/"},           {"ab", "ab", "ab"},           {"  ", "  ", "  "},
+    };
+    for (const auto& c : cases) {
+        LANG = "en";
+        EXPECT_EQ(month_label(c.chars), c.en) << '"' << c.chars << '"';
+        LANG = "fr";
+        EXPECT_EQ(month_label(c.chars), c.fr) << '"' << c.chars << '"';
+    }
+    LANG = "en";
+}
+
+}  // namespace
+}  // namespace bank_draft::testing
