@@ -1,0 +1,192 @@
+#include "app_paths.h"
+#include "errors.h"
+#include "store/database.h"
+#include "store/schema.h"
+#include "support/fixed_clock.h"
+#include "support/temp_app_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace bank_draft {
+namespace {
+
+using testing::TempAppDir;
+namespace fs = std::filesystem;
+
+// Tables as an earlier version of the program wrote them: the drafts table
+// lacks `lacking` (a subset of invoice_date, invoice_number, observation).
+void create_earlier_database(const std::vector<std::string>& lacking)
+{
+    Connection conn(DB_PATH);
+    conn.execute("CREATE TABLE payees (id INTEGER PRIMARY KEY AUTOINCREMENT, payee_name TEXT NOT NULL, address TEXT)");
+    conn.execute(
+        "CREATE TABLE drawers (id INTEGER PRIMARY KEY AUTOINCREMENT, drawer_name TEXT NOT NULL, address TEXT, "
+        "location TEXT, bank_name TEXT, bank_address TEXT, account_number TEXT, currency TEXT DEFAULT 'TND')");
+    std::string cols = "id INTEGER PRIMARY KEY AUTOINCREMENT, serial TEXT UNIQUE, date TEXT, "
+                       "payee_id INTEGER REFERENCES payees(id), drawer_id INTEGER REFERENCES drawers(id), "
+                       "amount REAL, due_date TEXT";
+    for (const char* c : {"invoice_date", "invoice_number"})
+        if (std::find(lacking.begin(), lacking.end(), c) == lacking.end())
+            cols += std::string(", ") + c + " TEXT";
+    cols += ", purpose TEXT";
+    if (std::find(lacking.begin(), lacking.end(), "observation") == lacking.end())
+        cols += ", observation TEXT";
+    cols += ", status TEXT DEFAULT 'Active', created_at TEXT, updated_at TEXT";
+    conn.execute("CREATE TABLE drafts (" + cols + ")");
+    conn.execute("INSERT INTO payees (payee_name, address) VALUES ('P', 'addr')");
+    conn.execute(
+        "INSERT INTO drafts (serial, date, payee_id, amount, due_date, purpose, status, created_at, updated_at) "
+        "VALUES ('BD-1', '15-01-2024', 1, 12.5, '2024-02-15', 'goods', 'Payée', '15-01-2024 09:30:05', "
+        "'15/01/2024 09:30:05')");
+}
+
+std::vector<std::string> draft_columns()
+{
+    Connection conn(DB_PATH);
+    std::vector<std::string> out;
+    for (const auto& row : conn.query("PRAGMA table_info(drafts)"))
+        out.push_back(value_text(row.at(1)));
+    return out;
+}
+
+std::vector<std::string> backups(const TempAppDir& dir)
+{
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind("bank_drafts.db.backup_", 0) == 0)
+            out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class SchemaTest : public ::testing::Test {
+protected:
+    void TearDown() override { set_clock(nullptr); }
+    TempAppDir dir;
+    std::shared_ptr<testing::FixedClock> clock = testing::install_fixed_clock(2024, 1, 15, 9, 30, 5);
+};
+
+TEST_F(SchemaTest, AFreshDatabaseGetsEveryColumnAndNoCopy)
+{
+    init_db();
+    ASSERT_TRUE(fs::exists(DB_PATH));
+    EXPECT_EQ(draft_columns(),
+              (std::vector<std::string>{"id", "serial", "date", "payee_id", "drawer_id", "amount", "due_date",
+                                        "invoice_date", "invoice_number", "purpose", "observation", "status",
+                                        "created_at", "updated_at"}));
+    init_db();
+    EXPECT_TRUE(backups(dir).empty());
+
+    // Defaults, and identities that are never reused.
+    Connection conn;
+    conn.execute("INSERT INTO drawers (drawer_name) VALUES ('D')");
+    conn.execute("INSERT INTO drafts (serial) VALUES ('BD-1')");
+    conn.execute("DELETE FROM drafts");
+    conn.execute("INSERT INTO drafts (serial) VALUES ('BD-2')");
+    auto rows = conn.query("SELECT d.id, d.status, dr.currency FROM drafts d, drawers dr");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(value_text(rows[0][0]), "2");
+    EXPECT_EQ(value_text(rows[0][1]), "Active");
+    EXPECT_EQ(value_text(rows[0][2]), "TND");
+}
+
+TEST_F(SchemaTest, AnEarlierDatabaseIsCopiedThenCompletedOnce)
+{
+    struct Case {
+        std::vector<std::string> lacking;
+        std::vector<std::string> tail;  // the last columns after migration
+    };
+    const Case cases[] = {
+        {{"observation"}, {"created_at", "updated_at", "observation"}},
+        {{"invoice_date", "invoice_number", "observation"},
+         {"updated_at", "invoice_date", "invoice_number", "observation"}},
+    };
+    for (const auto& c : cases) {
+        TempAppDir fresh;
+        clock = testing::install_fixed_clock(2024, 1, 15, 9, 30, 5);
+        create_earlier_database(c.lacking);
+        const std::string original = fresh.read("bank_drafts.db");
+
+        init_db();
+        ASSERT_EQ(backups(fresh), std::vector<std::string>{"bank_drafts.db.backup_20240115093005"});
+        EXPECT_EQ(fresh.read("bank_drafts.db.backup_20240115093005"), original);
+        auto cols = draft_columns();
+        EXPECT_EQ(cols.size(), 14u);
+        EXPECT_EQ(std::vector<std::string>(cols.end() - static_cast<long>(c.tail.size()), cols.end()), c.tail);
+
+        Connection conn;
+        auto rows = conn.query("SELECT serial, amount, status, date, observation, purpose FROM drafts");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(value_text(rows[0][0]), "BD-1");
+        EXPECT_EQ(value_number(rows[0][1]), 12.5);
+        EXPECT_EQ(value_text(rows[0][2]), "Payée");
+        EXPECT_EQ(value_text(rows[0][3]), "15/01/2024");
+        EXPECT_TRUE(is_null(rows[0][4]));
+        EXPECT_EQ(value_text(rows[0][5]), "goods");
+
+        clock->advance(std::chrono::seconds(60));
+        init_db();
+        EXPECT_EQ(backups(fresh).size(), 1u);
+    }
+}
+
+TEST_F(SchemaTest, DashedDatesAreRewrittenInTheirFirstTenCharactersOnly)
+{
+    init_db();
+    const std::pair<const char*, const char*> cases[] = {
+        {"15-01-2024", "15/01/2024"},
+        {"15-01-2024 09:30:05", "15/01/2024 09:30:05"},
+        {"15-01-2024 09-30-05", "15/01/2024 09-30-05"},
+        {"2024-01-15", "2024-01-15"},  // third character is not '-'
+        {"15-1-2024", "15-1-2024"},    // 9 characters
+        {"15-01-2024 9:30", "15-01-2024 9:30"},
+        {"15/01/2024", "15/01/2024"},
+        {"\xC3\xA9\xC3\xA9-01-2024", "\xC3\xA9\xC3\xA9/01/2024"},  // lengths count characters
+    };
+    {
+        Connection conn;
+        int n = 0;
+        for (const auto& [in, out] : cases)
+            conn.execute("INSERT INTO drafts (serial, date, due_date, invoice_date, created_at, updated_at) "
+                         "VALUES (?2, ?1, ?1, ?1, ?1, ?1)",
+                         {std::string(in), "BD-" + std::to_string(++n)});
+        conn.execute("INSERT INTO drafts (serial) VALUES ('BD-null')");
+    }
+    init_db();
+    init_db();  // a second start changes nothing more
+    Connection conn;
+    auto rows = conn.query("SELECT date, due_date, invoice_date, created_at, updated_at FROM drafts ORDER BY id");
+    ASSERT_EQ(rows.size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        for (const auto& v : rows[i])
+            EXPECT_EQ(value_text(v), cases[i].second) << cases[i].first;
+    for (const auto& v : rows.back())
+        EXPECT_TRUE(is_null(v));
+    EXPECT_TRUE(backups(dir).empty());
+}
+
+TEST_F(SchemaTest, AFailedStartLeavesTheFileAsItWas)
+{
+    // A migration whose date rewrite is refused: the added column goes too.
+    create_earlier_database({"observation"});
+    {
+        Connection conn;
+        conn.execute("CREATE TRIGGER frozen BEFORE UPDATE ON drafts BEGIN SELECT RAISE(ABORT, 'frozen'); END");
+    }
+    const std::string before = dir.read("bank_drafts.db");
+    EXPECT_THROW(init_db(), DbError);
+    EXPECT_EQ(dir.read("bank_drafts.db"), before);
+    EXPECT_EQ(draft_columns().size(), 13u);
+
+    // A file that is not a database.
+    TempAppDir other;
+    other.write("bank_drafts.db", "not a database, but the user's file all the same\n");
+    EXPECT_THROW(init_db(), DbError);
+    EXPECT_EQ(other.read("bank_drafts.db"), "not a database, but the user's file all the same\n");
+    EXPECT_TRUE(backups(other).empty());
+}
+
+}  // namespace
+}  // namespace bank_draft
