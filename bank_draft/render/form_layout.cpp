@@ -67,7 +67,9 @@ bool truth_of(const ordered_json& v)
         return v.get<bool>();
     if (v.is_number())
         return v.get<double>() != 0.0;
-    if (v.is_string() || v.is_array() || v.is_object())
+    if (v.is_string())
+        return !v.get_ref<const std::string&>().empty();
+    if (v.is_array() || v.is_object())
         return !v.empty();
     return true;
 }

@@ -20,6 +20,9 @@ public:
     {
         if (!ctx_)
             throw Error("The PDF renderer cannot start (MuPDF context).");
+        // Failures reach the user as exceptions; nothing goes to stderr.
+        fz_set_error_callback(ctx_, [](void*, const char*) {}, nullptr);
+        fz_set_warning_callback(ctx_, [](void*, const char*) {}, nullptr);
     }
     ~FzContext() { fz_drop_context(ctx_); }
     FzContext(const FzContext&) = delete;

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "render/bill_composer.h"
+#include "render/pdf_readback.h"
+#include "settings.h"
+#include "store/draft_view.h"
+#include "support/temp_app_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace bank_draft::testing {
+
+// A fresh application directory, a private temporary folder (so that left
+// temporary files can be counted) and a recorded once-only warning.
+class ComposerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("TMPDIR");
+        if (old)
+            old_tmpdir_ = old;
+        tmp_ = dir.file("tmp");
+        std::filesystem::create_directory(tmp_);
+        setenv("TMPDIR", tmp_.c_str(), 1);
+        LANG = "en";
+    }
+    void TearDown() override
+    {
+        if (old_tmpdir_)
+            setenv("TMPDIR", old_tmpdir_->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+
+    LayoutWarning warning()
+    {
+        return {&warned, [this](const std::string& s) { shown.push_back(s); }};
+    }
+
+    // Composes, reads the page back and deletes the file.
+    PdfContents compose_and_read(const DraftView& record, bool show_bg)
+    {
+        std::string path = compose_bill(record, show_bg, warning());
+        PdfContents c = read_pdf(path);
+        std::filesystem::remove(path);
+        return c;
+    }
+
+    int temp_files() const
+    {
+        int n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(tmp_))
+            ++n;
+        return n;
+    }
+
+    static DraftView full_record()
+    {
+        DraftView r;
+        r.set("id", std::int64_t{4});
+        r.set("serial", std::string("BD-20240115093005"));
+        r.set("date", std::string("15/01/2024"));
+        r.set("due_date", std::string("15/04/2024"));
+        r.set("payee_name", std::string("Societe Alpha"));
+        r.set("payee_address", std::string("12 rue de Carthage"));
+        r.set("amount", 1234.5);
+        r.set("currency", std::string("TND"));
+        r.set("bank_name", std::string("Banque du Sud"));
+        r.set("bank_address", std::string("Avenue Bourguiba"));
+        r.set("account_number", std::string("12345678901234567890"));
+        r.set("drawer_name", std::string("Beta SARL"));
+        r.set("drawer_address", std::string("Zone industrielle"));
+        r.set("location", std::string("Sfax"));
+        r.set("purpose", std::string("Supplies"));
+        r.set("status", std::string("Active"));
+        r.set("created_at", std::string("15/01/2024 09:30:05"));
+        r.set("updated_at", std::string("15/01/2024 09:30:05"));
+        r.set("invoice_date", std::string("10/01/2024"));
+        r.set("invoice_number", std::string("F-77"));
+        r.set("observation", std::string("none"));
+        return r;
+    }
+
+    TempAppDir dir;
+    bool warned = false;
+    std::vector<std::string> shown;
+
+private:
+    std::string tmp_;
+    std::optional<std::string> old_tmpdir_;
+};
+
+}  // namespace bank_draft::testing

@@ -1,0 +1,149 @@
+#include "render/form_layout.h"
+
+#include "errors.h"
+#include "settings.h"
+#include "support/temp_app_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace bank_draft {
+namespace {
+
+using testing::TempAppDir;
+
+struct StatusCase {
+    const char* name;
+    std::string content;
+    const char* status;
+};
+
+class LayoutStatusTest : public ::testing::TestWithParam<StatusCase> {
+protected:
+    TempAppDir dir;
+};
+
+TEST_P(LayoutStatusTest, ReadingSetsTheStatus)
+{
+    const auto& c = GetParam();
+    dir.write("form_layout.json", c.content);
+    LAYOUT_STATUS = "ok";
+    auto layout = load_form_layout();
+    EXPECT_EQ(LAYOUT_STATUS, c.status);
+    EXPECT_EQ(layout.has_value(), std::string(c.status) == "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, LayoutStatusTest,
+    ::testing::Values(StatusCase{"empty_object", "{}", "ok"}, StatusCase{"empty_fields", R"({"fields": {}})", "ok"},
+                      StatusCase{"unknown_keys_and_odd_image", R"({"image": 12, "fields": {"bogus_2_2": {}}})", "ok"},
+                      StatusCase{"list", "[]", "bad"}, StatusCase{"number", "3", "bad"},
+                      StatusCase{"text", R"("layout")", "bad"}, StatusCase{"null", "null", "bad"},
+                      StatusCase{"fields_null", R"({"fields": null})", "bad"},
+                      StatusCase{"fields_list", R"({"fields": []})", "bad"},
+                      StatusCase{"byte_order_mark", "\xEF\xBB\xBF{}", "bad"},
+                      StatusCase{"not_json", R"({"fields": )", "bad"}, StatusCase{"empty_file", "", "bad"},
+                      StatusCase{"invalid_utf8", "{\"image\": \"\xC3\x28\"}", "bad"},
+                      // Entries that cannot be placed make the layout unusable.
+                      StatusCase{"entry_not_object", R"({"fields": {"amount": 5}})", "bad"},
+                      StatusCase{"x_not_number", R"({"fields": {"amount": {"x_mm": "abc"}}})", "bad"},
+                      StatusCase{"y_null", R"({"fields": {"amount": {"y_mm": null}}})", "bad"},
+                      StatusCase{"size_zero", R"({"fields": {"amount": {"size": 0}}})", "bad"},
+                      StatusCase{"size_huge", R"({"fields": {"amount": {"size": "601"}}})", "bad"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LayoutReadTest, NothingThereIsMissingAndAFolderIsBad)
+{
+    TempAppDir dir;
+    load_form_layout();
+    EXPECT_EQ(LAYOUT_STATUS, "missing");
+    std::filesystem::create_directory(dir.file("form_layout.json"));
+    EXPECT_FALSE(load_form_layout());
+    EXPECT_EQ(LAYOUT_STATUS, "bad");
+}
+
+TEST(LayoutReadTest, EveryReadJudgesTheFileAsItIsNow)
+{
+    TempAppDir dir;
+    dir.write("form_layout.json", R"({"fields": {"amount": {}}})");
+    ASSERT_TRUE(load_form_layout());
+    EXPECT_EQ(LAYOUT_STATUS, "ok");
+    dir.write("form_layout.json", "[1]");
+    EXPECT_FALSE(load_form_layout());
+    EXPECT_EQ(LAYOUT_STATUS, "bad");
+    std::filesystem::remove(dir.file("form_layout.json"));
+    EXPECT_FALSE(load_form_layout());
+    EXPECT_EQ(LAYOUT_STATUS, "missing");
+    dir.write("form_layout.json", R"({"fields": {"date": {}, "serial": {}}})");
+    auto layout = load_form_layout();
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(LAYOUT_STATUS, "ok");
+    EXPECT_EQ(layout->fields.size(), 2u);
+}
+
+TEST(LayoutReadTest, EntriesKeepFileOrderDefaultsAndNumericTexts)
+{
+    TempAppDir dir;
+    dir.write("l.json", R"({"image": "scan.jpg", "fields": {
+        "zeta": {},
+        "amount": {"x_mm": "12.5", "y_mm": " 7 ", "size": 10.5, "bold": false},
+        "alpha": {"x_mm": -3, "y_mm": "1e1", "size": "+8"}}})");
+    FormLayout l = read_form_layout(dir.file("l.json"));
+    EXPECT_TRUE(l.has_members);
+    EXPECT_EQ(l.image, "scan.jpg");
+    ASSERT_EQ(l.fields.size(), 3u);
+    EXPECT_EQ(l.fields[0].key, "zeta");
+    EXPECT_EQ(l.fields[0].x_mm, 0.0);
+    EXPECT_EQ(l.fields[0].y_mm, 0.0);
+    EXPECT_EQ(l.fields[0].size, 9.0);
+    EXPECT_TRUE(l.fields[0].bold);
+    EXPECT_EQ(l.fields[1].key, "amount");
+    EXPECT_EQ(l.fields[1].x_mm, 12.5);
+    EXPECT_EQ(l.fields[1].y_mm, 7.0);
+    EXPECT_EQ(l.fields[1].size, 10.5);
+    EXPECT_FALSE(l.fields[1].bold);
+    EXPECT_EQ(l.fields[2].key, "alpha");
+    EXPECT_EQ(l.fields[2].x_mm, -3.0);
+    EXPECT_EQ(l.fields[2].y_mm, 10.0);
+    EXPECT_EQ(l.fields[2].size, 8.0);
+}
+
+TEST(LayoutReadTest, BoldIsATruthValue)
+{
+    TempAppDir dir;
+    const std::pair<const char*, bool> cases[] = {
+        {"false", false}, {"null", false}, {"0", false},     {"0.0", false},     {"\"\"", false},
+        {"[]", false},    {"{}", false},   {"true", true},   {"1", true},        {"-2.5", true},
+        {"\"no\"", true}, {"\"false\"", true}, {"[0]", true}, {"{\"a\": 0}", true},
+    };
+    for (const auto& [json, expected] : cases) {
+        dir.write("l.json", std::string(R"({"fields": {"amount": {"bold": )") + json + "}}}");
+        EXPECT_EQ(read_form_layout(dir.file("l.json")).fields.at(0).bold, expected) << json;
+    }
+}
+
+TEST(LayoutReadTest, AnEmptyObjectHasNoMembers)
+{
+    TempAppDir dir;
+    dir.write("l.json", "{}");
+    EXPECT_FALSE(read_form_layout(dir.file("l.json")).has_members);
+    dir.write("l.json", R"({"image": "x.png"})");
+    EXPECT_TRUE(read_form_layout(dir.file("l.json")).has_members);
+}
+
+TEST(LayoutReadTest, ErrorsSayWhatIsWrong)
+{
+    TempAppDir dir;
+    dir.write("l.json", R"({"fields": {"due_date": {"x_mm": "left"}}})");
+    try {
+        read_form_layout(dir.file("l.json"));
+        FAIL() << "accepted";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("due_date"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(read_form_layout(dir.file("absent.json")), Error);
+}
+
+}  // namespace
+}  // namespace bank_draft

@@ -1,0 +1,77 @@
+#pragma once
+
+// Small image files for background tests, written through MuPDF and libjpeg.
+
+#include <mupdf/fitz.h>
+
+#include <cstdio>
+#include <jpeglib.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bank_draft::testing {
+
+enum class ImageKind { png, pnm };
+
+inline void write_image(const std::string& path, ImageKind kind, int w, int h, unsigned char r, unsigned char g,
+                        unsigned char b)
+{
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_pixmap* pix = nullptr;
+    bool failed = false;
+    fz_var(pix);
+    fz_var(failed);
+    fz_try(ctx)
+    {
+        pix = fz_new_pixmap(ctx, fz_device_rgb(ctx), w, h, nullptr, 0);
+        unsigned char* s = fz_pixmap_samples(ctx, pix);
+        for (int i = 0; i < w * h; ++i) {
+            s[3 * i] = r;
+            s[3 * i + 1] = g;
+            s[3 * i + 2] = b;
+        }
+        if (kind == ImageKind::png)
+            fz_save_pixmap_as_png(ctx, pix, path.c_str());
+        else
+            fz_save_pixmap_as_pnm(ctx, pix, path.c_str());
+    }
+    fz_always(ctx) { fz_drop_pixmap(ctx, pix); }
+    fz_catch(ctx) { failed = true; }
+    fz_drop_context(ctx);
+    if (failed)
+        throw std::runtime_error("cannot write " + path);
+}
+
+inline void write_jpeg(const std::string& path, int w, int h, unsigned char r, unsigned char g, unsigned char b)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        throw std::runtime_error("cannot write " + path);
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, f);
+    cinfo.image_width = static_cast<JDIMENSION>(w);
+    cinfo.image_height = static_cast<JDIMENSION>(h);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
+    for (int x = 0; x < w; ++x) {
+        row[3 * x] = r;
+        row[3 * x + 1] = g;
+        row[3 * x + 2] = b;
+    }
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::fclose(f);
+}
+
+}  // namespace bank_draft::testing
