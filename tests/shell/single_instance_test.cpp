@@ -1,0 +1,94 @@
+#include "single_instance.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <csignal>
+#include <random>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace bank_draft {
+namespace {
+
+using State = InstanceGuard::State;
+
+// A guard_probe child process and the first line it printed.
+struct Probe {
+    pid_t pid = -1;
+    std::string state;
+};
+
+Probe run_probe(const char* mode, const std::string& name)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    Probe p;
+    p.pid = fork();
+    if (p.pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execl(VELMORA_BIN_DIR "/guard_probe", "guard_probe", mode, name.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        p.state += c;
+    close(fds[0]);
+    return p;
+}
+
+int wait_for(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+std::string unique_name()
+{
+    std::random_device rd;
+    return "Velmora_test_" + std::to_string(getpid()) + "_" + std::to_string(rd());
+}
+
+TEST(SingleInstance, ASecondProcessIsRefusedUntilTheFirstDies)
+{
+    const std::string name = unique_name();
+    Probe first = run_probe("hold", name);
+    ASSERT_EQ(first.state, "acquired");
+
+    Probe second = run_probe("check", name);
+    EXPECT_EQ(second.state, "already_running");
+    wait_for(second.pid);
+    // This process sees the same name as taken.
+    EXPECT_EQ(acquire_instance_guard(name)->state(), State::already_running);
+
+    // A crash leaves nothing behind: the kernel frees the name.
+    kill(first.pid, SIGKILL);
+    int status = wait_for(first.pid);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    Probe third = run_probe("check", name);
+    EXPECT_EQ(third.state, "acquired");
+    wait_for(third.pid);
+}
+
+TEST(SingleInstance, TheGuardHoldsForItsLifetimeOnly)
+{
+    const std::string name = unique_name();
+    {
+        auto held = acquire_instance_guard(name);
+        ASSERT_EQ(held->state(), State::acquired);
+        EXPECT_EQ(acquire_instance_guard(name)->state(), State::already_running);
+        EXPECT_EQ(acquire_instance_guard(name + "_other")->state(), State::acquired);
+    }
+    EXPECT_EQ(acquire_instance_guard(name)->state(), State::acquired);
+}
+
+}  // namespace
+}  // namespace bank_draft
+#endif
