@@ -1,15 +1,125 @@
+// The reports of the main window: the three totals tabs, the charts tab and
+// the CSV export.
 #include "main_window/bank_draft_app.h"
+
+#include "app_paths.h"
+#include "main_window/main_window.h"
+#include "reports/charts.h"
+#include "reports/csv_export.h"
+#include "reports/totals.h"
+#include "reports/widgets/chart_canvas.h"
+#include "reports/widgets/totals_table.h"
+#include "store/database.h"
+#include "translations.h"
+#include "widgets/command_guard.h"
+#include "widgets/dialogs.h"
+#include "widgets/qt_text.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace bank_draft {
 
-// TODO(reports)
-void BankDraftApp::_build_totals_tabs(QWidget*, QWidget*, QWidget*) {}
-void BankDraftApp::_build_charts_tab(QWidget*) {}
-void BankDraftApp::_relabel_reports() {}
-void BankDraftApp::load_monthly_totals() {}
-void BankDraftApp::load_payee_monthly_totals() {}
-void BankDraftApp::load_status_totals() {}
-void BankDraftApp::_draw_chart() {}
-void BankDraftApp::export_csv() {}
+namespace {
+
+TotalsTable* add_totals_table(QWidget* page, TotalsKind kind)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* table = new TotalsTable(kind, page);
+    layout->addWidget(table);
+    return table;
+}
+
+void fill(TotalsTable* table)
+{
+    if (!table)
+        return;
+    Connection conn;
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& row : query_totals(conn, table->kind()))
+        rows.push_back(totals_row_cells(row, table->kind()));
+    table->set_rows(std::move(rows));
+}
+
+}  // namespace
+
+void BankDraftApp::_build_totals_tabs(QWidget* monthly, QWidget* by_payee, QWidget* by_status)
+{
+    monthly_tree = add_totals_table(monthly, TotalsKind::monthly);
+    payee_monthly_tree = add_totals_table(by_payee, TotalsKind::payee_monthly);
+    status_tree = add_totals_table(by_status, TotalsKind::status_monthly);
+}
+
+void BankDraftApp::_build_charts_tab(QWidget* tab)
+{
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* buttons = new QFrame(tab);
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(10, 5, 10, 5);
+    row->setSpacing(10);
+    _chart_rbs.clear();
+    for (const auto& choice : CHART_CHOICES) {
+        auto* rb = new QRadioButton(qs(t(choice.label_key)), buttons);
+        rb->setChecked(choice.value == _chart_view);
+        const std::string value(choice.value);
+        QObject::connect(rb, &QRadioButton::toggled, rb, [this, value](bool checked) {
+            if (!checked)
+                return;
+            _chart_view = value;
+            run_command(root, [this] { _draw_chart(); });
+        });
+        row->addWidget(rb);
+        _chart_rbs.emplace_back(rb, std::string(choice.label_key));
+    }
+    row->addStretch(1);
+    layout->addWidget(buttons);
+
+    auto* canvas_box = new QVBoxLayout;
+    canvas_box->setContentsMargins(5, 0, 5, 5);
+    chart_canvas = new ChartCanvas(tab);
+    chart_canvas->on_resize = [this] { run_command(root, [this] { _draw_chart(); }); };
+    canvas_box->addWidget(chart_canvas);
+    layout->addLayout(canvas_box, 1);
+}
+
+void BankDraftApp::_relabel_reports()
+{
+    for (auto* table : {monthly_tree, payee_monthly_tree, status_tree})
+        if (table)
+            table->relabel();
+    for (const auto& [rb, key] : _chart_rbs)
+        rb->setText(qs(t(key)));
+}
+
+void BankDraftApp::load_monthly_totals() { fill(monthly_tree); }
+
+void BankDraftApp::load_payee_monthly_totals() { fill(payee_monthly_tree); }
+
+void BankDraftApp::load_status_totals() { fill(status_tree); }
+
+void BankDraftApp::_draw_chart()
+{
+    if (!chart_canvas)
+        return;
+    Connection conn;
+    chart_canvas->set_drawing(draw_chart(conn, _chart_view, chart_canvas->width(), chart_canvas->height()));
+}
+
+void BankDraftApp::export_csv()
+{
+    // A failed write leaves the previous export in place and ends in an error box.
+    run_command(root, [this] {
+        const std::string path = path_in(APP_DIR, EXPORT_FILE_NAME);
+        const auto n = export_drafts_csv(path);
+        dialogs().information(root, qs(t("export_title")),
+                              qs(t("export_msg", {{"n", static_cast<std::int64_t>(n)}, {"path", path}})));
+    });
+}
 
 }  // namespace bank_draft

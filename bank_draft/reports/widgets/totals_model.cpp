@@ -1,0 +1,84 @@
+#include "totals_model.h"
+
+#include "translations.h"
+#include "widgets/qt_text.h"
+#include "widgets/table_style.h"
+
+namespace bank_draft {
+
+namespace {
+
+Qt::Alignment cell_alignment(CellAlign align)
+{
+    switch (align) {
+    case CellAlign::left: return Qt::AlignLeft | Qt::AlignVCenter;
+    case CellAlign::right: return Qt::AlignRight | Qt::AlignVCenter;
+    case CellAlign::center: break;
+    }
+    return Qt::AlignCenter;
+}
+
+}  // namespace
+
+TotalsModel::TotalsModel(std::vector<TotalsColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), columns_(std::move(columns))
+{
+}
+
+int TotalsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TotalsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant TotalsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    const auto col = static_cast<std::size_t>(index.column());
+    switch (role) {
+    case Qt::DisplayRole: return col < rows_[row].size() ? rows_[row][col] : QString();
+    case Qt::TextAlignmentRole: return QVariant::fromValue(cell_alignment(columns_[col].align));
+    case Qt::BackgroundRole: return stripe_color(index.row());
+    default: return {};
+    }
+}
+
+QVariant TotalsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return {};
+    if (role == Qt::DisplayRole)
+        return qs(t(columns_[static_cast<std::size_t>(section)].heading_key));
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    return {};
+}
+
+void TotalsModel::set_rows(std::vector<std::vector<std::string>> rows)
+{
+    beginResetModel();
+    rows_.clear();
+    rows_.reserve(rows.size());
+    for (const auto& r : rows) {
+        std::vector<QString> cells;
+        cells.reserve(r.size());
+        for (const auto& c : r)
+            cells.push_back(qs(c));
+        rows_.push_back(std::move(cells));
+    }
+    endResetModel();
+}
+
+void TotalsModel::relabel()
+{
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+}  // namespace bank_draft

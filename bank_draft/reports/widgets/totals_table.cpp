@@ -1,0 +1,44 @@
+#include "totals_table.h"
+
+#include "totals_model.h"
+#include "widgets/table_style.h"
+
+#include <QHeaderView>
+
+namespace bank_draft {
+
+TotalsTable::TotalsTable(TotalsKind kind, QWidget* parent)
+    : QTableView(parent), kind_(kind), model_(new TotalsModel(totals_columns(kind), this))
+{
+    setModel(model_);
+    style_table(this);
+    verticalHeader()->hide();
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setShowGrid(false);
+    setWordWrap(false);
+    auto* header = horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setHighlightSections(false);
+    // The last column takes what the window gives beyond the set widths.
+    header->setStretchLastSection(true);
+    const auto& columns = model_->columns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        setColumnWidth(static_cast<int>(i), columns[i].width);
+    // Each column keeps its own minimum width when the user drags a border.
+    connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        const auto& cols = model_->columns();
+        if (section >= 0 && static_cast<std::size_t>(section) < cols.size() &&
+            size < cols[static_cast<std::size_t>(section)].min_width)
+            horizontalHeader()->resizeSection(section, cols[static_cast<std::size_t>(section)].min_width);
+    });
+}
+
+void TotalsTable::set_rows(std::vector<std::vector<std::string>> rows) { model_->set_rows(std::move(rows)); }
+
+void TotalsTable::relabel() { model_->relabel(); }
+
+}  // namespace bank_draft

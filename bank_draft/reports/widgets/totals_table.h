@@ -1,0 +1,31 @@
+#pragma once
+
+#include "reports/totals.h"
+
+#include <QTableView>
+
+#include <string>
+#include <vector>
+
+namespace bank_draft {
+
+class TotalsModel;
+
+// One read-only totals table: headings and striped rows, one selected row at
+// a time, a vertical scroll bar only. Each fill replaces every row.
+class TotalsTable : public QTableView {
+public:
+    explicit TotalsTable(TotalsKind kind, QWidget* parent = nullptr);
+
+    TotalsKind kind() const { return kind_; }
+    // Removes every row and shows `rows`, each with one text per column.
+    void set_rows(std::vector<std::vector<std::string>> rows);
+    // Headings in the current language.
+    void relabel();
+
+private:
+    TotalsKind kind_;
+    TotalsModel* model_;
+};
+
+}  // namespace bank_draft
