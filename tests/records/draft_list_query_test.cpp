@@ -1,0 +1,125 @@
+#include "records/draft_list_query.h"
+
+#include "settings.h"
+#include "store/database.h"
+#include "support/temp_app_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bank_draft {
+namespace {
+
+using testing::AppDirTest;
+
+std::vector<std::int64_t> ids(const std::vector<DraftListRow>& rows)
+{
+    std::vector<std::int64_t> out;
+    for (const auto& r : rows)
+        out.push_back(r.id);
+    return out;
+}
+
+// Two payees, two drawers and five drafts that each match the search through
+// one field only; draft 5 has a payee and drawer that no longer exist.
+class DraftListQueryTest : public AppDirTest {
+protected:
+    void SetUp() override
+    {
+        AppDirTest::SetUp();
+        LANG = "en";
+        Connection conn;
+        conn.execute("INSERT INTO payees (id, payee_name) VALUES (1, 'Acme Trading'), (2, 'Élan Sud')");
+        conn.execute(
+            "INSERT INTO drawers (id, drawer_name, bank_name, currency) VALUES "
+            "(1, 'Ben Salah', 'Banque Zitouna', 'TND'), (2, 'Mejri', 'Attijari', 'EUR')");
+        const char* insert =
+            "INSERT INTO drafts (id, serial, date, payee_id, drawer_id, amount, due_date, invoice_date, "
+            "invoice_number, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+        conn.execute(insert, {std::int64_t{1}, "S-001", "01/02/2025", std::int64_t{1}, std::int64_t{1}, 1234.5,
+                              "15/03/2025", "28/01/2025", "F-77", "Paid"});
+        conn.execute(insert, {std::int64_t{2}, "S-2024-9", "02/02/2025", std::int64_t{2}, std::int64_t{2}, 0.0,
+                              "15/04/2026", Value{}, Value{}, "Active"});
+        conn.execute(insert, {std::int64_t{3}, Value{}, Value{}, std::int64_t{2}, std::int64_t{1}, -42.0, Value{},
+                              Value{}, "INV/2025/3", "Expired"});
+        conn.execute(insert, {std::int64_t{4}, "S-004", "04/02/2025", std::int64_t{1}, std::int64_t{2}, Value{},
+                              "30/06/2027", Value{}, Value{}, "Cancelled"});
+        conn.execute("PRAGMA foreign_keys = OFF");
+        conn.execute(insert, {std::int64_t{5}, Value{}, "05/02/2025", std::int64_t{99}, std::int64_t{99}, 7.0,
+                              Value{}, Value{}, Value{}, "Paid"});
+    }
+};
+
+TEST_F(DraftListQueryTest, ListsEveryDraftNewestFirstWithDisplayTexts)
+{
+    Connection conn;
+    const auto rows = query_draft_list(conn, "");
+    ASSERT_EQ(ids(rows), (std::vector<std::int64_t>{5, 4, 3, 2, 1}));
+
+    using Cells = std::array<std::string, 11>;
+    EXPECT_EQ(rows[4].cells, (Cells{"S-001", "01/02/2025", "15/03/2025", "Acme Trading", "1,234.500", "TND",
+                                    "Banque Zitouna", "Ben Salah", "F-77", "28/01/2025", "Paid"}));
+    // Zero and null amounts show empty; a negative keeps its sign; nulls are empty.
+    EXPECT_EQ(rows[3].cells[kAmount], "");
+    EXPECT_EQ(rows[1].cells[kAmount], "");
+    EXPECT_EQ(rows[2].cells[kAmount], "-42.000");
+    EXPECT_EQ(rows[2].cells[kSerial], "");
+    EXPECT_EQ(rows[2].cells[kDueDate], "");
+    // A payee or drawer that is gone leaves its cells empty; the draft stays listed.
+    EXPECT_EQ(rows[0].cells, (Cells{"", "05/02/2025", "", "", "7.000", "", "", "", "", "", "Paid"}));
+}
+
+TEST_F(DraftListQueryTest, AmountFollowsTheLanguage)
+{
+    LANG = "fr";
+    Connection conn;
+    const auto rows = query_draft_list(conn, "");
+    EXPECT_EQ(rows[4].cells[kAmount], "1234,500");
+    EXPECT_EQ(rows[2].cells[kAmount], "-42,000");
+}
+
+TEST_F(DraftListQueryTest, SearchMatchesTheSevenFieldsOnly)
+{
+    struct Case {
+        const char* search;
+        std::vector<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {"   ", {5, 4, 3, 2, 1}},     // blanks only: everything
+        {"acme", {4, 1}},             // payee name, ASCII case ignored
+        {"  Acme  ", {4, 1}},         // trimmed before matching
+        {"zitouna", {3, 1}},          // bank
+        {"mejri", {4, 2}},            // drawer
+        {"S-00", {4, 1}},             // serial
+        {"INV/", {3}},                // invoice number
+        {"/2025", {3, 1}},            // due date, and the invoice number holding it
+        {"2024", {2}},                // serial only (the dates say 2025)
+        {"Paid", {}},                 // status is not searched
+        {"1234", {}},                 // nor the amount
+        {"28/01", {}},                // nor the invoice date
+        {"05/02/2025", {}},           // nor the date
+        {"élan", {}},                 // LIKE folds ASCII letters only: "Élan" differs
+        {"Élan", {3, 2}},
+        {"%", {4, 3, 2, 1}},          // "%" keeps its meaning: any value present
+        {"S_00", {4, 1}},             // "_" is any one character
+        {"' OR 1=1 --", {}},          // bound, never spliced into the statement
+    };
+    Connection conn;
+    for (const Case& c : cases)
+        EXPECT_EQ(ids(query_draft_list(conn, c.search)), c.expected) << "search: " << c.search;
+}
+
+TEST_F(DraftListQueryTest, EmptyDatabaseGivesNoRows)
+{
+    Connection conn;
+    conn.execute("DELETE FROM drafts");
+    EXPECT_TRUE(query_draft_list(conn, "").empty());
+    EXPECT_TRUE(load_draft_list("a").empty());
+}
+
+}  // namespace
+}  // namespace bank_draft
