@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@ class DraftList;
 class TotalsTable;
 class ChartCanvas;
 class PreviewPane;
+class PreviewCanvas;
 struct DraftView;
 
 // The controller of the one main window. Its methods are defined beside the
@@ -72,6 +74,10 @@ public:
     void toggle_preview();
     void _on_tree_select();
     void _update_preview(std::int64_t draft_id);
+    // The pane's canvas: its new width, and wheel deltas without / with Shift.
+    void _on_preview_resize(int canvas_width);
+    void _on_preview_scroll(int delta);
+    void _on_preview_scroll_h(int delta);
 
     // --- printing (printing/, not built yet) ---
     void print_draft();
@@ -117,6 +123,11 @@ public:
     bool preview_visible = false;
     PreviewPane* preview_frame = nullptr;
     std::optional<std::int64_t> _preview_draft_id;
+    PreviewCanvas* preview_canvas = nullptr;
+    double _preview_scale = 2.0;
+    int _pw = 992;
+    int _ph = 651;
+    std::shared_ptr<QImage> _preview_bg;  // the last good render, redrawn on resize
     bool _layout_warned = false;
     QLabel* status_label = nullptr;
 };

@@ -1,11 +1,27 @@
 #pragma once
 
+#include <QDialog>
+
 class QWidget;
 
 namespace bank_draft {
 
 class BankDraftApp;
+class PreviewCanvas;
 struct DraftView;
+
+// The draft dialog's preview: a fixed, modal window showing the bill at 3.5
+// times its size over the scan of the blank form, or the failure in red.
+class DraftPreview : public QDialog {
+    Q_OBJECT
+public:
+    DraftPreview(QWidget* parent, const DraftView& record, BankDraftApp& app);
+    PreviewCanvas* canvas() const { return canvas_; }
+
+private:
+    void render(const DraftView& record, BankDraftApp& app);
+    PreviewCanvas* canvas_;
+};
 
 // Opens the modal preview window over `parent` for `record` (the draft
 // dialog's values) and returns when the user has closed it.

@@ -1,0 +1,32 @@
+#pragma once
+
+namespace bank_draft {
+
+// The main window's pane shows the page at 2.0 times its size in points, the
+// draft dialog's window at 3.5 times; both truncated to whole pixels.
+inline constexpr double PANE_SCALE = 2.0;
+inline constexpr double WINDOW_SCALE = 3.5;
+inline constexpr double PANE_DPI = 150.0;
+inline constexpr double WINDOW_DPI = 200.0;
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The page size in points times `scale`, truncated: 992 x 651 for the pane,
+// 1736 x 1140 for the window.
+PixelSize preview_size(double scale);
+
+// Scroll units for a wheel delta: minus the delta divided by 120, rounded
+// down first, so +120 gives -1, -120 gives +1, +60 gives 0 and -60 gives +1.
+int wheel_units(int delta);
+
+// Integer division rounded down, as window placement needs for negatives.
+int floor_div(int a, int b);
+
+// Top-left of a window of `window` pixels centred on a screen of `screen`
+// pixels, rounded down; negative on a screen smaller than the window.
+int centred_offset(int screen, int window);
+
+}  // namespace bank_draft

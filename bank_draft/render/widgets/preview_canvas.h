@@ -1,0 +1,73 @@
+#pragma once
+
+#include "render/rgb_image.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace bank_draft {
+
+// A white drawing surface in canvas coordinates that shows only what it is
+// given: images anchored at a point and centred texts. With a scroll region,
+// its scroll bars move the view inside that region.
+class PreviewCanvas : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    enum class Anchor { top_centre, top_left };
+
+    explicit PreviewCanvas(QSize requested, QWidget* parent = nullptr);
+
+    void clear();
+    void draw_image(const QImage& image, QPoint at, Anchor anchor);
+    void draw_text(const QString& text, QPoint centre, const QColor& color, const QFont& font);
+    void set_scroll_region(const QRect& region);
+    std::optional<QRect> scroll_region() const { return region_; }
+    // Moves the view by `units` tenths of the visible extent, within the region.
+    void scroll_units(Qt::Orientation orientation, int units);
+    // Canvas coordinate at the view's top-left corner.
+    QPoint view_origin() const;
+    // Width and height of the visible drawing area.
+    QSize visible_size() const;
+
+    QSize sizeHint() const override { return requested_ + QSize(2 * frameWidth(), 2 * frameWidth()); }
+
+    std::function<void(int width)> on_resize;
+    std::function<void(int delta)> on_wheel;
+    std::function<void(int delta)> on_wheel_shift;
+
+    struct Item {
+        QImage image;  // null for a text
+        QPoint at;
+        Anchor anchor = Anchor::top_left;
+        QString text;
+        QColor color;
+        QFont font;
+    };
+    const std::vector<Item>& items() const { return items_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void update_scroll_bars();
+
+    QSize requested_;
+    std::vector<Item> items_;
+    std::optional<QRect> region_;
+};
+
+// Copies RGB pixels into a QImage.
+QImage to_qimage(const RgbImage& rgb);
+
+}  // namespace bank_draft
