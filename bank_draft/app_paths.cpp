@@ -4,6 +4,10 @@
 
 #include <filesystem>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace bank_draft {
 
 std::string APP_DIR;
@@ -12,29 +16,60 @@ std::string CONFIG_PATH;
 std::string ICON_PATH;
 bool DEBUG_MODE = false;
 
-std::string path_in(const std::string& dir, const std::string& name)
+namespace {
+
+// Paths travel as UTF-8 text; the file system needs to know it is UTF-8.
+std::filesystem::path fs_path(const std::string& utf8)
 {
-    return (std::filesystem::path(dir) / name).string();
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
+
+std::string utf8_of(const std::filesystem::path& p)
+{
+    auto u = p.u8string();
+    return std::string(u.begin(), u.end());
+}
+
+}  // namespace
 
 void init_paths(const std::string& app_dir)
 {
-    APP_DIR = std::filesystem::absolute(app_dir).lexically_normal().string();
-    if (APP_DIR.size() > 1 && APP_DIR.back() == '/')
-        APP_DIR.pop_back();
+    std::error_code ec;
+    auto dir = std::filesystem::absolute(fs_path(app_dir), ec).lexically_normal();
+    // "C:\app\" and "/opt/app/" name the directory without the separator.
+    if (dir.has_relative_path() && !dir.has_filename())
+        dir = dir.parent_path();
+    APP_DIR = utf8_of(dir);
     DB_PATH = path_in(APP_DIR, "bank_drafts.db");
     CONFIG_PATH = path_in(APP_DIR, "bank_draft_config.json");
     ICON_PATH = path_in(APP_DIR, "draft.ico");
     reset_settings();
 }
 
+std::string path_in(const std::string& dir, const std::string& name) { return utf8_of(fs_path(dir) / fs_path(name)); }
+
 std::string executable_dir()
 {
+#ifdef _WIN32
+    std::wstring buf(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+        if (n == 0)
+            return utf8_of(std::filesystem::current_path());
+        if (n < buf.size()) {
+            buf.resize(n);
+            break;
+        }
+        buf.resize(buf.size() * 2);  // truncated: long path
+    }
+    return utf8_of(std::filesystem::path(buf).parent_path());
+#else
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec)
-        return std::filesystem::current_path().string();
-    return exe.parent_path().string();
+        return utf8_of(std::filesystem::current_path(ec));
+    return utf8_of(exe.parent_path());
+#endif
 }
 
 bool debug_switch_present(const std::vector<std::string>& args)

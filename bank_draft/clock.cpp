@@ -32,7 +32,11 @@ std::string format_local(std::chrono::system_clock::time_point when, const char*
 {
     std::time_t tt = std::chrono::system_clock::to_time_t(when);
     std::tm tm{};
+#ifdef _WIN32
+    localtime_s(&tm, &tt);
+#else
     localtime_r(&tt, &tm);
+#endif
     char buf[128];
     std::size_t n = std::strftime(buf, sizeof buf, format, &tm);
     return std::string(buf, n);

@@ -1,23 +1,86 @@
 #include "app_paths.h"
+#include "errors.h"
 #include "main_window/bank_draft_app.h"
 #include "main_window/main_window.h"
+#include "settings.h"
 #include "single_instance.h"
+#include "startup.h"
+#include "translations.h"
+#include "widgets/dialogs.h"
+#include "widgets/qt_text.h"
 
 #include <QApplication>
+#include <QIcon>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-// TODO(foundation): the full start-up course.
+namespace bank_draft {
+namespace {
+
+// No catalogue text covers a failed start; the two languages are spelled here.
+QString start_failure(const std::string& reason, bool database)
+{
+    const bool fr = LANG == "fr";
+    std::string text;
+    if (database)
+        text = (fr ? "Impossible d'ouvrir la base de donnees :\n" : "The database could not be opened:\n") + DB_PATH +
+               "\n\n" + reason;
+    else
+        text = (fr ? "L'application n'a pas pu demarrer.\n\n" : "The application could not start.\n\n") + reason;
+    return qs(text);
+}
+
+}  // namespace
+
+int run_startup(const std::vector<std::string>& args, const StartupOptions& options)
+{
+    init_paths(options.app_dir);
+    DEBUG_MODE = debug_switch_present(args);
+
+    // Before any settings or database access: a refused second instance
+    // touches neither.
+    auto guard = acquire_instance_guard(options.guard_name);
+    if (guard->state() == InstanceGuard::State::already_running) {
+        dialogs().information(nullptr, "Velmora", "Application is already running.");
+        return 0;
+    }
+
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::path(std::u8string(ICON_PATH.begin(), ICON_PATH.end())), ec))
+        QApplication::setWindowIcon(QIcon(qs(ICON_PATH)));
+
+    // The controller reads the settings, opens or migrates the database and
+    // only then shows the window; if any of it fails nothing is shown, the
+    // database file is left as it was, and the user is told why.
+    auto window = std::make_unique<MainWindow>();
+    std::unique_ptr<BankDraftApp> controller;
+    try {
+        controller = std::make_unique<BankDraftApp>(window.get());
+    } catch (const DbError& e) {
+        window->hide();
+        dialogs().error(nullptr, qs(t("err_title")), start_failure(e.what(), true));
+        return 1;
+    } catch (const std::exception& e) {
+        window->hide();
+        dialogs().error(nullptr, qs(t("err_title")), start_failure(e.what(), false));
+        return 1;
+    }
+    int status = QApplication::exec();
+    controller.reset();
+    return status;
+}
+
+}  // namespace bank_draft
+
+#ifndef VELMORA_NO_ENTRY
 int main(int argc, char** argv)
 {
-    using namespace bank_draft;
-    QApplication app(argc, argv);
+    // Taken before QApplication removes the options it understands.
     std::vector<std::string> args(argv + 1, argv + argc);
-    init_paths(executable_dir());
-    DEBUG_MODE = debug_switch_present(args);
-    auto guard = acquire_instance_guard();
-    MainWindow window;
-    BankDraftApp controller(&window);
-    return app.exec();
+    QApplication app(argc, argv);
+    return bank_draft::run_startup(args, {bank_draft::executable_dir()});
 }
+#endif

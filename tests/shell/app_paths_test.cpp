@@ -1,0 +1,47 @@
+#include "app_paths.h"
+#include "settings.h"
+#include "support/temp_app_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace bank_draft {
+namespace {
+
+TEST(AppPaths, EveryPathLivesInTheApplicationDirectory)
+{
+    testing::TempAppDir dir;
+    init_paths(dir.path() + "/sub/../");
+    EXPECT_EQ(APP_DIR, dir.path());
+    EXPECT_EQ(DB_PATH, dir.path() + "/bank_drafts.db");
+    EXPECT_EQ(CONFIG_PATH, dir.path() + "/bank_draft_config.json");
+    EXPECT_EQ(ICON_PATH, dir.path() + "/draft.ico");
+    EXPECT_EQ(LAYOUT_PATH, dir.path() + "/form_layout.json");
+    EXPECT_EQ(LAYOUT_DIR, dir.path());
+    EXPECT_EQ(LAYOUT_STATUS, "ok");
+    EXPECT_EQ(LANG, "fr");
+    EXPECT_FALSE(WIN_GEOM);
+    EXPECT_STREQ(APP_VERSION, "1.1");
+    EXPECT_EQ(BUILD_NO, 8);
+}
+
+TEST(AppPaths, OnlyTheExactDebugSwitchesTurnDebugModeOn)
+{
+    using Args = std::vector<std::string>;
+    const std::pair<Args, bool> cases[] = {
+        {{}, false},
+        {{"-debug"}, true},
+        {{"--debug"}, true},
+        {{"x.db", "--debug", "y"}, true},
+        {{"--add-format", "-debug"}, true},  // registration mode is not recognised yet
+        {{"--DEBUG"}, false},
+        {{"-Debug"}, false},
+        {{"/debug"}, false},
+        {{"--debug=1"}, false},
+        {{" --debug"}, false},
+    };
+    for (const auto& [args, on] : cases)
+        EXPECT_EQ(debug_switch_present(args), on) << ::testing::PrintToString(args);
+}
+
+}  // namespace
+}  // namespace bank_draft

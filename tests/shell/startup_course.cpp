@@ -1,0 +1,110 @@
+// The start-up course driven in-process: built into startup_tests together
+// with main.cpp (without its entry point), on the headless test QApplication.
+#include "app_paths.h"
+#include "main_window/main_window.h"
+#include "settings.h"
+#include "single_instance.h"
+#include "startup.h"
+#include "support/fake_dialogs.h"
+#include "support/temp_app_dir.h"
+#include "translations.h"
+#include "widgets/qt_text.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+namespace bank_draft {
+namespace {
+
+using testing::TempAppDir;
+namespace fs = std::filesystem;
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override { QApplication::setWindowIcon(QIcon()); }
+    void TearDown() override { set_dialogs(nullptr); }
+
+    StartupOptions options() const { return {dir.path(), guard_name}; }
+
+    // Quits the event loop as soon as it runs, noting the window shown then.
+    void quit_when_running()
+    {
+        QTimer::singleShot(0, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<MainWindow*>(w) && w->isVisible())
+                    shown_title = w->windowTitle();
+            QApplication::quit();
+        });
+    }
+
+    std::string guard_name = "Velmora_test_startup_" + std::to_string(std::random_device{}());
+    TempAppDir dir;
+    std::shared_ptr<testing::FakeDialogs> boxes = testing::install_fake_dialogs();
+    QString shown_title;
+};
+
+TEST_F(StartupTest, ASecondInstanceIsRefusedBeforeTouchingSettingsOrDatabase)
+{
+    auto first = acquire_instance_guard(guard_name);
+    ASSERT_EQ(first->state(), InstanceGuard::State::acquired);
+    dir.write("bank_draft_config.json", R"({"lang": "en"})");
+
+    EXPECT_EQ(run_startup({}, options()), 0);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].kind, "information");
+    EXPECT_EQ(boxes->shown[0].title, "Velmora");
+    EXPECT_EQ(boxes->shown[0].text, "Application is already running.");
+    EXPECT_EQ(LANG, "fr");
+    EXPECT_FALSE(fs::exists(dir.file("bank_drafts.db")));
+}
+
+TEST_F(StartupTest, ADatabaseThatCannotBeOpenedStopsTheStartAndIsLeftAlone)
+{
+    const std::string junk = "these are the user's bytes, not a database\n";
+    dir.write("bank_drafts.db", junk);
+    dir.write("bank_draft_config.json", R"({"lang": "en"})");
+
+    EXPECT_EQ(run_startup({}, options()), 1);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].kind, "error");
+    EXPECT_EQ(boxes->shown[0].title, qs(t("err_title")));
+    EXPECT_TRUE(boxes->shown[0].text.contains(qs(DB_PATH))) << ss(boxes->shown[0].text);
+    EXPECT_TRUE(boxes->shown[0].text.contains("not a database")) << ss(boxes->shown[0].text);
+    EXPECT_EQ(dir.read("bank_drafts.db"), junk);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<MainWindow*>(w) && w->isVisible());
+    // The guard went with the failed start.
+    EXPECT_EQ(acquire_instance_guard(guard_name)->state(), InstanceGuard::State::acquired);
+}
+
+TEST_F(StartupTest, AFirstStartShowsTheFrenchWindowOverANewDatabase)
+{
+    quit_when_running();
+    EXPECT_EQ(run_startup({"--Debug"}, options()), 0);
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_FALSE(shown_title.isEmpty());
+    EXPECT_EQ(LANG, "fr");
+    EXPECT_FALSE(DEBUG_MODE);
+    EXPECT_TRUE(fs::exists(dir.file("bank_drafts.db")));
+    EXPECT_TRUE(QApplication::windowIcon().isNull());  // no draft.ico here: the default icon
+}
+
+TEST_F(StartupTest, TheShippedIconBecomesTheWindowIcon)
+{
+    fs::copy_file(VELMORA_SOURCE_DIR "/data/draft.ico", dir.file("draft.ico"));
+    quit_when_running();
+    EXPECT_EQ(run_startup({"-debug"}, options()), 0);
+    EXPECT_TRUE(DEBUG_MODE);
+    QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_FALSE(icon.pixmap(32, 32).isNull());
+}
+
+}  // namespace
+}  // namespace bank_draft
