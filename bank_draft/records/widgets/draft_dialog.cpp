@@ -1,0 +1,235 @@
+#include "draft_dialog.h"
+
+#include "main_window/bank_draft_app.h"
+#include "party_manager.h"
+#include "render/widgets/draft_preview.h"
+#include "translations.h"
+#include "widgets/command_guard.h"
+#include "widgets/dialogs.h"
+#include "widgets/qt_text.h"
+#include "window_helpers.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace bank_draft {
+namespace {
+
+// Entry rows below the two drop-downs: form key and label key.
+const std::pair<const char*, const char*> ENTRY_ROWS[] = {
+    {"date", "field_date"},
+    {"due_date", "field_due_date"},
+    {"amount", "field_amount"},
+    {"invoice_date", "field_invoice_date"},
+    {"invoice_number", "field_invoice_number"},
+    {"purpose", "field_purpose"},
+    {"observation", "field_observation"},
+};
+
+const char* const STATUS_KEYS[] = {"status_active", "status_cancelled", "status_paid", "status_expired"};
+
+std::string* form_field(DraftForm& f, const std::string& key)
+{
+    if (key == "date") return &f.date;
+    if (key == "due_date") return &f.due_date;
+    if (key == "amount") return &f.amount;
+    if (key == "invoice_date") return &f.invoice_date;
+    if (key == "invoice_number") return &f.invoice_number;
+    if (key == "purpose") return &f.purpose;
+    if (key == "observation") return &f.observation;
+    return nullptr;
+}
+
+QPushButton* plain_button(const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false);  // Return in an entry must not press a button
+    return b;
+}
+
+}  // namespace
+
+DraftDialog::DraftDialog(QWidget* parent, BankDraftApp& app, const QString& title,
+                         std::optional<std::int64_t> draft_id)
+    : QDialog(parent), app_(app), draft_id_(draft_id)
+{
+    setWindowTitle(title);
+    setModal(true);
+    place_centred(this, 500, 560);
+    setFixedSize(500, 560);
+
+    // A draft removed meanwhile opens like a new one but keeps its identity.
+    DraftForm form = new_draft_form();
+    std::optional<std::int64_t> payee_id, drawer_id;
+    if (draft_id) {
+        if (auto stored = read_draft_for_edit(*draft_id)) {
+            form = std::move(stored->form);
+            payee_id = stored->payee_id;
+            drawer_id = stored->drawer_id;
+        }
+    }
+    payees_ = read_names(PAYEES);
+    drawers_ = read_names(DRAWERS);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(15, 15, 15, 15);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(8);
+    outer->addLayout(grid);
+    int row = 0;
+
+    auto add_party_row = [&](const char* label_key, QComboBox*& box, const NameList& list,
+                             std::optional<std::int64_t> id, void (DraftDialog::*edit)()) {
+        box = new QComboBox(this);
+        box->setFixedWidth(char_width(box, 33));
+        _fill_names(box, list, qs(name_of(list, id)));
+        add_form_row(grid, row, form_label(qs(t(label_key)), this), box);
+        auto* button = plain_button(qs(t("btn_edit")), this);
+        button->setFixedWidth(char_width(button, 10));
+        grid->addWidget(button, row, 2);
+        connect(button, &QPushButton::clicked, this, [this, edit] { run_command(this, [&] { (this->*edit)(); }); });
+        ++row;
+    };
+    add_party_row("field_select_payee", payee_box_, payees_, payee_id, &DraftDialog::_edit_payee_from_draft);
+    add_party_row("field_select_drawer", drawer_box_, drawers_, drawer_id, &DraftDialog::_edit_drawer_from_draft);
+
+    for (const auto& [key, label_key] : ENTRY_ROWS) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(key);
+        edit->setFixedWidth(char_width(edit, 35));
+        edit->setText(qs(*form_field(form, key)));
+        edit->setCursorPosition(0);
+        add_form_row(grid, row++, form_label(qs(t(label_key)), this), edit);
+        entries_[key] = edit;
+    }
+
+    status_box_ = new QComboBox(this);
+    status_box_->setFixedWidth(char_width(status_box_, 33));
+    for (const char* key : STATUS_KEYS)
+        status_box_->addItem(qs(t(key)));
+    // A stored status outside the offered texts (the other language, or an
+    // old value) is shown as it is, drawn like a chosen text.
+    QPalette pal = status_box_->palette();
+    pal.setColor(QPalette::PlaceholderText, pal.color(QPalette::ButtonText));
+    status_box_->setPalette(pal);
+    _show_status(qs(form.status));
+    add_form_row(grid, row++, form_label(qs(t("field_status")), this), status_box_);
+    grid->setRowStretch(row, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(20, 0, 20, 15);
+    buttons->setSpacing(10);
+    auto* preview = plain_button(qs(t("btn_preview")), this);
+    auto* cancel = plain_button(qs(t("btn_cancel")), this);
+    auto* save_btn = plain_button(qs(t("btn_save")), this);
+    buttons->addWidget(preview);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(save_btn);
+    outer->addLayout(buttons);
+    connect(preview, &QPushButton::clicked, this, [this] { run_command(this, [this] { _preview(); }); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(save_btn, &QPushButton::clicked, this, [this] { save(); });
+}
+
+void DraftDialog::_fill_names(QComboBox* box, const NameList& list, const QString& shown)
+{
+    box->clear();
+    for (const auto& e : list)
+        box->addItem(qs(e.name));
+    box->setCurrentIndex(shown.isEmpty() ? -1 : box->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+QString DraftDialog::_shown(const QComboBox* box) { return box->currentIndex() < 0 ? QString() : box->currentText(); }
+
+void DraftDialog::_show_status(const QString& status)
+{
+    int i = status_box_->findText(status, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    status_box_->setPlaceholderText(i < 0 ? status : QString());
+    status_box_->setCurrentIndex(i);
+}
+
+QLineEdit* DraftDialog::entry(const std::string& key) const
+{
+    auto it = entries_.find(key);
+    return it == entries_.end() ? nullptr : it->second;
+}
+
+DraftForm DraftDialog::form() const
+{
+    DraftForm f;
+    for (const auto& [key, edit] : entries_)
+        *form_field(f, key) = ss(edit->text());
+    f.status = ss(status_box_->currentIndex() < 0 ? status_box_->placeholderText() : status_box_->currentText());
+    return f;
+}
+
+std::optional<std::int64_t> DraftDialog::_get_selected_id(const QString& shown, const NameList& list)
+{
+    return resolve_name(list, ss(shown));
+}
+
+void DraftDialog::load_payees()
+{
+    payees_ = read_names(PAYEES);
+    _fill_names(payee_box_, payees_, _shown(payee_box_));
+}
+
+void DraftDialog::load_drawers()
+{
+    drawers_ = read_names(DRAWERS);
+    _fill_names(drawer_box_, drawers_, _shown(drawer_box_));
+}
+
+void DraftDialog::_edit_payee_from_draft()
+{
+    show_and_wait_destroyed(new PayeeManager(this, app_));
+    load_payees();
+}
+
+void DraftDialog::_edit_drawer_from_draft()
+{
+    show_and_wait_destroyed(new DrawerManager(this, app_));
+    load_drawers();
+}
+
+void DraftDialog::save()
+{
+    auto checked = check_draft(_get_selected_id(_shown(payee_box_), payees_),
+                               _get_selected_id(_shown(drawer_box_), drawers_), form());
+    if (auto* failed = std::get_if<std::string>(&checked)) {
+        dialogs().warning(this, qs(t("validation_title")), qs(t(*failed)));
+        return;
+    }
+    bool written = false;
+    run_command(this, [&] {
+        const auto& draft = std::get<CheckedDraft>(checked);
+        if (draft_id_)
+            update_draft(*draft_id_, draft);
+        else
+            insert_draft(draft);
+        written = true;
+    });
+    if (!written)
+        return;  // the reason is shown; the entries stay, and Save tries again afresh
+    run_command(this, [this] { app_.load_drafts(); });
+    accept();
+}
+
+void DraftDialog::_preview()
+{
+    const DraftView record = draft_preview_record(_get_selected_id(_shown(payee_box_), payees_),
+                                                  _get_selected_id(_shown(drawer_box_), drawers_), form());
+    show_draft_preview(this, record, app_);
+}
+
+}  // namespace bank_draft

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QValidator>
+
+#include <cstddef>
+
+namespace bank_draft {
+
+// Refuses, as a whole, any edit of a line entry (typing, pasting, cutting,
+// deleting) after which the text would hold more than `limit` characters.
+// Characters are code points, not UTF-16 units.
+//
+// Text the program puts into the entry is not judged: a longer stored value is
+// shown whole, and each single deletion from it is still refused until one
+// edit leaves at most `limit` characters. QLineEdit only refuses edits while
+// its current text counts as valid, so the program's text must pass through
+// set_program_text to be taken as valid.
+class LengthLimitValidator : public QValidator {
+public:
+    LengthLimitValidator(std::size_t limit, QObject* parent);
+    State validate(QString& input, int& pos) const override;
+    void set_program_text(const QString& text) { program_text_ = text; }
+
+private:
+    std::size_t limit_;
+    QString program_text_;
+};
+
+}  // namespace bank_draft

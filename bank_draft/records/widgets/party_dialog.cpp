@@ -1,0 +1,120 @@
+#include "party_dialog.h"
+
+#include "length_limit_validator.h"
+#include "party_manager.h"
+#include "records/party_store.h"
+#include "translations.h"
+#include "widgets/command_guard.h"
+#include "widgets/dialogs.h"
+#include "widgets/qt_text.h"
+#include "window_helpers.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace bank_draft {
+
+PartyDialog::PartyDialog(PartyManager* register_window, const PartyKind& kind, const QString& title,
+                         std::optional<std::int64_t> id)
+    : QDialog(register_window), kind_(kind), register_(register_window), id_(id)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(title);
+    setWindowModality(Qt::ApplicationModal);
+    place_centred(this, kind.dialog_width, kind.dialog_height);
+    setFixedSize(kind.dialog_width, kind.dialog_height);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(15, 15, 15, 15);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(8);
+    outer->addLayout(grid);
+
+    std::vector<std::string> values = party_starting_values(kind);
+    if (id) {
+        // A row deleted meanwhile starts like a new one.
+        if (auto stored = read_party(kind, *id))
+            values = std::move(*stored);
+    }
+    for (std::size_t i = 0; i < kind.fields.size(); ++i) {
+        const PartyField& f = kind.fields[i];
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(qs(f.column));
+        edit->setMinimumWidth(0);
+        if (kind.limited_field == i) {
+            auto* limit = new LengthLimitValidator(kind.limited_length, edit);
+            limit->set_program_text(qs(values[i]));
+            edit->setValidator(limit);
+        }
+        edit->setText(qs(values[i]));
+        edit->setCursorPosition(0);
+        // The fixed window can be narrower than the nominal entry width: the
+        // entries fill the field column rather than being cut off.
+        add_form_row(grid, static_cast<int>(i), form_label(qs(t(f.label_key)), this), edit, {});
+        entries_.push_back(edit);
+    }
+    outer->addStretch(1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(20, 0, 20, 15);
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(qs(t("btn_cancel")), this);
+    auto* save_btn = new QPushButton(qs(t("btn_save")), this);
+    for (auto* b : {cancel, save_btn}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    outer->addLayout(buttons);
+    connect(save_btn, &QPushButton::clicked, this, [this] { save(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QLineEdit* PartyDialog::entry(std::string_view column) const
+{
+    for (std::size_t i = 0; i < kind_.fields.size(); ++i)
+        if (kind_.fields[i].column == column)
+            return entries_[i];
+    return nullptr;
+}
+
+void PartyDialog::save()
+{
+    std::vector<std::string> values;
+    for (auto* e : entries_)
+        values.push_back(ss(e->text()));
+    if (auto failed = check_party(kind_, values)) {
+        dialogs().warning(this, qs(t("validation_title")), qs(t(*failed)));
+        return;
+    }
+    bool written = false;
+    run_command(this, [&] {
+        if (id_)
+            update_party(kind_, *id_, values);
+        else
+            insert_party(kind_, values);
+        written = true;
+    });
+    if (!written)
+        return;  // the reason is shown; the entries stay for another try
+    run_command(register_, [this] { register_->load(); });
+    accept();
+}
+
+PayeeDialog::PayeeDialog(PartyManager* register_window, const QString& title, std::optional<std::int64_t> id)
+    : PartyDialog(register_window, PAYEES, title, id)
+{
+}
+
+DrawerDialog::DrawerDialog(PartyManager* register_window, const QString& title, std::optional<std::int64_t> id)
+    : PartyDialog(register_window, DRAWERS, title, id)
+{
+}
+
+}  // namespace bank_draft

@@ -1,0 +1,357 @@
+#include "records/draft_store.h"
+#include "records/party_store.h"
+#include "records/widgets/draft_dialog.h"
+#include "records/widgets/party_dialog.h"
+#include "records/widgets/party_manager.h"
+#include "records_fixture.h"
+#include "settings.h"
+#include "store/database.h"
+#include "support/fixed_clock.h"
+#include "translations.h"
+#include "widgets/qt_text.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace bank_draft {
+namespace {
+
+using testing::install_fixed_clock;
+using testing::RecordsWidgetTest;
+
+const std::string ACC20 = "12345678901234567890";
+
+std::int64_t add_payee(const std::string& name) { return insert_party(PAYEES, {name, ""}); }
+std::int64_t add_drawer(const std::string& name)
+{
+    return insert_party(DRAWERS, {name, "Rue 1", "Sfax", "BIAT", "Av. Habib", ACC20, "TND"});
+}
+
+// A draft as stored, by column.
+std::map<std::string, std::string> stored(std::int64_t id)
+{
+    static const char* cols[] = {"serial", "payee_id", "drawer_id", "date", "due_date", "amount", "invoice_date",
+                                 "invoice_number", "purpose", "observation", "status", "created_at", "updated_at"};
+    Connection conn;
+    std::map<std::string, std::string> out;
+    for (const char* c : cols) {
+        auto rows = conn.query(std::string("SELECT ") + c + " FROM drafts WHERE id = ?", {id});
+        if (!rows.empty())
+            out[c] = value_text(rows[0][0]);
+    }
+    return out;
+}
+
+std::size_t draft_count()
+{
+    Connection conn;
+    return conn.query("SELECT id FROM drafts").size();
+}
+
+class DraftDialogTest : public RecordsWidgetTest {
+protected:
+    void SetUp() override
+    {
+        RecordsWidgetTest::SetUp();
+        clock = install_fixed_clock(2024, 1, 15, 9, 30, 5);
+    }
+    std::unique_ptr<DraftDialog> open(std::optional<std::int64_t> id = std::nullopt)
+    {
+        auto d = std::make_unique<DraftDialog>(root.get(), *app, qs(t(id ? "dlg_edit_title" : "dlg_new_title")), id);
+        d->show();
+        return d;
+    }
+    // A failed step inside a register would otherwise leave the dialog waiting.
+    static void close_registers_later(DraftDialog* d)
+    {
+        QTimer::singleShot(10000, d, [d] {
+            for (auto* m : d->findChildren<PartyManager*>())
+                m->close();
+        });
+    }
+    static void pick(QComboBox* box, const QString& name) { box->setCurrentIndex(box->findText(name)); }
+    std::shared_ptr<testing::FixedClock> clock;
+};
+
+TEST_F(DraftDialogTest, NewDraftStartsWithTodayAndTheActiveStatusOfTheLanguage)
+{
+    add_payee("Ali");
+    add_drawer("Sotumag");
+    for (const char* lang : {"en", "fr"}) {
+        LANG = lang;
+        auto d = open();
+        EXPECT_EQ(d->windowTitle(), qs(t("dlg_new_title")));
+        EXPECT_EQ(d->entry("date")->text(), "15/01/2024");
+        EXPECT_EQ(d->status_box()->currentText(), qs(t("status_active"))) << lang;
+        EXPECT_EQ(d->status_box()->count(), 4);
+        EXPECT_EQ(d->payee_box()->currentIndex(), -1);
+        EXPECT_EQ(d->drawer_box()->currentIndex(), -1);
+        EXPECT_EQ(d->payee_box()->count(), 1);
+        for (auto key : {"due_date", "amount", "invoice_date", "invoice_number", "purpose", "observation"})
+            EXPECT_TRUE(d->entry(key)->text().isEmpty()) << key;
+    }
+}
+
+TEST_F(DraftDialogTest, SaveWarnsForTheFirstFailedCheckInOrderThenWrites)
+{
+    LANG = "fr";
+    add_payee("Ali");
+    add_drawer("Sotumag");
+    auto d = open();
+    d->entry("date")->clear();
+
+    // Each step fixes the previous warning and meets the next one.
+    const std::vector<std::pair<std::function<void()>, const char*>> steps = {
+        {[] {}, "validation_payee_required"},
+        {[&] { pick(d->payee_box(), "Ali"); }, "validation_drawer_required"},
+        {[&] { pick(d->drawer_box(), "Sotumag"); }, "validation_amount"},
+        {[&] { d->entry("amount")->setText("abc"); }, "validation_amount"},
+        {[&] { d->entry("amount")->setText(" 1 234,5 "); d->entry("date")->setText("   "); },
+         "validation_date_required"},
+        {[&] { d->entry("date")->setText(" 15-01-2024 "); }, "validation_due_date_required"},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i].first();
+        d->save();
+        ASSERT_EQ(fake->shown.size(), i + 1);
+        EXPECT_EQ(fake->shown[i].kind, "warning");
+        EXPECT_EQ(fake->shown[i].title, qs(t("validation_title")));
+        EXPECT_EQ(fake->shown[i].text, qs(t(steps[i].second))) << i;
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(draft_count(), 0u);
+    }
+    EXPECT_EQ(d->entry("amount")->text(), " 1 234,5 ");  // entries kept through the warnings
+
+    d->entry("due_date")->setText("15-04-2024");
+    d->entry("invoice_date")->setText("2024-01-15");
+    d->entry("purpose")->setText("  Marchandises ");
+    d->save();
+    EXPECT_EQ(fake->shown.size(), steps.size());
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    ASSERT_EQ(draft_count(), 1u);
+    auto row = stored(1);
+    EXPECT_EQ(row["serial"], "BD-20240115093005");
+    EXPECT_EQ(row["date"], "15/01/2024");
+    EXPECT_EQ(row["due_date"], "15/04/2024");
+    EXPECT_EQ(row["invoice_date"], "2024/01/15");
+    EXPECT_EQ(row["amount"], "1234.5");
+    EXPECT_EQ(row["purpose"], "Marchandises");
+    EXPECT_EQ(row["status"], "En cours");
+    EXPECT_EQ(row["created_at"], "15/01/2024 09:30:05");
+    EXPECT_EQ(row["updated_at"], "15/01/2024 09:30:05");
+    // The draft list was reloaded.
+    EXPECT_EQ(app->status_label->text(), qs(t("status_total", {{"n", std::int64_t{1}}})));
+}
+
+TEST_F(DraftDialogTest, EditingKeepsAStatusOfTheOtherLanguageAndTheSerial)
+{
+    std::int64_t p = add_payee("Ali"), dr = add_drawer("Sotumag");
+    {
+        Connection conn;
+        conn.execute(
+            "INSERT INTO drafts (serial, payee_id, drawer_id, date, due_date, amount, status, created_at, updated_at) "
+            "VALUES ('BD-20230101080000', ?, ?, '01/01/2023', '01/03/2023', 1500, 'En cours', "
+            "'01/01/2023 08:00:00', '01/01/2023 08:00:00')",
+            {p, dr});
+    }
+    LANG = "en";
+    auto d = open(1);
+    EXPECT_EQ(d->payee_box()->currentText(), "Ali");
+    EXPECT_EQ(d->drawer_box()->currentText(), "Sotumag");
+    EXPECT_EQ(d->entry("amount")->text(), "1500.0");
+    EXPECT_EQ(d->form().status, "En cours");
+    EXPECT_EQ(d->status_box()->findText("En cours"), -1);  // shown, though not offered
+    d->save();
+    EXPECT_TRUE(fake->shown.empty());
+    auto row = stored(1);
+    EXPECT_EQ(row["status"], "En cours");
+    EXPECT_EQ(row["amount"], "1500.0");
+    EXPECT_EQ(row["serial"], "BD-20230101080000");
+    EXPECT_EQ(row["created_at"], "01/01/2023 08:00:00");
+    EXPECT_EQ(row["updated_at"], "15/01/2024 09:30:05");
+
+    // Choosing an offered status replaces it.
+    auto again = open(1);
+    again->status_box()->setCurrentIndex(2);
+    again->save();
+    EXPECT_EQ(stored(1)["status"], t("status_paid"));
+}
+
+TEST_F(DraftDialogTest, DuplicateNamesResolveToTheFirstInTheList)
+{
+    std::int64_t first = add_payee("Same");
+    add_payee("Same");
+    add_drawer("D");
+    auto d = open();
+    ASSERT_EQ(d->payee_box()->count(), 2);
+    d->payee_box()->setCurrentIndex(1);  // the second "Same"
+    d->drawer_box()->setCurrentIndex(0);
+    d->entry("amount")->setText("10");
+    d->entry("due_date")->setText("01/02/2024");
+    d->save();
+    ASSERT_EQ(draft_count(), 1u);
+    EXPECT_EQ(stored(1)["payee_id"], std::to_string(first));
+}
+
+TEST_F(DraftDialogTest, AbsentPayeeRowOpensEmptyAndSavingAsksForAPayee)
+{
+    std::int64_t p = add_payee("Gone"), dr = add_drawer("D");
+    {
+        Connection conn;
+        conn.execute("INSERT INTO drafts (serial, payee_id, drawer_id, date, due_date, amount) "
+                     "VALUES ('BD-1', ?, ?, '1/1/24', '2/2/24', 5)",
+                     {p, dr});
+        conn.execute("PRAGMA foreign_keys = OFF");
+        conn.execute("DELETE FROM payees");
+    }
+    auto d = open(1);
+    EXPECT_EQ(d->payee_box()->currentIndex(), -1);
+    EXPECT_EQ(d->drawer_box()->currentText(), "D");
+    d->save();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].text, qs(t("validation_payee_required")));
+}
+
+TEST_F(DraftDialogTest, DraftRemovedMeanwhileOpensAsNewAndSavingWritesNothing)
+{
+    add_payee("P");
+    add_drawer("D");
+    auto d = open(42);
+    EXPECT_EQ(d->entry("date")->text(), "15/01/2024");
+    EXPECT_EQ(d->payee_box()->currentIndex(), -1);
+    d->payee_box()->setCurrentIndex(0);
+    d->drawer_box()->setCurrentIndex(0);
+    d->entry("amount")->setText("1");
+    d->entry("due_date")->setText("x");
+    d->save();
+    EXPECT_TRUE(fake->shown.empty());
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(draft_count(), 0u);
+}
+
+TEST_F(DraftDialogTest, RenamedChosenPayeeIsClearedAfterItsRegisterCloses)
+{
+    std::int64_t p = add_payee("Old name");
+    add_drawer("D");
+    auto d = open();
+    d->payee_box()->setCurrentIndex(0);
+    app->set_status("something else");
+
+    // Works in the register while the dialog waits for it to close.
+    close_registers_later(d.get());
+    QTimer::singleShot(0, [&] {
+        auto* m = open_child<PayeeManager>(d.get());
+        ASSERT_TRUE(m);
+        m->table()->selectRow(0);
+        m->edit_payee();
+        auto* edit = open_child<PayeeDialog>(m);
+        ASSERT_TRUE(edit);
+        edit->entry("payee_name")->setText("New name");
+        edit->save();
+        m->new_payee();
+        auto* added = open_child<PayeeDialog>(m);
+        ASSERT_TRUE(added);
+        added->entry("payee_name")->setText("Added");
+        added->save();
+        m->close();
+    });
+    d->_edit_payee_from_draft();
+
+    EXPECT_TRUE(fake->shown.empty());
+    EXPECT_EQ(read_party(PAYEES, p)->at(0), "New name");
+    EXPECT_EQ(d->payee_box()->currentIndex(), -1);
+    ASSERT_EQ(d->payee_box()->count(), 2);
+    EXPECT_EQ(d->payee_box()->itemText(0), "Added");
+    EXPECT_EQ(d->payee_box()->itemText(1), "New name");
+    // Closing the register reloaded the main draft list.
+    EXPECT_EQ(app->status_label->text(), qs(t("status_total", {{"n", std::int64_t{0}}})));
+}
+
+TEST_F(DraftDialogTest, ChosenDrawerStaysChosenWhenItsRegisterChangesNothing)
+{
+    add_payee("P");
+    add_drawer("Kept");
+    auto d = open();
+    d->drawer_box()->setCurrentIndex(0);
+    close_registers_later(d.get());
+    QTimer::singleShot(0, [&] {
+        auto* m = open_child<DrawerManager>(d.get());
+        ASSERT_TRUE(m);
+        m->close();
+    });
+    d->_edit_drawer_from_draft();
+    EXPECT_EQ(d->drawer_box()->currentText(), "Kept");
+}
+
+TEST_F(DraftDialogTest, SerialCollisionKeepsTheDialogOpenUntilTheNextSecond)
+{
+    add_payee("P");
+    add_drawer("D");
+    auto fill = [](DraftDialog& d) {
+        d.payee_box()->setCurrentIndex(0);
+        d.drawer_box()->setCurrentIndex(0);
+        d.entry("amount")->setText("100");
+        d.entry("due_date")->setText("15/02/2024");
+        d.entry("observation")->setText("second");
+    };
+    auto first = open();
+    fill(*first);
+    first->save();
+    ASSERT_EQ(draft_count(), 1u);
+
+    auto second = open();
+    fill(*second);
+    second->save();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "error");
+    EXPECT_EQ(fake->shown[0].title, qs(t("err_title")));
+    EXPECT_FALSE(fake->shown[0].text.isEmpty());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->entry("observation")->text(), "second");
+    EXPECT_EQ(second->payee_box()->currentText(), "P");
+    EXPECT_EQ(draft_count(), 1u);
+
+    clock->advance(std::chrono::seconds(1));
+    second->save();
+    EXPECT_EQ(second->result(), QDialog::Accepted);
+    ASSERT_EQ(draft_count(), 2u);
+    EXPECT_EQ(stored(2)["serial"], "BD-20240115093006");
+    EXPECT_EQ(stored(2)["created_at"], "15/01/2024 09:30:06");
+}
+
+// Waits out the 5-second busy timeout once.
+TEST_F(DraftDialogTest, DatabaseLockedByAnotherProcessKeepsTheDialogOpen)
+{
+    add_payee("P");
+    add_drawer("D");
+    auto d = open();
+    d->payee_box()->setCurrentIndex(0);
+    d->drawer_box()->setCurrentIndex(0);
+    d->entry("amount")->setText("7.5");
+    d->entry("due_date")->setText("15/02/2024");
+
+    auto other = std::make_unique<Connection>();
+    other->execute("BEGIN IMMEDIATE");
+    d->save();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "error");
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->entry("amount")->text(), "7.5");
+    other->execute("ROLLBACK");
+    other.reset();
+    EXPECT_EQ(draft_count(), 0u);
+
+    d->save();
+    EXPECT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(stored(1)["amount"], "7.5");
+}
+
+}  // namespace
+}  // namespace bank_draft

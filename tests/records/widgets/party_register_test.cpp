@@ -1,0 +1,312 @@
+#include "records/party_store.h"
+#include "records/widgets/party_dialog.h"
+#include "records/widgets/party_manager.h"
+#include "records_fixture.h"
+#include "store/database.h"
+#include "translations.h"
+#include "widgets/qt_text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace bank_draft {
+namespace {
+
+using testing::RecordsWidgetTest;
+
+const std::string ACC20 = "12345678901234567890";
+
+std::vector<std::string> drawer_values(const std::string& name, const std::string& account)
+{
+    return {name, "Rue 1", "Sfax", "BIAT", "Av. Habib", account, "TND"};
+}
+
+class RegisterTest : public RecordsWidgetTest {
+protected:
+    template <class Dialog>
+    static Dialog* open_dialog(PartyManager* m) { return open_child<Dialog>(m); }
+    static void select_row(PartyManager* m, int row) { m->table()->selectRow(row); }
+    static QString cell(PartyManager* m, int row, int col) { return m->table()->item(row, col)->text(); }
+};
+
+TEST_F(RegisterTest, NewPayeeIsListedFirstAndCounted)
+{
+    insert_party(PAYEES, {"Old", "Tunis"});
+    auto* m = new PayeeManager(root.get(), *app);
+    EXPECT_EQ(m->windowTitle(), qs(t("payee_title")));
+    EXPECT_EQ(m->status_line()->text(), qs(t("payee_status_total", {{"n", std::int64_t{1}}})));
+
+    m->new_payee();
+    auto* d = open_dialog<PayeeDialog>(m);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->windowTitle(), qs(t("payee_new_title")));
+    EXPECT_TRUE(d->entry("payee_name")->text().isEmpty());
+    d->entry("payee_name")->setText("  Société Nouvelle ");
+    d->entry("address")->setText(" Sfax ");
+    d->save();
+    EXPECT_TRUE(fake->shown.empty());
+    EXPECT_FALSE(d->isVisible());
+
+    ASSERT_EQ(m->table()->rowCount(), 2);
+    EXPECT_EQ(cell(m, 0, 1), "Société Nouvelle");
+    EXPECT_EQ(cell(m, 0, 2), "Sfax");
+    EXPECT_EQ(cell(m, 1, 1), "Old");
+    EXPECT_EQ(m->status_line()->text(), qs(t("payee_status_total", {{"n", std::int64_t{2}}})));
+    EXPECT_EQ(m->get_selected_id(), std::nullopt);  // refilling clears the selection
+    m->close();
+}
+
+TEST_F(RegisterTest, EditChangesTheSelectedRow)
+{
+    insert_party(PAYEES, {"First", ""});
+    std::int64_t second = insert_party(PAYEES, {"Second", "Old street"});
+    auto* m = new PayeeManager(root.get(), *app);
+    select_row(m, 0);
+    EXPECT_EQ(m->get_selected_id(), second);
+
+    m->edit_payee();
+    auto* d = open_dialog<PayeeDialog>(m);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->windowTitle(), qs(t("payee_edit_title")));
+    EXPECT_EQ(d->entry("address")->text(), "Old street");
+    d->entry("payee_name")->setText("Renamed");
+    d->save();
+    EXPECT_EQ(read_party(PAYEES, second), (std::vector<std::string>{"Renamed", "Old street"}));
+    EXPECT_EQ(cell(m, 0, 1), "Renamed");
+    ASSERT_EQ(m->table()->rowCount(), 2);
+    m->close();
+}
+
+TEST_F(RegisterTest, DoubleClickEditsTheRowUnderIt)
+{
+    insert_party(PAYEES, {"Only", "Here"});
+    auto* m = new PayeeManager(root.get(), *app);
+    m->show();
+    QWidget* vp = m->table()->viewport();
+    QPoint at = m->table()->visualRect(m->table()->model()->index(0, 1)).center();
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, at);
+    QTest::qWait(20);
+    auto* d = open_dialog<PayeeDialog>(m);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->entry("payee_name")->text(), "Only");
+    d->reject();
+    m->close();
+}
+
+TEST_F(RegisterTest, BlankNameIsRefusedAndTheEntriesStay)
+{
+    auto* m = new DrawerManager(root.get(), *app);
+    m->new_drawer();
+    auto* d = open_dialog<DrawerDialog>(m);
+    ASSERT_TRUE(d);
+    d->entry("drawer_name")->setText("   ");
+    d->entry("address")->setText("Rue 9");
+    d->save();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "warning");
+    EXPECT_EQ(fake->shown[0].title, qs(t("validation_title")));
+    EXPECT_EQ(fake->shown[0].text, qs(t("validation_drawer_name")));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->entry("address")->text(), "Rue 9");
+
+    // The name comes first; then the account must be exactly 20 characters.
+    d->entry("drawer_name")->setText("Sotumag");
+    d->entry("account_number")->setText(qs(" " + ACC20.substr(1)));
+    d->save();
+    ASSERT_EQ(fake->shown.size(), 2u);
+    EXPECT_EQ(fake->shown[1].text, qs(t("validation_account")));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(list_parties(DRAWERS).empty());
+    m->close();
+}
+
+TEST_F(RegisterTest, NewDrawerStartsWithTndAndAnEmptiedCurrencyStaysEmpty)
+{
+    auto* m = new DrawerManager(root.get(), *app);
+    m->new_drawer();
+    auto* d = open_dialog<DrawerDialog>(m);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->windowTitle(), qs(t("drawer_new_title")));
+    for (const auto& f : DRAWERS.fields)
+        EXPECT_EQ(d->entry(f.column)->text(), f.column == "currency" ? "TND" : "") << f.column;
+
+    d->entry("drawer_name")->setText("Sotumag");
+    d->entry("account_number")->setText(qs("12 345 6789012345 78"));  // 20 with its inner spaces
+    d->entry("currency")->clear();
+    d->save();
+    EXPECT_TRUE(fake->shown.empty());
+    auto rows = list_parties(DRAWERS);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].values[5], "12 345 6789012345 78");
+    EXPECT_EQ(rows[0].values[6], "");
+    EXPECT_EQ(m->status_line()->text(), qs(t("drawer_status_total", {{"n", std::int64_t{1}}})));
+    m->close();
+}
+
+TEST_F(RegisterTest, AccountEntryRefusesAnyEditPastTwentyCharacters)
+{
+    auto* m = new DrawerManager(root.get(), *app);
+    m->new_drawer();
+    auto* d = open_dialog<DrawerDialog>(m);
+    ASSERT_TRUE(d);
+    QLineEdit* acc = d->entry("account_number");
+
+    QTest::keyClicks(acc, "123456789012345678901");  // the 21st keystroke is refused
+    EXPECT_EQ(acc->text(), "12345678901234567890");
+
+    acc->setText("123456789012345678");
+    acc->end(false);
+    QApplication::clipboard()->setText("abc");
+    acc->paste();  // 21 characters: refused as a whole, not cut to fit
+    EXPECT_EQ(acc->text(), "123456789012345678");
+    QApplication::clipboard()->setText("ab");
+    acc->paste();
+    EXPECT_EQ(acc->text(), "123456789012345678ab");
+
+    // Characters are counted as a user sees them, not as UTF-16 units.
+    acc->clear();
+    QString emoji = QString::fromUcs4(U"\U0001F4B0");
+    QApplication::clipboard()->setText(emoji.repeated(20));
+    acc->paste();
+    EXPECT_EQ(acc->text(), emoji.repeated(20));
+    QTest::keyClicks(acc, "x");
+    EXPECT_EQ(acc->text(), emoji.repeated(20));
+    m->close();
+}
+
+TEST_F(RegisterTest, StoredLongAccountIsShownWholeUntilOneEditShortensIt)
+{
+    std::int64_t id = insert_party(DRAWERS, drawer_values("Old", ACC20));
+    {
+        Connection conn;
+        conn.execute("UPDATE drawers SET account_number = ? WHERE id = ?", {std::string(ACC20 + "XYZW"), id});
+    }
+    auto* m = new DrawerManager(root.get(), *app);
+    EXPECT_EQ(cell(m, 0, 6), qs(ACC20 + "XYZW"));  // shown as stored, not spaced
+    select_row(m, 0);
+    m->edit_drawer();
+    auto* d = open_dialog<DrawerDialog>(m);
+    ASSERT_TRUE(d);
+    QLineEdit* acc = d->entry("account_number");
+    EXPECT_EQ(acc->text(), qs(ACC20 + "XYZW"));
+
+    acc->end(false);
+    QTest::keyClick(acc, Qt::Key_Backspace);  // still 23 afterwards: refused
+    EXPECT_EQ(acc->text(), qs(ACC20 + "XYZW"));
+    acc->selectAll();
+    QTest::keyClicks(acc, "9");
+    EXPECT_EQ(acc->text(), "9");
+    m->close();
+}
+
+struct NoSelectionCase {
+    const char* what;
+    bool drawers;
+    void (PartyManager::*command)();
+};
+
+class NoSelection : public RegisterTest, public ::testing::WithParamInterface<NoSelectionCase> {};
+
+TEST_P(NoSelection, WarnsAndDoesNothingElse)
+{
+    const auto& c = GetParam();
+    insert_party(PAYEES, {"P", ""});
+    insert_party(DRAWERS, drawer_values("D", ACC20));
+    PartyManager* m = c.drawers ? static_cast<PartyManager*>(new DrawerManager(root.get(), *app))
+                                : static_cast<PartyManager*>(new PayeeManager(root.get(), *app));
+    (m->*c.command)();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "warning");
+    EXPECT_EQ(fake->shown[0].title, qs(t("warn_no_selection")));
+    EXPECT_EQ(fake->shown[0].text, qs(t(c.drawers ? "drawer_warn_select" : "payee_warn_select")));
+    EXPECT_EQ(open_child<PartyDialog>(m), nullptr);
+    EXPECT_EQ(m->table()->rowCount(), 1);
+    m->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoSelection,
+                         ::testing::Values(NoSelectionCase{"edit_payee", false, &PartyManager::edit_row},
+                                           NoSelectionCase{"delete_payee", false, &PartyManager::delete_row},
+                                           NoSelectionCase{"edit_drawer", true, &PartyManager::edit_row},
+                                           NoSelectionCase{"delete_drawer", true, &PartyManager::delete_row}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(RegisterTest, DeletingAReferencedPayeeIsRefusedWithTheConfirmationText)
+{
+    std::int64_t used = insert_party(PAYEES, {"Used", ""});
+    insert_party(PAYEES, {"Unused", ""});
+    std::int64_t d = insert_party(DRAWERS, drawer_values("D", ACC20));
+    {
+        Connection conn;
+        conn.execute("INSERT INTO drafts (serial, payee_id, drawer_id) VALUES ('BD-1', ?, ?)", {used, d});
+    }
+    auto* m = new PayeeManager(root.get(), *app);
+    const QString confirm = qs(t("payee_confirm_delete"));
+
+    select_row(m, 1);  // "Used"
+    m->delete_payee();
+    ASSERT_EQ(fake->shown.size(), 2u);
+    EXPECT_EQ(fake->shown[0].kind, "question");
+    EXPECT_EQ(fake->shown[0].title, qs(t("confirm_title")));
+    EXPECT_EQ(fake->shown[0].text, confirm);
+    EXPECT_EQ(fake->shown[1].kind, "error");
+    EXPECT_EQ(fake->shown[1].title, qs(t("err_title")));
+    EXPECT_EQ(fake->shown[1].text, confirm);
+    ASSERT_EQ(m->table()->rowCount(), 2);
+    EXPECT_EQ(m->get_selected_id(), std::nullopt);
+
+    // Answering No keeps the row; Yes on an unused payee removes it.
+    select_row(m, 0);
+    fake->yes_no_answers = {false};
+    m->delete_payee();
+    EXPECT_EQ(m->table()->rowCount(), 2);
+    select_row(m, 0);
+    m->delete_payee();
+    ASSERT_EQ(m->table()->rowCount(), 1);
+    EXPECT_EQ(cell(m, 0, 1), "Used");
+    EXPECT_EQ(fake->shown.size(), 4u);
+    EXPECT_EQ(m->status_line()->text(), qs(t("payee_status_total", {{"n", std::int64_t{1}}})));
+    m->close();
+}
+
+TEST_F(RegisterTest, ClosingTheRegisterReloadsTheDraftListAndDestroysIt)
+{
+    app->set_status("something else");
+    QPointer<PartyManager> m = new PayeeManager(root.get(), *app);
+    m->show();
+    m->close();
+    flush_deletes();
+    EXPECT_TRUE(m.isNull());
+    EXPECT_EQ(app->status_label->text(), qs(t("status_total", {{"n", std::int64_t{0}}})));
+}
+
+TEST_F(RegisterTest, FailedWriteKeepsTheDialogOpenWithItsEntries)
+{
+    auto* m = new PayeeManager(root.get(), *app);
+    m->new_payee();
+    auto* d = open_dialog<PayeeDialog>(m);
+    ASSERT_TRUE(d);
+    d->entry("payee_name")->setText("Ali");
+    {
+        Connection conn;
+        conn.execute("DROP TABLE payees");  // any statement failure after the checks
+    }
+    d->save();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "error");
+    EXPECT_EQ(fake->shown[0].title, qs(t("err_title")));
+    EXPECT_FALSE(fake->shown[0].text.isEmpty());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->entry("payee_name")->text(), "Ali");
+    m->close();
+}
+
+}  // namespace
+}  // namespace bank_draft
