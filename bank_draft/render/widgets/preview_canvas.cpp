@@ -48,6 +48,16 @@ void PreviewCanvas::set_scroll_region(const QRect& region)
     viewport()->update();
 }
 
+QSize PreviewCanvas::sizeHint() const
+{
+    QSize hint = requested_ + QSize(2 * frameWidth(), 2 * frameWidth());
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        hint.rwidth() += verticalScrollBar()->sizeHint().width();
+    if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        hint.rheight() += horizontalScrollBar()->sizeHint().height();
+    return hint;
+}
+
 QSize PreviewCanvas::visible_size() const { return viewport()->size(); }
 
 QPoint PreviewCanvas::view_origin() const

@@ -37,7 +37,8 @@ public:
     // Width and height of the visible drawing area.
     QSize visible_size() const;
 
-    QSize sizeHint() const override { return requested_ + QSize(2 * frameWidth(), 2 * frameWidth()); }
+    // The requested drawing area plus the border and the scroll bars beside it.
+    QSize sizeHint() const override;
 
     std::function<void(int width)> on_resize;
     std::function<void(int delta)> on_wheel;

@@ -1,0 +1,103 @@
+#include "preview_app_fixture.h"
+
+#include "render/widgets/draft_preview.h"
+#include "settings.h"
+#include "store/draft_view.h"
+#include "translations.h"
+#include "widgets/qt_text.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdlib>
+#include <functional>
+
+namespace bank_draft {
+namespace {
+
+using testing::PreviewAppTest;
+
+DraftView dialog_record(double amount)
+{
+    DraftView r;
+    r.set("date", std::string("15/01/2024"));
+    r.set("due_date", std::string("15/04/2024"));
+    r.set("payee_name", std::string("Societe Alpha"));
+    r.set("amount", amount);
+    r.set("drawer_name", std::string("Beta SARL"));
+    r.set("location", std::string("Sfax"));
+    r.set("account_number", std::string("12345678901234567890"));
+    return r;
+}
+
+class PreviewWindowTest : public PreviewAppTest {
+protected:
+    // Opens the window modally; `inspect` runs while it is open, then it is closed.
+    void open(const DraftView& record, const std::function<void(DraftPreview&)>& inspect)
+    {
+        bool inspected = false;
+        QTimer::singleShot(0, [&] {
+            auto* w = qobject_cast<DraftPreview*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(w);
+            inspect(*w);
+            inspected = true;
+            w->close();
+        });
+        show_draft_preview(root.get(), record, *app);
+        EXPECT_TRUE(inspected);
+    }
+};
+
+TEST_F(PreviewWindowTest, FixedModalWindowWithTheBillAt3Point5)
+{
+    LANG = "en";
+    open(dialog_record(1234.5), [&](DraftPreview& w) {
+        EXPECT_TRUE(w.isModal());
+        EXPECT_EQ(w.windowTitle(), qs(t("preview_title")));
+        EXPECT_EQ(w.size(), QSize(1756, 1160));
+        EXPECT_EQ(w.minimumSize(), w.maximumSize());
+        QSize screen = QGuiApplication::primaryScreen()->size();
+        EXPECT_EQ(w.pos().x(), static_cast<int>(std::floor((screen.width() - 1756) / 2.0)));
+        EXPECT_EQ(w.pos().y(), static_cast<int>(std::floor((screen.height() - 1160) / 2.0)));
+        ASSERT_EQ(w.canvas()->items().size(), 1u);
+        const auto& item = w.canvas()->items()[0];
+        EXPECT_EQ(item.image.size(), QSize(1736, 1140));
+        EXPECT_EQ(item.at, QPoint(0, 0));
+        EXPECT_EQ(w.canvas()->visible_size(), QSize(1736, 1140));
+        EXPECT_EQ(w.canvas()->mapTo(&w, w.canvas()->viewport()->pos()), QPoint(10, 10));
+        if (const char* out = std::getenv("VELMORA_SCREENSHOTS"))
+            w.grab().save(QString::fromUtf8(out) + "/window_" + QString::fromStdString(LANG) + ".png");
+    });
+    EXPECT_EQ(temp_files(), 0);
+}
+
+TEST_F(PreviewWindowTest, FailureIsShownInRedAtTheCentre)
+{
+    dir.write("form_scan.png", "not an image");
+    open(dialog_record(12.5), [&](DraftPreview& w) {
+        ASSERT_EQ(w.canvas()->items().size(), 1u);
+        const auto& item = w.canvas()->items()[0];
+        EXPECT_TRUE(item.image.isNull());
+        EXPECT_NE(item.text.indexOf("form_scan.png"), -1);
+        EXPECT_EQ(item.color, QColor(Qt::red));
+        EXPECT_EQ(item.at, QPoint(868, 570));
+        if (const char* out = std::getenv("VELMORA_SCREENSHOTS"))
+            w.grab().save(QString::fromUtf8(out) + "/window_failure.png");
+    });
+    EXPECT_EQ(temp_files(), 0);
+    EXPECT_TRUE(fake->shown.empty());
+}
+
+TEST_F(PreviewWindowTest, FrenchScreenshot)
+{
+    if (!std::getenv("VELMORA_SCREENSHOTS"))
+        GTEST_SKIP() << "set VELMORA_SCREENSHOTS to a folder to save pictures";
+    LANG = "fr";
+    open(dialog_record(1234.5), [&](DraftPreview& w) {
+        w.grab().save(QString::fromUtf8(std::getenv("VELMORA_SCREENSHOTS")) + "/window_fr.png");
+    });
+}
+
+}  // namespace
+}  // namespace bank_draft

@@ -1,0 +1,234 @@
+#include "preview_app_fixture.h"
+
+#include "records/widgets/draft_list.h"
+#include "render/widgets/preview_pane.h"
+#include "settings.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace bank_draft {
+namespace {
+
+using testing::PreviewAppTest;
+
+class PaneTest : public PreviewAppTest {
+protected:
+    void show_pane()
+    {
+        if (!app->preview_visible)
+            app->toggle_preview();
+        QApplication::processEvents();
+    }
+    void select(std::int64_t id)
+    {
+        ASSERT_TRUE(app->tree->select_id(id));
+        QApplication::processEvents();
+    }
+    // Wheel event as the window system delivers it to the canvas.
+    void wheel(int delta, bool shift)
+    {
+        QWidget* vp = canvas().viewport();
+        QPointF pos(vp->width() / 2.0, vp->height() / 2.0);
+        QWheelEvent ev(pos, vp->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
+                       shift ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp, &ev);
+    }
+};
+
+TEST_F(PaneTest, HiddenAtStartThenShownEmptyWithoutSelection)
+{
+    EXPECT_FALSE(app->preview_visible);
+    EXPECT_FALSE(app->preview_frame->isVisible());
+    show_pane();
+    EXPECT_TRUE(app->preview_visible);
+    EXPECT_TRUE(app->preview_frame->isVisible());
+    EXPECT_TRUE(canvas().items().empty());
+    EXPECT_FALSE(canvas().scroll_region());
+    EXPECT_FALSE(app->_preview_draft_id);
+
+    select(first_id);
+    EXPECT_EQ(app->_preview_draft_id, first_id);
+    ASSERT_TRUE(image_item());
+    EXPECT_EQ(canvas().scroll_region(), QRect(0, 0, 992, 651));
+
+    app->toggle_preview();
+    EXPECT_FALSE(app->preview_visible);
+    EXPECT_FALSE(app->preview_frame->isVisible());
+    EXPECT_TRUE(image_item());  // contents stay while hidden
+}
+
+TEST_F(PaneTest, RendersTheDraftScaledAndCentredAtTheTop)
+{
+    show_pane();
+    select(first_id);
+    const auto* item = image_item();
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->image.size(), QSize(992, 651));
+    EXPECT_EQ(item->anchor, PreviewCanvas::Anchor::top_centre);
+    EXPECT_EQ(item->at, QPoint(canvas().visible_size().width() / 2, 0));
+    EXPECT_TRUE(app->_preview_bg);
+    EXPECT_EQ(temp_files(), 0);
+    // The blue text lies over the pale scan.
+    int blue = 0;
+    for (int y = 0; y < 651; y += 2)
+        for (int x = 0; x < 992; x += 2) {
+            QColor c = item->image.pixelColor(x, y);
+            blue += c.blue() > 200 && c.red() < 80 && c.green() < 80;
+        }
+    EXPECT_GT(blue, 50);
+    EXPECT_EQ(item->image.pixelColor(3, 3), QColor(255, 240, 200));
+}
+
+TEST_F(PaneTest, SelectionWhileHiddenIsIgnoredAndShowingPicksTheSelection)
+{
+    show_pane();
+    select(first_id);
+    app->toggle_preview();
+    select(second_id);
+    EXPECT_EQ(app->_preview_draft_id, first_id);
+    show_pane();
+    EXPECT_EQ(app->_preview_draft_id, second_id);
+    ASSERT_TRUE(image_item());
+
+    // No selection: showing again renders the last draft shown.
+    app->toggle_preview();
+    app->tree->clearSelection();
+    QApplication::processEvents();
+    show_pane();
+    EXPECT_EQ(app->_preview_draft_id, second_id);
+    EXPECT_TRUE(image_item());
+}
+
+TEST_F(PaneTest, SearchDropsTheSelectionButThePaneKeepsItsDraft)
+{
+    show_pane();
+    select(first_id);
+    ASSERT_TRUE(app->search_var);
+    app->search_var->setText(QStringLiteral("Alpha"));
+    QApplication::processEvents();
+    EXPECT_EQ(app->_preview_draft_id, first_id);
+    EXPECT_TRUE(image_item());
+}
+
+TEST_F(PaneTest, MissingDraftLeavesTheCanvasEmpty)
+{
+    show_pane();
+    select(first_id);
+    app->_update_preview(first_id + 100);
+    EXPECT_TRUE(canvas().items().empty());
+    EXPECT_TRUE(fake->shown.empty());
+}
+
+TEST_F(PaneTest, ResizeRecentresTheHeldImage)
+{
+    show_pane();
+    select(first_id);
+    for (int width : {1500, 1100, 800}) {
+        root->resize(width, 900);
+        QApplication::processEvents();
+        const auto* item = image_item();
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->at.x(), canvas().visible_size().width() / 2) << width;
+        EXPECT_EQ(canvas().scroll_region(), QRect(0, 0, 992, 651));
+    }
+}
+
+TEST_F(PaneTest, CompositionFailureShowsInRedAndKeepsTheHeldImage)
+{
+    show_pane();
+    select(first_id);
+    auto held = app->_preview_bg;
+    dir.write("form_scan.png", "not an image");
+    select(second_id);
+    const auto* text = text_item();
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->text.indexOf("form_scan.png"), -1) << text->text.toStdString();
+    EXPECT_EQ(text->color, QColor(Qt::red));
+    EXPECT_EQ(text->at, QPoint(496, 325));
+    EXPECT_EQ(text->font.family(), "Helvetica");
+    EXPECT_EQ(text->font.pointSize(), 12);
+    EXPECT_FALSE(image_item());
+    EXPECT_EQ(app->_preview_bg, held);
+    EXPECT_EQ(app->_preview_draft_id, second_id);
+    EXPECT_EQ(temp_files(), 0);
+    EXPECT_TRUE(fake->shown.empty());
+
+    // A resize draws the held image again; a repaired scan renders again.
+    root->resize(1300, 900);
+    QApplication::processEvents();
+    EXPECT_TRUE(image_item());
+    std::filesystem::remove(dir.file("form_scan.png"));
+    app->_update_preview(second_id);
+    EXPECT_TRUE(image_item());
+    EXPECT_FALSE(text_item());
+    EXPECT_NE(app->_preview_bg, held);
+}
+
+TEST_F(PaneTest, WheelScrollsByTenthsOfTheView)
+{
+    root->resize(700, 500);  // smaller than the page, so the view can move
+    show_pane();
+    select(first_id);
+    QScrollBar* v = canvas().verticalScrollBar();
+    QScrollBar* h = canvas().horizontalScrollBar();
+    ASSERT_GT(v->maximum(), 0);
+    ASSERT_GT(h->maximum(), 0);
+    const int vunit = static_cast<int>(std::lround(canvas().visible_size().height() / 10.0));
+    const int hunit = static_cast<int>(std::lround(canvas().visible_size().width() / 10.0));
+
+    const std::pair<int, int> cases[] = {{-120, 1}, {120, -1}, {60, 0}, {-60, 1}};
+    // The main window's minimum width may leave little horizontal room.
+    const int hbase = h->maximum() / 2;
+    for (auto [delta, units] : cases) {
+        v->setValue(2 * vunit);
+        wheel(delta, false);
+        EXPECT_EQ(v->value(), 2 * vunit + units * vunit) << delta;
+        h->setValue(hbase);
+        wheel(delta, true);
+        EXPECT_EQ(h->value(), std::clamp(hbase + units * hunit, 0, h->maximum())) << "shift " << delta;
+        EXPECT_EQ(h->value() - hbase > 0, units > 0) << "shift " << delta;
+    }
+    // Scrolling stays within the region.
+    for (int i = 0; i < 30; ++i)
+        wheel(-120, false);
+    EXPECT_EQ(v->value(), v->maximum());
+    EXPECT_EQ(v->maximum(), 651 - canvas().visible_size().height());
+    for (int i = 0; i < 30; ++i)
+        wheel(120, false);
+    EXPECT_EQ(v->value(), 0);
+}
+
+TEST_F(PaneTest, WheelDoesNothingWhenTheViewHoldsTheRegion)
+{
+    root->resize(1600, 1000);
+    show_pane();
+    select(first_id);
+    if (canvas().visible_size().height() < 651)
+        GTEST_SKIP() << "the window cannot be made tall enough here";
+    wheel(-120, false);
+    wheel(-120, true);
+    EXPECT_EQ(canvas().view_origin(), QPoint(0, 0));
+}
+
+TEST_F(PaneTest, ScreenshotsInBothLanguages)
+{
+    const char* out = std::getenv("VELMORA_SCREENSHOTS");
+    if (!out)
+        GTEST_SKIP() << "set VELMORA_SCREENSHOTS to a folder to save pictures";
+    root->resize(1200, 1000);
+    show_pane();
+    for (const char* lang : {"en", "fr"}) {
+        LANG = lang;
+        app->_update_preview(first_id);
+        QApplication::processEvents();
+        root->grab().save(QString::fromUtf8(out) + "/pane_" + lang + ".png");
+    }
+}
+
+}  // namespace
+}  // namespace bank_draft
