@@ -47,6 +47,14 @@ std::string* form_field(DraftForm& f, const std::string& key)
     return nullptr;
 }
 
+// 33 characters wide at most; a long name must not widen the drop-down.
+void names_width(QComboBox* box)
+{
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(8);
+    set_width_chars(box, 33);
+}
+
 QPushButton* plain_button(const QString& text, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
@@ -90,9 +98,9 @@ DraftDialog::DraftDialog(QWidget* parent, BankDraftApp& app, const QString& titl
     auto add_party_row = [&](const char* label_key, QComboBox*& box, const NameList& list,
                              std::optional<std::int64_t> id, void (DraftDialog::*edit)()) {
         box = new QComboBox(this);
-        box->setFixedWidth(char_width(box, 33));
+        names_width(box);
         _fill_names(box, list, qs(name_of(list, id)));
-        add_form_row(grid, row, form_label(qs(t(label_key)), this), box);
+        add_form_row(grid, row, form_label(qs(t(label_key)), this), box, {});
         auto* button = plain_button(qs(t("btn_edit")), this);
         button->setFixedWidth(char_width(button, 10));
         grid->addWidget(button, row, 2);
@@ -105,15 +113,15 @@ DraftDialog::DraftDialog(QWidget* parent, BankDraftApp& app, const QString& titl
     for (const auto& [key, label_key] : ENTRY_ROWS) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(key);
-        edit->setFixedWidth(char_width(edit, 35));
+        set_width_chars(edit, 35);
         edit->setText(qs(*form_field(form, key)));
         edit->setCursorPosition(0);
-        add_form_row(grid, row++, form_label(qs(t(label_key)), this), edit);
+        add_form_row(grid, row++, form_label(qs(t(label_key)), this), edit, {});
         entries_[key] = edit;
     }
 
     status_box_ = new QComboBox(this);
-    status_box_->setFixedWidth(char_width(status_box_, 33));
+    names_width(status_box_);
     for (const char* key : STATUS_KEYS)
         status_box_->addItem(qs(t(key)));
     // A stored status outside the offered texts (the other language, or an
@@ -122,7 +130,7 @@ DraftDialog::DraftDialog(QWidget* parent, BankDraftApp& app, const QString& titl
     pal.setColor(QPalette::PlaceholderText, pal.color(QPalette::ButtonText));
     status_box_->setPalette(pal);
     _show_status(qs(form.status));
-    add_form_row(grid, row++, form_label(qs(t("field_status")), this), status_box_);
+    add_form_row(grid, row++, form_label(qs(t("field_status")), this), status_box_, {});
     grid->setRowStretch(row, 1);
 
     auto* buttons = new QHBoxLayout;

@@ -46,7 +46,7 @@ PartyDialog::PartyDialog(PartyManager* register_window, const PartyKind& kind, c
         const PartyField& f = kind.fields[i];
         auto* edit = new QLineEdit(this);
         edit->setObjectName(qs(f.column));
-        edit->setMinimumWidth(0);
+        set_width_chars(edit, kind.entry_chars);
         if (kind.limited_field == i) {
             auto* limit = new LengthLimitValidator(kind.limited_length, edit);
             limit->set_program_text(qs(values[i]));
@@ -54,8 +54,6 @@ PartyDialog::PartyDialog(PartyManager* register_window, const PartyKind& kind, c
         }
         edit->setText(qs(values[i]));
         edit->setCursorPosition(0);
-        // The fixed window can be narrower than the nominal entry width: the
-        // entries fill the field column rather than being cut off.
         add_form_row(grid, static_cast<int>(i), form_label(qs(t(f.label_key)), this), edit, {});
         entries_.push_back(edit);
     }

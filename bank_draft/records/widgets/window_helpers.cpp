@@ -11,6 +11,13 @@ namespace bank_draft {
 
 int char_width(const QWidget* w, int chars) { return w->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars; }
 
+void set_width_chars(QWidget* w, int chars)
+{
+    w->setMinimumWidth(0);
+    w->setMaximumWidth(char_width(w, chars));
+    w->setSizePolicy(QSizePolicy::Expanding, w->sizePolicy().verticalPolicy());
+}
+
 void place_centred(QWidget* window, int width, int height)
 {
     window->resize(width, height);

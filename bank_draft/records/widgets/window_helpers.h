@@ -12,6 +12,11 @@ namespace bank_draft {
 // The width of `chars` average characters in `w`'s font, as entry widths are given.
 int char_width(const QWidget* w, int chars);
 
+// Gives `w` a width of `chars` characters that it may give up when the fixed
+// window leaves less room (the application font can be wider than the one the
+// sizes were made for); add it to the grid without alignment.
+void set_width_chars(QWidget* w, int chars);
+
 // Sizes `window` and centres it on its screen, rounding down.
 void place_centred(QWidget* window, int width, int height);
 
