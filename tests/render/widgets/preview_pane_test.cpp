@@ -232,3 +232,28 @@ TEST_F(PaneTest, ScreenshotsInBothLanguages)
 
 }  // namespace
 }  // namespace bank_draft
+
+namespace bank_draft {
+namespace {
+
+TEST_F(PaneTest, SampleFormScreenshot)
+{
+    const char* out = std::getenv("VELMORA_SCREENSHOTS");
+    if (!out)
+        GTEST_SKIP() << "set VELMORA_SCREENSHOTS to a folder to save pictures";
+    const std::string examples =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "examples";
+    LAYOUT_PATH = examples + "/form_layout.json";
+    LAYOUT_DIR = examples;
+    root->resize(1200, 1000);
+    show_pane();
+    for (const char* lang : {"en", "fr"}) {
+        LANG = lang;
+        app->_update_preview(first_id);
+        ASSERT_TRUE(image_item());
+        image_item()->image.save(QString::fromUtf8(out) + "/sample_form_" + lang + ".png");
+    }
+}
+
+}  // namespace
+}  // namespace bank_draft
