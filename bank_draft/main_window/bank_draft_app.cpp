@@ -1,22 +1,31 @@
 #include "bank_draft_app.h"
 
+#include "app_paths.h"
 #include "main_window.h"
-#include "store/schema.h"
 #include "settings.h"
+#include "store/schema.h"
 #include "translations.h"
+#include "ui_text.h"
+#include "widgets/command_guard.h"
 #include "widgets/qt_text.h"
 
+#include <QComboBox>
 #include <QLabel>
-#include <QStatusBar>
+#include <QObject>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace bank_draft {
 
-// TODO(main window): the whole construction sequence.
-BankDraftApp::BankDraftApp(MainWindow* r) : root(r)
+namespace {
+constexpr int kMinWidth = 900;
+constexpr int kMinHeight = 500;
+}  // namespace
+
+BankDraftApp::BankDraftApp(MainWindow* r) : root(r), _ctx(std::make_unique<QObject>())
 {
     load_config();
+    _set_title();
+    root->setMinimumSize(kMinWidth, kMinHeight);
     init_db();
     build_ui();
     load_drafts();
@@ -24,51 +33,72 @@ BankDraftApp::BankDraftApp(MainWindow* r) : root(r)
     load_payee_monthly_totals();
     load_status_totals();
     _show_layout_status();
-    root->resize(1200, 700);
+    _apply_geometry();
     root->show();
+    root->on_close_request = [this] { _on_close(); };
 }
 
-BankDraftApp::~BankDraftApp() = default;
-
-void BankDraftApp::build_ui()
+BankDraftApp::~BankDraftApp()
 {
-    auto* central = new QWidget(root);
-    auto* layout = new QVBoxLayout(central);
-    notebook = new QTabWidget(central);
-    layout->addWidget(notebook);
-    auto* drafts = new QWidget;
-    auto* monthly = new QWidget;
-    auto* by_payee = new QWidget;
-    auto* by_status = new QWidget;
-    auto* charts = new QWidget;
-    notebook->addTab(drafts, qs(t("tab_drafts")));
-    notebook->addTab(monthly, qs(t("tab_monthly")));
-    notebook->addTab(by_payee, qs(t("tab_payee_monthly")));
-    notebook->addTab(by_status, qs(t("tab_status_monthly")));
-    notebook->addTab(charts, qs(t("tab_charts")));
-    _build_drafts_tab(drafts);
-    _build_totals_tabs(monthly, by_payee, by_status);
-    _build_charts_tab(charts);
-    _build_preview_pane(central);
-    root->setCentralWidget(central);
-    status_label = new QLabel(qs(t("status_ready")));
-    root->statusBar()->addWidget(status_label, 1);
+    // Signals the widgets send while they are torn down must not reach us.
+    _ctx.reset();
+    if (root)
+        root->on_close_request = nullptr;
 }
 
-void BankDraftApp::build_menubar() {}
-void BankDraftApp::change_language(const QString&) {}
-void BankDraftApp::rebuild_ui() {}
-void BankDraftApp::_open_help() {}
-void BankDraftApp::apply_offset() {}
-void BankDraftApp::_on_tab_changed(int) {}
-void BankDraftApp::_refresh_all() {}
-void BankDraftApp::_on_close() {}
-void BankDraftApp::_exit() {}
+void BankDraftApp::_set_title()
+{
+    root->setWindowTitle(qs(t("app_title") + " v" + APP_VERSION + " (build " + std::to_string(BUILD_NO) + ")"));
+}
+
+void BankDraftApp::change_language(const QString& lang)
+{
+    LANG = ss(lang);
+    save_config(LANG);
+    _set_title();
+    rebuild_ui();
+    load_drafts();
+    load_monthly_totals();
+    load_payee_monthly_totals();
+    load_status_totals();
+    _show_layout_status();
+}
+
+void BankDraftApp::rebuild_ui()
+{
+    build_menubar();
+    _relabel_toolbar();
+    for (int i = 0; i < notebook->count(); ++i)
+        notebook->setTabText(i, mnemonic_free(qs(t(kTabKeys[static_cast<std::size_t>(i)]))));
+    _relabel_reports();
+    _relabel_drafts_tab();
+}
+
+void BankDraftApp::_on_tab_changed(int index)
+{
+    switch (index) {
+    case 1: load_monthly_totals(); break;
+    case 2: load_payee_monthly_totals(); break;
+    case 3: load_status_totals(); break;
+    case 4: _draw_chart(); break;
+    default: break;  // the drafts tab keeps its list
+    }
+}
+
+void BankDraftApp::_refresh_all()
+{
+    load_drafts();
+    load_monthly_totals();
+    load_payee_monthly_totals();
+    load_status_totals();
+}
 
 void BankDraftApp::set_status(const QString& text)
 {
     if (status_label)
         status_label->setText(text);
 }
+
+void BankDraftApp::_run(const std::function<void()>& command) { run_command(root, command); }
 
 }  // namespace bank_draft

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,9 +18,11 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QObject;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace bank_draft {
@@ -31,6 +34,7 @@ class ChartCanvas;
 class PreviewPane;
 class PreviewCanvas;
 struct DraftView;
+struct ChartDims;
 
 // The controller of the one main window. Its methods are defined beside the
 // subsystem they belong to: main_window/ for the shell, and a file named
@@ -52,7 +56,15 @@ public:
     void _on_tab_changed(int index);
     void _refresh_all();
     void _on_close();
+    // File > Exit: ends the event loop without _on_close, so nothing is saved.
     void _exit();
+    void _show_about();
+    void _set_title();
+    void _build_toolbar(QVBoxLayout* layout);
+    void _relabel_toolbar();
+    void _apply_geometry();
+    // Runs `command` through run_command over the main window.
+    void _run(const std::function<void()>& command);
 
     // --- draft register (records/widgets/bank_draft_app_records.cpp) ---
     void _build_drafts_tab(QWidget* tab);
@@ -90,6 +102,13 @@ public:
     void load_payee_monthly_totals();
     void load_status_totals();
     void _draw_chart();
+    // The chart frame of the canvas, and the five charts (each runs its query).
+    ChartDims _get_chart_dims(const ChartCanvas* canvas) const;
+    void _draw_monthly_bar(ChartCanvas* canvas);
+    void _draw_payee_bar(ChartCanvas* canvas);
+    void _draw_yearly_bar(ChartCanvas* canvas);
+    void _draw_monthly_status_bar(ChartCanvas* canvas);
+    void _draw_status_pie(ChartCanvas* canvas);
     void export_csv();
 
     // Writes the status bar (several subsystems do; the last writer wins).
@@ -130,6 +149,15 @@ public:
     std::shared_ptr<QImage> _preview_bg;  // the last good render, redrawn on resize
     bool _layout_warned = false;
     QLabel* status_label = nullptr;
+    QAction* print_action = nullptr;
+
+    // Print stays greyed (button, menu entry, Ctrl+P) until printing exists.
+    bool print_available = false;
+
+private:
+    // Context of every signal connection and the keyboard shortcut filter:
+    // destroyed first, so nothing reaches a controller that is gone.
+    std::unique_ptr<QObject> _ctx;
 };
 
 }  // namespace bank_draft

@@ -1,0 +1,74 @@
+#include "shortcuts.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
+namespace bank_draft {
+
+std::optional<ShortcutCommand> shortcut_command(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier) {
+        switch (event.key()) {
+        case Qt::Key_N: return ShortcutCommand::New;
+        case Qt::Key_E: return ShortcutCommand::Edit;
+        case Qt::Key_P: return ShortcutCommand::Print;
+        default: return std::nullopt;
+        }
+    }
+    if (mods == Qt::NoModifier && event.key() == Qt::Key_Delete)
+        return ShortcutCommand::Delete;
+    return std::nullopt;
+}
+
+ShortcutFilter::ShortcutFilter(QWidget* window, Handler on_press, QObject* parent)
+    : QObject(parent), window_(window), on_press_(std::move(on_press))
+{
+    qApp->installEventFilter(this);
+}
+
+ShortcutFilter::~ShortcutFilter() { qApp->removeEventFilter(this); }
+
+namespace {
+
+bool is_ancestor_or_self(const QObject* ancestor, const QObject* obj)
+{
+    for (; obj; obj = obj->parent())
+        if (obj == ancestor)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        current_press_ = nullptr;
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    if (event == current_press_ && current_receiver_ && watched != current_receiver_
+        && is_ancestor_or_self(watched, current_receiver_)) {
+        current_receiver_ = watched;  // the same key, passed on to a parent
+        return false;
+    }
+    current_press_ = event;
+    current_receiver_ = watched;
+
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window_)
+        return false;
+    const std::optional<ShortcutCommand> command = shortcut_command(*static_cast<QKeyEvent*>(event));
+    if (!command)
+        return false;
+    std::function<void()> after = on_press_(*command);
+    if (after)
+        QTimer::singleShot(0, this, std::move(after));
+    return false;
+}
+
+}  // namespace bank_draft

@@ -1,0 +1,42 @@
+#include "bank_draft_app.h"
+
+#include "geometry.h"
+#include "main_window.h"
+#include "settings.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace bank_draft {
+
+void BankDraftApp::_apply_geometry()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->geometry().size() : QSize(kDefaultWidth, kDefaultHeight);
+    std::optional<WindowGeometry> g;
+    if (WIN_GEOM)
+        g = parse_geometry(*WIN_GEOM, size.width(), size.height());
+    const WindowGeometry use = g.value_or(default_geometry(size.width(), size.height()));
+    root->resize(use.width, use.height);
+    root->move(use.left, use.top);
+}
+
+void BankDraftApp::_on_close()
+{
+    // A failure here must not keep the window open.
+    try {
+        WIN_GEOM = geometry_text({root->width(), root->height(), root->x(), root->y()});
+        save_config(LANG);
+    } catch (...) {
+    }
+}
+
+void BankDraftApp::_exit()
+{
+    // exit(), not quit(): quit() would first ask the windows to close, and
+    // closing runs _on_close, which saves the geometry.
+    QCoreApplication::exit(0);
+}
+
+}  // namespace bank_draft

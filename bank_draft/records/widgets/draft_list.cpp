@@ -1,0 +1,66 @@
+#include "draft_list.h"
+
+#include "draft_list_model.h"
+#include "widgets/table_style.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace bank_draft {
+
+DraftList::DraftList(QWidget* parent) : QTableView(parent), model_(new DraftListModel(this))
+{
+    setModel(model_);
+    style_table(this);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    QHeaderView* header = horizontalHeader();
+    header->setMinimumSectionSize(kDraftListMinColumnWidth);
+    header->setStretchLastSection(false);
+    for (std::size_t c = 0; c < DRAFT_LIST_COLUMNS.size(); ++c)
+        header->resizeSection(static_cast<int>(c), DRAFT_LIST_COLUMNS[c].width);
+    header->viewport()->installEventFilter(this);
+}
+
+void DraftList::set_rows(std::vector<DraftListRow> rows) { model_->set_rows(std::move(rows)); }
+
+int DraftList::row_count() const { return model_->rowCount(); }
+
+const DraftListRow& DraftList::row_at(int row) const { return model_->row_at(row); }
+
+std::optional<std::int64_t> DraftList::selected_id() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return model_->row_at(rows.front().row()).id;
+}
+
+bool DraftList::select_id(std::int64_t id)
+{
+    const std::optional<int> row = model_->row_of(id);
+    if (!row)
+        return false;
+    selectRow(*row);
+    return true;
+}
+
+void DraftList::relabel() { model_->relabel(); }
+
+void DraftList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    QMetaObject::invokeMethod(this, &DraftList::double_clicked, Qt::QueuedConnection);
+}
+
+bool DraftList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        QMetaObject::invokeMethod(this, &DraftList::double_clicked, Qt::QueuedConnection);
+    return QTableView::eventFilter(watched, event);
+}
+
+}  // namespace bank_draft

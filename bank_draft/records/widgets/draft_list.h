@@ -1,0 +1,44 @@
+#pragma once
+
+#include "records/draft_list_query.h"
+
+#include <QTableView>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace bank_draft {
+
+class DraftListModel;
+
+// The drafts table of the main window: one selected row at a time, the
+// twelve columns with their widths and alignments, striped rows.
+class DraftList : public QTableView {
+    Q_OBJECT
+public:
+    explicit DraftList(QWidget* parent = nullptr);
+
+    void set_rows(std::vector<DraftListRow> rows);
+    int row_count() const;
+    const DraftListRow& row_at(int row) const;
+    // The id of the selected row, if any.
+    std::optional<std::int64_t> selected_id() const;
+    // Selects the row of `id`; false when the list does not show it.
+    bool select_id(std::int64_t id);
+    void relabel();
+
+signals:
+    // A double-click anywhere on the table: a row, a heading or empty space.
+    // Queued, so that the click's own handling (selecting the row) is done.
+    void double_clicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    DraftListModel* model_;
+};
+
+}  // namespace bank_draft

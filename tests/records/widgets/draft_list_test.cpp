@@ -1,0 +1,193 @@
+#include "records/widgets/draft_list.h"
+#include "records/widgets/draft_list_model.h"
+#include "records_fixture.h"
+#include "settings.h"
+#include "store/database.h"
+#include "translations.h"
+#include "widgets/qt_text.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace bank_draft {
+namespace {
+
+using testing::RecordsWidgetTest;
+
+// Drafts 1..4 (Acme, Bolt, Acme, Cora) under one drawer, then the list loaded.
+class DraftListTest : public RecordsWidgetTest {
+protected:
+    void SetUp() override
+    {
+        RecordsWidgetTest::SetUp();
+        LANG = "en";
+        Connection conn;
+        conn.execute("INSERT INTO payees (id, payee_name) VALUES (1, 'Acme'), (2, 'Bolt'), (3, 'Cora')");
+        conn.execute("INSERT INTO drawers (id, drawer_name, bank_name, currency) VALUES (1, 'Ben', 'BIAT', 'TND')");
+        const std::int64_t payees[] = {1, 2, 1, 3};
+        for (std::int64_t i = 1; i <= 4; ++i)
+            conn.execute(
+                "INSERT INTO drafts (id, serial, date, payee_id, drawer_id, amount, due_date, status) "
+                "VALUES (?, ?, '01/01/2025', ?, 1, ?, '15/02/2025', 'Active')",
+                {i, "S" + std::to_string(i), payees[i - 1], 1000.0 * static_cast<double>(i) + 0.5});
+        app->load_drafts();
+        tree = app->tree;
+    }
+    QString cell(int row, int col) const { return tree->model()->index(row, col).data().toString(); }
+    std::vector<std::int64_t> listed() const
+    {
+        std::vector<std::int64_t> out;
+        for (int r = 0; r < tree->row_count(); ++r)
+            out.push_back(tree->row_at(r).id);
+        return out;
+    }
+    QPoint row_centre(int row) const { return tree->visualRect(tree->model()->index(row, 1)).center(); }
+    DraftList* tree = nullptr;
+};
+
+TEST_F(DraftListTest, ShowsTwelveColumnsNewestFirstStriped)
+{
+    ASSERT_EQ(listed(), (std::vector<std::int64_t>{4, 3, 2, 1}));
+    const QAbstractItemModel* m = tree->model();
+    ASSERT_EQ(m->columnCount(), 12);
+    const int widths[] = {40, 100, 90, 90, 180, 100, 65, 150, 150, 110, 90, 75};
+    const char* headings[] = {"ID", "Serial No.", "Date", "Due Date", "Payee", "Amount", "Currency",
+                              "Bank", "Drawer", "Invoice No", "Invoice Date", "Status"};
+    for (int c = 0; c < 12; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(tree->horizontalHeader()->sectionSize(c), widths[c]);
+        EXPECT_EQ(m->headerData(c, Qt::Horizontal).toString(), QString::fromUtf8(headings[c]));
+        const auto align = m->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+        EXPECT_EQ(align & Qt::AlignHorizontal_Mask, (c == 0 || c == 5) ? Qt::AlignRight : Qt::AlignLeft);
+    }
+    EXPECT_EQ(tree->horizontalHeader()->minimumSectionSize(), 40);
+
+    EXPECT_EQ(cell(0, 0), QStringLiteral("4"));
+    EXPECT_EQ(cell(0, 4), QStringLiteral("Cora"));
+    EXPECT_EQ(cell(0, 5), QStringLiteral("4,000.500"));
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(m->index(r, 3).data(Qt::BackgroundRole).value<QColor>(),
+                  r % 2 == 0 ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xF2, 0xF2, 0xF2));
+    EXPECT_EQ(tree->rowHeight(0), 25);
+    EXPECT_EQ(app->status_label->text(), QStringLiteral("Total drafts: 4"));
+}
+
+TEST_F(DraftListTest, EveryKeystrokeFiltersAndClearsTheSelection)
+{
+    tree->select_id(3);
+    QTest::keyClicks(app->search_var, QStringLiteral("ac"));
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{3, 1}));
+    EXPECT_FALSE(app->get_selected_id());
+    EXPECT_EQ(app->status_label->text(), QStringLiteral("Total drafts: 2"));
+
+    tree->select_id(1);
+    QTest::keyClick(app->search_var, Qt::Key_Backspace);
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 3, 2, 1})) << "'a' is in every bank name";
+    EXPECT_FALSE(app->get_selected_id());
+
+    QTest::keyClicks(app->search_var, QStringLiteral("zz"));
+    EXPECT_TRUE(listed().empty());
+    EXPECT_EQ(app->status_label->text(), QStringLiteral("Total drafts: 0"));
+}
+
+TEST_F(DraftListTest, DeleteAsksFirst)
+{
+    app->btn_delete->click();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "warning");
+    EXPECT_EQ(fake->shown[0].title, QStringLiteral("No Selection"));
+    EXPECT_EQ(fake->shown[0].text, QStringLiteral("Please select a draft to delete."));
+
+    tree->select_id(2);
+    fake->yes_no_answers = {false, true};
+    app->btn_delete->click();
+    EXPECT_EQ(fake->shown.back().title, QStringLiteral("Confirm"));
+    EXPECT_EQ(fake->shown.back().text, QStringLiteral("Delete selected draft?"));
+    EXPECT_EQ(listed().size(), 4u) << "No keeps the draft";
+    EXPECT_EQ(app->get_selected_id(), 2);
+
+    app->btn_delete->click();
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 3, 1}));
+    EXPECT_FALSE(app->get_selected_id());
+    EXPECT_EQ(app->status_label->text(), QStringLiteral("Total drafts: 3"));
+    Connection conn;
+    EXPECT_EQ(conn.query("SELECT id FROM payees WHERE id = 2").size(), 1u) << "the payee stays";
+}
+
+TEST_F(DraftListTest, DeletingADraftAlreadyGoneJustReloads)
+{
+    tree->select_id(2);
+    Connection conn;
+    conn.execute("DELETE FROM drafts WHERE id IN (2, 4)");
+    app->btn_delete->click();
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{3, 1}));
+    EXPECT_EQ(fake->shown.size(), 1u) << "the question only";
+}
+
+TEST_F(DraftListTest, DoubleClickEditsTheSelection)
+{
+    // On a heading or on empty space, with nothing selected: the warning.
+    QTest::mouseDClick(tree->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    QCoreApplication::processEvents();
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, QPoint(20, tree->viewport()->height() - 5));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(fake->shown.size(), 2u);
+    for (const auto& s : fake->shown) {
+        EXPECT_EQ(s.title, QStringLiteral("No Selection"));
+        EXPECT_EQ(s.text, QStringLiteral("Please select a draft to edit."));
+    }
+
+    // On a row: its first click selects it, then the edit dialog opens for it.
+    QString title;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            title = w->windowTitle();
+            w->close();
+            closer.stop();
+        }
+    });
+    closer.start(10);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row_centre(1));
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, row_centre(1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->get_selected_id(), 3);
+    EXPECT_EQ(title, QStringLiteral("Edit Bill of Exchange"));
+}
+
+TEST_F(DraftListTest, AFailedReloadKeepsTheListAndSaysWhy)
+{
+    Connection conn;
+    conn.execute("ALTER TABLE drafts RENAME TO drafts_gone");
+    QTest::keyClick(app->search_var, Qt::Key_A);
+
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "error");
+    EXPECT_EQ(fake->shown[0].title, qs(t("err_title")));
+    EXPECT_EQ(listed().size(), 4u);
+    EXPECT_EQ(app->status_label->text(), QStringLiteral("Total drafts: 4"));
+}
+
+TEST_F(DraftListTest, AFailedDeletionKeepsTheDraftAndSaysWhy)
+{
+    Connection conn;
+    conn.execute("CREATE TRIGGER keep BEFORE DELETE ON drafts BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
+    tree->select_id(2);
+    app->btn_delete->click();
+
+    ASSERT_EQ(fake->shown.size(), 2u);
+    EXPECT_EQ(fake->shown[1].kind, "error");
+    EXPECT_EQ(fake->shown[1].title, qs(t("err_title")));
+    EXPECT_EQ(listed().size(), 4u);
+    EXPECT_EQ(app->get_selected_id(), 2);
+}
+
+}  // namespace
+}  // namespace bank_draft

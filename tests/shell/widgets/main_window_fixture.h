@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app_paths.h"
+#include "main_window/bank_draft_app.h"
+#include "main_window/main_window.h"
+#include "settings.h"
+#include "store/database.h"
+#include "store/schema.h"
+#include "support/fake_dialogs.h"
+#include "support/temp_app_dir.h"
+#include "translations.h"
+#include "widgets/qt_text.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace bank_draft::testing {
+
+// A fresh application directory, answered dialogs, and a main window that a
+// test starts (and restarts, as a new process would) when it is ready.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { fake = install_fake_dialogs(); }
+    void TearDown() override
+    {
+        stop();
+        set_dialogs(nullptr);
+        DEBUG_MODE = false;
+    }
+
+    void start()
+    {
+        window = std::make_unique<MainWindow>();
+        app = std::make_unique<BankDraftApp>(window.get());
+    }
+    void stop()
+    {
+        app.reset();
+        window.reset();
+    }
+    // A new process: the settings globals back at their initial values.
+    void restart()
+    {
+        stop();
+        init_paths(dir.path());
+        start();
+    }
+
+    bool config_exists() const { return std::filesystem::exists(CONFIG_PATH); }
+    nlohmann::json config() const { return nlohmann::json::parse(dir.read("bank_draft_config.json")); }
+
+    // Inserts a draft with its own payee and drawer; returns its id.
+    static std::int64_t add_draft(const std::string& serial, const std::string& payee, double amount)
+    {
+        init_db();
+        Connection conn;
+        conn.execute("INSERT INTO payees (payee_name) VALUES (?)", {payee});
+        const std::int64_t payee_id = conn.last_insert_id();
+        conn.execute("INSERT INTO drawers (drawer_name, bank_name) VALUES ('Drawer', 'Bank')");
+        const std::int64_t drawer_id = conn.last_insert_id();
+        conn.execute(
+            "INSERT INTO drafts (serial, date, payee_id, drawer_id, amount, due_date, status) "
+            "VALUES (?, '01/01/2025', ?, ?, ?, '01/03/2025', 'Active')",
+            {serial, payee_id, drawer_id, amount});
+        return conn.last_insert_id();
+    }
+
+    // The menu entry whose caption starts with the text of `key`.
+    static QAction* menu_entry(QMenu* menu, const char* key)
+    {
+        const QString caption = qs(t(key));
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->text().section(QLatin1Char('\t'), 0, 0) == caption)
+                return a;
+        return nullptr;
+    }
+
+    static void process_events() { QCoreApplication::processEvents(); }
+
+    TempAppDir dir;
+    std::shared_ptr<FakeDialogs> fake;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<BankDraftApp> app;
+};
+
+}  // namespace bank_draft::testing

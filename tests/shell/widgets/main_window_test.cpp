@@ -1,0 +1,170 @@
+#include "main_window_fixture.h"
+
+#include "records/widgets/draft_list.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <fstream>
+
+namespace bank_draft {
+namespace {
+
+using testing::MainWindowTest;
+
+// What a caption shows: Qt doubles a literal '&'.
+QString shown(QString caption) { return caption.replace(QStringLiteral("&&"), QStringLiteral("&")); }
+
+std::vector<QString> entries(QMenu* menu)
+{
+    std::vector<QString> out;
+    for (QAction* a : menu->actions())
+        out.push_back(a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+TEST_F(MainWindowTest, FirstStartShowsTheFrenchWindow)
+{
+    start();
+    EXPECT_EQ(LANG, "fr");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmora v1.1 (build 8)"));
+    EXPECT_EQ(window->minimumSize(), QSize(900, 500));
+    EXPECT_TRUE(window->isVisible());
+
+    const char* tabs[] = {"tab_drafts", "tab_monthly", "tab_payee_monthly", "tab_status_monthly", "tab_charts"};
+    ASSERT_EQ(app->notebook->count(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(shown(app->notebook->tabText(i)), qs(t(tabs[i])));
+    EXPECT_EQ(app->notebook->currentIndex(), 0);
+
+    EXPECT_EQ(app->btn_new->text(), QStringLiteral("Nouveau"));
+    EXPECT_EQ(app->btn_load_layout->text(), QStringLiteral("Charger la mise en page"));
+    EXPECT_EQ(app->search_label->text(), QStringLiteral("  Recherche :"));
+    EXPECT_EQ(app->lang_var->currentText(), QStringLiteral("fr"));
+    EXPECT_EQ(app->offset_x_var, nullptr) << "offset controls only in debug mode";
+
+    EXPECT_EQ(app->file_menu->title(), QStringLiteral("Fichier"));
+    const std::vector<QString> file = {
+        qs(t("menu_new")) + "\tCtrl+N", qs(t("menu_edit")) + "\tCtrl+E", qs(t("menu_delete")) + "\tDel",
+        "-", qs(t("menu_manage_payees")), qs(t("menu_manage_drawers")),
+        "-", qs(t("menu_print")) + "\tCtrl+P", qs(t("menu_export")),
+        "-", qs(t("menu_exit"))};
+    EXPECT_EQ(entries(app->file_menu), file);
+    EXPECT_EQ(entries(app->help_menu), (std::vector<QString>{qs(t("menu_help_contents")), qs(t("menu_about"))}));
+}
+
+TEST_F(MainWindowTest, PrintStaysGreyedUntilPrintingExists)
+{
+    add_draft("S1", "Acme", 10);
+    start();
+    EXPECT_FALSE(app->btn_print->isEnabled());
+    EXPECT_FALSE(menu_entry(app->file_menu, "menu_print")->isEnabled());
+    app->change_language("en");
+    EXPECT_FALSE(menu_entry(app->file_menu, "menu_print")->isEnabled()) << "the rebuilt menu too";
+}
+
+TEST_F(MainWindowTest, SelectingATabLoadsItsTotalsButNotTheDraftList)
+{
+    add_draft("S1", "Acme", 10);
+    start();
+    ASSERT_EQ(app->tree->row_count(), 1);
+    add_draft("S2", "Bolt", 20);
+
+    app->notebook->setCurrentIndex(1);
+    app->notebook->setCurrentIndex(4);
+    app->notebook->setCurrentIndex(0);
+    EXPECT_EQ(app->tree->row_count(), 1);
+
+    app->btn_refresh->click();
+    EXPECT_EQ(app->tree->row_count(), 2);
+    EXPECT_EQ(app->status_label->text(), qs(t("status_total", {{"n", std::int64_t{2}}})));
+}
+
+TEST_F(MainWindowTest, AboutShowsTheBuild)
+{
+    LANG = "en";
+    start();
+    menu_entry(app->help_menu, "menu_about")->trigger();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "information");
+    EXPECT_EQ(fake->shown[0].title, qs(t("about_title")));
+    EXPECT_EQ(fake->shown[0].text, QStringLiteral("Velmora v1.1\nManage and print bills of exchange.\nBuild 8"));
+}
+
+TEST_F(MainWindowTest, HelpOpensThePageOfTheLanguageOrTheEnglishOne)
+{
+    struct Case {
+        const char* lang;
+        std::vector<const char*> present;
+        const char* opened;  // nullptr: the warning
+    };
+    const Case cases[] = {
+        {"fr", {"help.html", "help_fr.html"}, "help_fr.html"},
+        {"fr", {"help.html"}, "help.html"},
+        {"en", {"help.html", "help_fr.html"}, "help.html"},
+        {"en", {"help_fr.html"}, nullptr},
+        {"fr", {}, nullptr},
+    };
+    start();
+    QAction* help = menu_entry(app->help_menu, "menu_help_contents");
+    ASSERT_NE(help, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " -> " + (c.opened ? c.opened : "warning"));
+        for (const char* name : {"help.html", "help_fr.html"})
+            std::filesystem::remove(dir.file(name));
+        for (const char* name : c.present)
+            dir.write(name, "<html></html>");
+        LANG = c.lang;
+        fake->shown.clear();
+        help->trigger();
+        ASSERT_EQ(fake->shown.size(), 1u);
+        if (c.opened) {
+            EXPECT_EQ(fake->shown[0].kind, "open_document");
+            EXPECT_EQ(fake->shown[0].text, qs(dir.file(c.opened)));
+        } else {
+            EXPECT_EQ(fake->shown[0].kind, "warning");
+            EXPECT_EQ(fake->shown[0].title, qs(t("err_title")));
+            EXPECT_EQ(fake->shown[0].text, qs(t("err_help_not_found")));
+        }
+    }
+}
+
+// The desktop may have no program for HTML files.
+class RefusingDesktop : public testing::FakeDialogs {
+public:
+    bool open_document(const QString& path) override
+    {
+        testing::FakeDialogs::open_document(path);
+        return false;
+    }
+};
+
+TEST_F(MainWindowTest, HelpThatTheDesktopCannotOpenIsReported)
+{
+    auto refusing = std::make_shared<RefusingDesktop>();
+    set_dialogs(refusing);
+    dir.write("help.html", "<html></html>");
+    LANG = "en";
+    start();
+    app->_open_help();
+    ASSERT_EQ(refusing->shown.size(), 2u);
+    EXPECT_EQ(refusing->shown[1].kind, "warning");
+    EXPECT_TRUE(refusing->shown[1].text.contains(qs(dir.file("help.html"))));
+}
+
+TEST_F(MainWindowTest, TheBuildShipsBothHelpPagesBesideTheProgram)
+{
+    for (const char* name : {"help.html", "help_fr.html"}) {
+        std::ifstream in(std::string(VELMORA_BIN_DIR) + "/" + name);
+        ASSERT_TRUE(in) << name;
+        const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(page.find("</html>"), std::string::npos) << name;
+    }
+}
+
+}  // namespace
+}  // namespace bank_draft
