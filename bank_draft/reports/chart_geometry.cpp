@@ -37,14 +37,6 @@ std::string pick(const std::array<const char*, N>& colors, std::size_t i)
 
 ChartDims chart_dims(int w, int h) { return ChartDims{w, h}; }
 
-int floor_div(int a, int b)
-{
-    int q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
-}
-
 std::string short_payee_name(std::string_view name)
 {
     // Count characters, not bytes: names are UTF-8.
@@ -58,6 +50,14 @@ std::string short_payee_name(std::string_view name)
 }
 
 namespace chart_parts {
+
+int floor_div(int a, int b)
+{
+    int q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
 
 void add_axes(Drawing& d, const ChartDims& dims)
 {

@@ -20,9 +20,6 @@ struct ChartDims {
 
 ChartDims chart_dims(int w, int h);
 
-// Division rounded down, also for negative numbers.
-int floor_div(int a, int b);
-
 // A payee name as the bar label shows it: at most 20 characters, else its
 // first 18 followed by "..".
 std::string short_payee_name(std::string_view name);
@@ -37,6 +34,8 @@ Drawing status_pie_drawing(int w, int h, const std::vector<StatusShare>& rows);
 
 // Pieces shared by the charts.
 namespace chart_parts {
+// Division rounded down, also for negative numbers.
+int floor_div(int a, int b);
 void add_axes(Drawing& d, const ChartDims& dims);
 // Five dashed lines across the plot for max_val * i / 4, labelled left of the axis.
 void add_horizontal_grid(Drawing& d, const ChartDims& dims, double max_val);

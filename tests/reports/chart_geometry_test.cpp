@@ -9,6 +9,8 @@
 namespace bank_draft {
 namespace {
 
+using chart_parts::floor_div;
+
 template <class T>
 std::vector<T> items_of(const Drawing& d)
 {

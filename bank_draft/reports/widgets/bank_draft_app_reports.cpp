@@ -4,6 +4,8 @@
 
 #include "app_paths.h"
 #include "main_window/main_window.h"
+#include "reports/chart_data.h"
+#include "reports/chart_geometry.h"
 #include "reports/charts.h"
 #include "reports/csv_export.h"
 #include "reports/totals.h"
@@ -107,8 +109,56 @@ void BankDraftApp::_draw_chart()
 {
     if (!chart_canvas)
         return;
+    if (_chart_view == "payee")
+        _draw_payee_bar(chart_canvas);
+    else if (_chart_view == "yearly")
+        _draw_yearly_bar(chart_canvas);
+    else if (_chart_view == "monthly_status")
+        _draw_monthly_status_bar(chart_canvas);
+    else if (_chart_view == "status_pie")
+        _draw_status_pie(chart_canvas);
+    else
+        _draw_monthly_bar(chart_canvas);
+}
+
+ChartDims BankDraftApp::_get_chart_dims(const ChartCanvas* canvas) const
+{
+    return chart_dims(canvas->width(), canvas->height());
+}
+
+void BankDraftApp::_draw_monthly_bar(ChartCanvas* canvas)
+{
     Connection conn;
-    chart_canvas->set_drawing(draw_chart(conn, _chart_view, chart_canvas->width(), chart_canvas->height()));
+    const auto dims = _get_chart_dims(canvas);
+    canvas->set_drawing(monthly_bar_drawing(dims.w, dims.h, query_monthly_chart(conn)));
+}
+
+void BankDraftApp::_draw_payee_bar(ChartCanvas* canvas)
+{
+    Connection conn;
+    const auto dims = _get_chart_dims(canvas);
+    canvas->set_drawing(payee_bar_drawing(dims.w, dims.h, query_payee_chart(conn)));
+}
+
+void BankDraftApp::_draw_yearly_bar(ChartCanvas* canvas)
+{
+    Connection conn;
+    const auto dims = _get_chart_dims(canvas);
+    canvas->set_drawing(yearly_bar_drawing(dims.w, dims.h, query_yearly_chart(conn)));
+}
+
+void BankDraftApp::_draw_monthly_status_bar(ChartCanvas* canvas)
+{
+    Connection conn;
+    const auto dims = _get_chart_dims(canvas);
+    canvas->set_drawing(monthly_status_drawing(dims.w, dims.h, query_monthly_status_chart(conn)));
+}
+
+void BankDraftApp::_draw_status_pie(ChartCanvas* canvas)
+{
+    Connection conn;
+    const auto dims = _get_chart_dims(canvas);
+    canvas->set_drawing(status_pie_drawing(dims.w, dims.h, query_status_pie(conn)));
 }
 
 void BankDraftApp::export_csv()

@@ -1,0 +1,147 @@
+// Reports at 100,000 drafts: totals query and fill, each chart's query and
+// layout (it runs on every resize step), and the CSV export.
+#include "app_paths.h"
+#include "reports/charts.h"
+#include "reports/csv_export.h"
+#include "reports/totals.h"
+#include "reports/widgets/chart_canvas.h"
+#include "reports/widgets/totals_table.h"
+#include "settings.h"
+#include "store/database.h"
+#include "support/temp_app_dir.h"
+#include "store/schema.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+namespace bank_draft {
+namespace {
+
+constexpr int DRAFTS = 100000;
+
+// One database shared by every benchmark, filled once.
+testing::TempAppDir& app_dir()
+{
+    static auto* dir = [] {
+        auto* d = new testing::TempAppDir;
+        init_db();
+        LANG = "en";
+        Connection conn;
+        Transaction tx(conn);
+        for (int i = 1; i <= 300; ++i)
+            conn.execute("INSERT INTO payees (payee_name, address) VALUES (?, 'Tunis')",
+                         {std::string("Payee ") + std::to_string(i)});
+        for (int i = 1; i <= 20; ++i)
+            conn.execute("INSERT INTO drawers (drawer_name, account_number, currency) VALUES (?, '12345678901234567890', 'TND')",
+                         {std::string("Drawer ") + std::to_string(i)});
+        const char* statuses[] = {"Active", "Cancelled", "Paid", "Expired", "En cours", "Annulée", "Payée", "Expirée"};
+        std::mt19937 rng(7);
+        const char* insert =
+            "INSERT INTO drafts (serial, date, payee_id, drawer_id, amount, due_date, invoice_date, invoice_number, "
+            "purpose, observation, status, created_at, updated_at) VALUES (?, '01/01/2024', ?, ?, ?, ?, '01/01/2024', "
+            "'F-1', 'Goods, services', 'none', ?, '01/01/2024 10:00:00', '01/01/2024 10:00:00')";
+        for (int i = 0; i < DRAFTS; ++i) {
+            char due[16];
+            std::snprintf(due, sizeof due, "%02d/%02d/%04d", 1 + int(rng() % 28), 1 + int(rng() % 12),
+                          2019 + int(rng() % 7));
+            conn.execute(insert, {std::string("BD-") + std::to_string(i), std::int64_t(1 + rng() % 300),
+                           std::int64_t(1 + rng() % 20), double(rng() % 10000000) / 1000.0, std::string(due),
+                                  std::string(statuses[rng() % 8])});
+        }
+        tx.commit();
+        return d;
+    }();
+    return *dir;
+}
+
+void BM_TotalsQuery(benchmark::State& state)
+{
+    app_dir();
+    const auto kind = static_cast<TotalsKind>(state.range(0));
+    for (auto _ : state) {
+        Connection conn;
+        benchmark::DoNotOptimize(query_totals(conn, kind));
+    }
+}
+BENCHMARK(BM_TotalsQuery)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_TotalsQueryAndFill(benchmark::State& state)
+{
+    app_dir();
+    const auto kind = static_cast<TotalsKind>(state.range(0));
+    TotalsTable table(kind);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        Connection conn;
+        std::vector<std::vector<std::string>> cells;
+        for (const auto& row : query_totals(conn, kind))
+            cells.push_back(totals_row_cells(row, kind));
+        rows = cells.size();
+        table.set_rows(std::move(cells));
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_TotalsQueryAndFill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_ChartQueryAndLayout(benchmark::State& state)
+{
+    app_dir();
+    const auto view = CHART_CHOICES[static_cast<std::size_t>(state.range(0))].value;
+    state.SetLabel(std::string(view));
+    std::size_t items = 0;
+    for (auto _ : state) {
+        Connection conn;
+        items = draw_chart(conn, view, 1190, 560).items.size();
+    }
+    state.counters["items"] = double(items);
+}
+BENCHMARK(BM_ChartQueryAndLayout)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The whole redraw of one resize step: query, layout and painting.
+void BM_ChartRedrawAndPaint(benchmark::State& state)
+{
+    app_dir();
+    const auto view = CHART_CHOICES[static_cast<std::size_t>(state.range(0))].value;
+    state.SetLabel(std::string(view));
+    ChartCanvas canvas;
+    canvas.resize(1190, 560);
+    QImage image(canvas.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        Connection conn;
+        canvas.set_drawing(draw_chart(conn, view, canvas.width(), canvas.height()));
+        canvas.render(&image);
+    }
+}
+BENCHMARK(BM_ChartRedrawAndPaint)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+void BM_CsvExport(benchmark::State& state)
+{
+    auto& dir = app_dir();
+    const std::string path = dir.file(EXPORT_FILE_NAME);
+    std::size_t n = 0;
+    for (auto _ : state)
+        n = export_drafts_csv(path);
+    state.counters["drafts"] = double(n);
+}
+BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace bank_draft
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,254 @@
+#include "main_window/bank_draft_app.h"
+#include "main_window/main_window.h"
+#include "reports/csv_export.h"
+#include "reports/widgets/chart_canvas.h"
+#include "reports/widgets/totals_table.h"
+#include "settings.h"
+#include "support/fake_dialogs.h"
+#include "translations.h"
+#include "widgets/dialogs.h"
+#include "widgets/qt_text.h"
+
+#include "../report_db.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace bank_draft::testing {
+namespace {
+
+class ReportsWidgetTest : public ReportDbTest {
+protected:
+    void SetUp() override
+    {
+        ReportDbTest::SetUp();
+        fake = install_fake_dialogs();
+        root = std::make_unique<MainWindow>();
+        app = std::make_unique<BankDraftApp>(root.get());
+        LANG = "en";
+    }
+    void TearDown() override
+    {
+        app.reset();
+        root.reset();
+        set_dialogs(nullptr);
+        ReportDbTest::TearDown();
+    }
+
+    static std::vector<std::vector<QString>> cells(const TotalsTable* table)
+    {
+        std::vector<std::vector<QString>> out;
+        auto* m = table->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            out.emplace_back();
+            for (int c = 0; c < m->columnCount(); ++c)
+                out.back().push_back(m->data(m->index(r, c)).toString());
+        }
+        return out;
+    }
+
+    static QString heading(const TotalsTable* table, int col)
+    {
+        return table->model()->headerData(col, Qt::Horizontal).toString();
+    }
+
+    const TextItem& title() const { return std::get<TextItem>(app->chart_canvas->drawing().items.back()); }
+
+    void seed()
+    {
+        auto acme = add_payee("Acme");
+        auto beta = add_payee("Beta");
+        add_draft(txt("10/03/2024"), num(1500), id(acme), txt("Paid"));
+        add_draft(txt("12/03/2024"), num(250.5), id(beta), txt("Active"));
+        add_draft(txt("01/07/2024"), num(800), id(acme), txt("Active"));
+        add_draft(txt("20/11/2023"), num(420), id(beta), txt("En cours"));
+        add_draft(txt("20/02/2025"), num(1200), id(acme), txt("Expired"));
+    }
+
+    std::shared_ptr<FakeDialogs> fake;
+    std::unique_ptr<MainWindow> root;
+    std::unique_ptr<BankDraftApp> app;
+};
+
+TEST_F(ReportsWidgetTest, TotalsTablesFillStripeAndFollowTheLanguage)
+{
+    seed();
+    app->load_monthly_totals();
+    app->load_payee_monthly_totals();
+    app->load_status_totals();
+    using Rows = std::vector<std::vector<QString>>;
+    EXPECT_EQ(cells(app->monthly_tree), (Rows{{"2025", "February", "1,200.000"},
+                                              {"2024", "July", "800.000"},
+                                              {"2024", "March", "1,750.500"},
+                                              {"2023", "November", "420.000"}}));
+    EXPECT_EQ(cells(app->payee_monthly_tree)[2], (std::vector<QString>{"2024", "March", "Acme", "1,500.000"}));
+    EXPECT_EQ(cells(app->status_tree)[3], (std::vector<QString>{"2024", "March", "Beta", "Active", "250.500"}));
+
+    auto* m = app->status_tree->model();
+    EXPECT_EQ(m->data(m->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor("#FFFFFF"));
+    EXPECT_EQ(m->data(m->index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor("#F2F2F2"));
+    EXPECT_EQ(m->data(m->index(2, 4), Qt::BackgroundRole).value<QColor>(), QColor("#FFFFFF"));
+    auto align = [&](int col) { return m->data(m->index(0, col), Qt::TextAlignmentRole).value<Qt::Alignment>(); };
+    EXPECT_EQ(align(0), Qt::AlignCenter);
+    EXPECT_EQ(align(2), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(align(4), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(m->headerData(4, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(app->status_tree->columnWidth(0), 100);
+    EXPECT_EQ(app->status_tree->columnWidth(1), 150);
+    EXPECT_EQ(app->status_tree->columnWidth(2), 200);
+    EXPECT_EQ(heading(app->status_tree, 3), "Status");
+
+    // A narrower column than its minimum springs back.
+    app->status_tree->horizontalHeader()->resizeSection(2, 40);
+    EXPECT_EQ(app->status_tree->columnWidth(2), 150);
+
+    LANG = "fr";
+    app->_relabel_reports();
+    app->load_monthly_totals();
+    EXPECT_EQ(heading(app->monthly_tree, 0), "Annee");
+    EXPECT_EQ(heading(app->status_tree, 2), "Beneficiaire");
+    EXPECT_EQ(cells(app->monthly_tree)[2], (std::vector<QString>{"2024", "Mars", "1750,500"}));
+}
+
+TEST_F(ReportsWidgetTest, FillingReplacesEveryRow)
+{
+    seed();
+    app->load_monthly_totals();
+    ASSERT_EQ(app->monthly_tree->model()->rowCount(), 4);
+    {
+        Connection conn;
+        conn.execute("DELETE FROM drafts WHERE due_date <> '10/03/2024'");
+    }
+    app->load_monthly_totals();
+    EXPECT_EQ(cells(app->monthly_tree), (std::vector<std::vector<QString>>{{"2024", "March", "1,500.000"}}));
+}
+
+TEST_F(ReportsWidgetTest, RadioButtonsChooseAndRedrawTheChart)
+{
+    seed();
+    ASSERT_EQ(app->_chart_rbs.size(), 5u);
+    EXPECT_EQ(app->_chart_view, "monthly");
+    EXPECT_TRUE(app->_chart_rbs[0].first->isChecked());
+    EXPECT_EQ(app->_chart_rbs[3].first->text(), "Monthly by Status");
+
+    root->resize(1000, 600);
+    root->show();
+    app->notebook->setCurrentIndex(4);
+    QApplication::processEvents();
+    app->_chart_rbs[1].first->click();
+    EXPECT_EQ(app->_chart_view, "payee");
+    EXPECT_EQ(title().text, "By Payee");
+    EXPECT_EQ(title().x, app->chart_canvas->width() / 2);
+
+    // A size change of the window redraws for the canvas's new size.
+    const int before = app->chart_canvas->width();
+    root->resize(1301, 700);
+    QApplication::processEvents();
+    ASSERT_NE(app->chart_canvas->width(), before);
+    EXPECT_EQ(title().x, app->chart_canvas->width() / 2);
+
+    // A language switch relabels the buttons but leaves the drawing alone.
+    LANG = "fr";
+    app->_relabel_reports();
+    EXPECT_EQ(app->_chart_rbs[1].first->text(), "Par Beneficiaire");
+    EXPECT_EQ(title().text, "By Payee");
+    app->_chart_rbs[4].first->click();
+    EXPECT_EQ(app->_chart_view, "status_pie");
+    EXPECT_EQ(title().text, "Repartition par Etat");
+    EXPECT_TRUE(fake->shown.empty());
+}
+
+TEST_F(ReportsWidgetTest, SelectingTheTabsReloadsThem)
+{
+    seed();
+    app->load_monthly_totals();
+    add_draft(txt("10/01/2030"), num(5));
+    app->notebook->setCurrentIndex(1);
+    EXPECT_EQ(cells(app->monthly_tree).front().front(), "2030");
+
+    app->chart_canvas->set_drawing({});
+    app->notebook->setCurrentIndex(4);
+    EXPECT_FALSE(app->chart_canvas->drawing().items.empty());
+}
+
+TEST_F(ReportsWidgetTest, EveryChartPaintsInBothLanguages)
+{
+    seed();
+    root->resize(1200, 700);
+    root->show();
+    app->notebook->setCurrentIndex(4);
+    QApplication::processEvents();
+    // Set VELMORA_SHOT_DIR to keep the pictures for a look.
+    const char* shots = std::getenv("VELMORA_SHOT_DIR");
+    for (const char* lang : {"en", "fr"}) {
+        LANG = lang;
+        app->_relabel_reports();
+        QApplication::processEvents();  // lay the longer labels out
+        for (auto& [rb, key] : app->_chart_rbs) {
+            rb->click();
+            app->_draw_chart();  // a click on the button already chosen draws nothing
+            QImage image = root->grab().toImage();
+            ASSERT_FALSE(image.isNull());
+            // The canvas is white with coloured marks on it.
+            QImage canvas = app->chart_canvas->grab().toImage();
+            int coloured = 0;
+            for (int y = 0; y < canvas.height(); y += 4)
+                for (int x = 0; x < canvas.width(); x += 4)
+                    if (canvas.pixelColor(x, y) != QColor(Qt::white))
+                        ++coloured;
+            EXPECT_GT(coloured, 50) << lang << ' ' << key;
+            if (shots)
+                image.save(QDir(shots).filePath(QString("%1_%2.png").arg(lang, qs(key))));
+        }
+    }
+    EXPECT_TRUE(fake->shown.empty());
+}
+
+TEST_F(ReportsWidgetTest, ExportReportsTheCountAndPath)
+{
+    seed();
+    app->export_csv();
+    const std::string path = dir.file(EXPORT_FILE_NAME);
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "information");
+    EXPECT_EQ(fake->shown[0].title, qs(t("export_title")));
+    EXPECT_EQ(fake->shown[0].text, qs("Exported 5 drafts to:\n" + path));
+    EXPECT_EQ(dir.read(EXPORT_FILE_NAME).substr(0, 3), "id,");
+
+    LANG = "fr";
+    {
+        Connection conn;
+        conn.execute("DELETE FROM drafts");
+    }
+    app->export_csv();
+    EXPECT_EQ(fake->shown.back().text, qs("0 traites exportees vers :\n" + path));
+    EXPECT_EQ(fake->shown.back().title, "Exporte");
+}
+
+TEST_F(ReportsWidgetTest, AFailedExportShowsTheReasonAndKeepsTheOldFile)
+{
+    seed();
+    const std::string path = dir.file(EXPORT_FILE_NAME);
+    // The temporary file's place is taken by a folder: nothing can be written.
+    std::filesystem::create_directory(path + ".tmp");
+    dir.write(EXPORT_FILE_NAME, "previous export\r\n");
+    app->export_csv();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "error");
+    EXPECT_EQ(fake->shown[0].title, qs(t("err_title")));
+    EXPECT_TRUE(fake->shown[0].text.contains(qs(path))) << ss(fake->shown[0].text);
+    EXPECT_EQ(dir.read(EXPORT_FILE_NAME), "previous export\r\n");
+}
+
+}  // namespace
+}  // namespace bank_draft::testing
