@@ -1,6 +1,7 @@
 #include "records/draft_store.h"
 #include "records/party_store.h"
 #include "records/widgets/draft_dialog.h"
+#include "records/widgets/draft_list.h"
 #include "records/widgets/party_dialog.h"
 #include "records/widgets/party_manager.h"
 #include "records_fixture.h"
@@ -11,9 +12,11 @@
 #include "widgets/qt_text.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -351,6 +354,78 @@ TEST_F(DraftDialogTest, DatabaseLockedByAnotherProcessKeepsTheDialogOpen)
     EXPECT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(stored(1)["amount"], "7.5");
+}
+
+// The main window's commands: New and Edit wait for the modal dialog.
+TEST_F(DraftDialogTest, NewAndEditCommandsWaitForTheDialogThenShowTheSavedDraft)
+{
+    LANG = "en";
+    add_payee("P");
+    add_drawer("D");
+    QTimer::singleShot(10000, [] { if (auto* w = QApplication::activeModalWidget()) w->close(); });
+
+    bool was_modal = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = open_child<DraftDialog>(root.get());
+        ASSERT_TRUE(d);
+        was_modal = d->isModal();
+        EXPECT_EQ(d->windowTitle(), qs(t("dlg_new_title")));
+        d->payee_box()->setCurrentIndex(0);
+        d->drawer_box()->setCurrentIndex(0);
+        d->entry("amount")->setText("250");
+        d->entry("due_date")->setText("01/03/2024");
+        d->save();
+    });
+    app->new_draft();
+    EXPECT_TRUE(was_modal);
+    ASSERT_EQ(draft_count(), 1u);
+    ASSERT_TRUE(app->tree->select_id(1));
+
+    QTimer::singleShot(0, [&] {
+        auto* d = open_child<DraftDialog>(root.get());
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->windowTitle(), qs(t("dlg_edit_title")));
+        EXPECT_EQ(d->entry("amount")->text(), "250.0");
+        d->entry("amount")->setText("300");
+        d->save();
+    });
+    app->edit_draft();
+    EXPECT_EQ(stored(1)["amount"], "300.0");
+    EXPECT_TRUE(fake->shown.empty());
+    EXPECT_EQ(app->tree->selected_id(), std::nullopt);  // the list was reloaded
+
+    // Edit without a selected draft only warns.
+    app->edit_draft();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].title, qs(t("warn_no_selection")));
+    EXPECT_EQ(fake->shown[0].text, qs(t("warn_select_edit")));
+}
+
+TEST_F(DraftDialogTest, PreviewShowsTheFormWithoutChecksOrWriting)
+{
+    add_payee("P");
+    auto d = open();
+    d->payee_box()->setCurrentIndex(0);
+    d->entry("amount")->setText("abc");
+    QPushButton* preview = nullptr;
+    for (auto* b : d->findChildren<QPushButton*>())
+        if (b->text() == qs(t("btn_preview")))
+            preview = b;
+    ASSERT_TRUE(preview);
+
+    QWidget* shown_over = nullptr;
+    QTimer::singleShot(50, [&] {
+        if (QWidget* w = QApplication::activeModalWidget(); w && w != d.get()) {
+            shown_over = w->parentWidget();
+            w->close();
+        }
+    });
+    preview->click();
+    EXPECT_EQ(shown_over, d.get());
+    EXPECT_TRUE(fake->shown.empty());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->entry("amount")->text(), "abc");
+    EXPECT_EQ(draft_count(), 0u);
 }
 
 }  // namespace

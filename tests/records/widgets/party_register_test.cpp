@@ -308,5 +308,21 @@ TEST_F(RegisterTest, FailedWriteKeepsTheDialogOpenWithItsEntries)
     m->close();
 }
 
+TEST_F(RegisterTest, RegistersFromTheMenuAreModalButNotWaitedFor)
+{
+    app->open_payee_manager();  // returns at once
+    auto* payees = open_child<PayeeManager>(root.get());
+    ASSERT_TRUE(payees);
+    EXPECT_EQ(payees->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(payees->isWindow());
+    payees->close();
+
+    app->open_drawer_manager();
+    auto* drawers = open_child<DrawerManager>(root.get());
+    ASSERT_TRUE(drawers);
+    EXPECT_EQ(drawers->windowTitle(), qs(t("drawer_title")));
+    drawers->close();
+}
+
 }  // namespace
 }  // namespace bank_draft
