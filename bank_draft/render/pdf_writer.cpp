@@ -211,7 +211,7 @@ PdfWriter::PdfWriter(double width_pt, double height_pt) : impl_(std::make_unique
     impl_->doc = HPDF_New(record_error, &impl_->error);
     if (!impl_->doc)
         throw Error("The bill PDF cannot be started: out of memory.");
-    HPDF_SetCompressionMode(impl_->doc, HPDF_COMP_ALL);
+    HPDF_SetCompressionMode(impl_->doc, HPDF_COMP_TEXT | HPDF_COMP_METADATA);
     impl_->page = HPDF_AddPage(impl_->doc);
     impl_->check("page");
     HPDF_Page_SetWidth(impl_->page, static_cast<HPDF_REAL>(width_pt));

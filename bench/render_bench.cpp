@@ -1,0 +1,105 @@
+// The previews' whole render: compose the bill with its background, rasterise
+// page 0 and scale it with Lanczos resampling, as the pane (150 dpi to
+// 992 x 651) and the draft dialog's window (200 dpi to 1736 x 1140) do.
+// Targets on a 2-core machine: pane under 30 ms median, window under 60 ms.
+
+#include "render/bill_composer.h"
+#include "render/lanczos_scaler.h"
+#include "render/raster.h"
+#include "render/preview_geometry.h"
+#include "render/preview_render.h"
+#include "render/temp_file.h"
+#include "settings.h"
+#include "store/draft_view.h"
+#include "support/temp_app_dir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace bank_draft;
+
+const std::string EXAMPLES = std::filesystem::path(__FILE__).parent_path().parent_path() / "examples";
+
+DraftView record()
+{
+    DraftView r;
+    r.set("date", std::string("15/01/2024"));
+    r.set("due_date", std::string("15/04/2024"));
+    r.set("payee_name", std::string("Societe Alpha"));
+    r.set("amount", 1234.5);
+    r.set("currency", std::string("TND"));
+    r.set("bank_name", std::string("Banque du Sud"));
+    r.set("bank_address", std::string("Avenue Bourguiba"));
+    r.set("account_number", std::string("12345678901234567890"));
+    r.set("drawer_name", std::string("Beta SARL"));
+    r.set("drawer_address", std::string("Zone industrielle"));
+    r.set("location", std::string("Sfax"));
+    return r;
+}
+
+void render(benchmark::State& state, double scale, double dpi)
+{
+    bank_draft::testing::TempAppDir dir;
+    LANG = "fr";
+    LAYOUT_PATH = EXAMPLES + "/form_layout.json";
+    LAYOUT_DIR = EXAMPLES;
+    const DraftView r = record();
+    const PixelSize size = preview_size(scale);
+    bool warned = true;
+    for (auto _ : state) {
+        TempFile pdf = TempFile::adopt(compose_bill(r, true, {&warned, nullptr}));
+        RgbImage image = render_preview_image(pdf.path(), dpi, size.width, size.height);
+        benchmark::DoNotOptimize(image.pixels.data());
+    }
+}
+
+// The parts of the pane's render, to see where the time goes.
+void BM_ComposeWithBackground(benchmark::State& state)
+{
+    bank_draft::testing::TempAppDir dir;
+    LAYOUT_PATH = EXAMPLES + "/form_layout.json";
+    LAYOUT_DIR = EXAMPLES;
+    const DraftView r = record();
+    bool warned = true;
+    for (auto _ : state)
+        TempFile pdf = TempFile::adopt(compose_bill(r, true, {&warned, nullptr}));
+}
+
+void BM_RasterisePane(benchmark::State& state)
+{
+    bank_draft::testing::TempAppDir dir;
+    LAYOUT_PATH = EXAMPLES + "/form_layout.json";
+    LAYOUT_DIR = EXAMPLES;
+    bool warned = true;
+    TempFile pdf = TempFile::adopt(compose_bill(record(), true, {&warned, nullptr}));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(render_pdf_page(pdf.path(), PANE_DPI).pixels.data());
+}
+
+void BM_ScalePane(benchmark::State& state)
+{
+    RgbImage src;
+    src.width = 1034;
+    src.height = 680;
+    src.stride = 3 * src.width;
+    src.pixels.assign(static_cast<std::size_t>(src.stride) * src.height, 200);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scale_lanczos(src, 992, 651).pixels.data());
+}
+
+BENCHMARK(BM_ComposeWithBackground)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterisePane)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalePane)->Unit(benchmark::kMillisecond);
+
+void BM_PaneRender(benchmark::State& state) { render(state, PANE_SCALE, PANE_DPI); }
+void BM_WindowRender(benchmark::State& state) { render(state, WINDOW_SCALE, WINDOW_DPI); }
+
+BENCHMARK(BM_PaneRender)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WindowRender)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
