@@ -14,12 +14,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace bank_draft {
@@ -29,20 +29,45 @@ constexpr int kSearchChars = 25;
 constexpr int kOffsetChars = 5;
 constexpr int kLangChars = 4;
 
-void add(QHBoxLayout* layout, QWidget* widget, int before, int after)
-{
-    layout->addSpacing(before);
-    layout->addWidget(widget);
-    layout->addSpacing(after);
-}
+// The toolbar row. A QToolBar rather than a plain row of widgets: when the
+// window is too narrow for every control (French captions, debug controls),
+// the last ones move to its overflow button instead of being squeezed into
+// unreadable stubs.
+class Row {
+public:
+    explicit Row(QToolBar* bar) : bar_(bar) {}
 
-void add_separator(QHBoxLayout* layout, QWidget* bar)
-{
-    auto* line = new QFrame(bar);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    add(layout, line, 5, 5);
-}
+    void spacing(int px)
+    {
+        if (px <= 0)
+            return;
+        auto* gap = new QWidget(bar_);
+        gap->setFixedWidth(px);
+        bar_->addWidget(gap);
+    }
+    void add(QWidget* widget, int before, int after)
+    {
+        spacing(before);
+        bar_->addWidget(widget);
+        spacing(after);
+    }
+    void separator()
+    {
+        auto* line = new QFrame(bar_);
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Sunken);
+        add(line, 5, 5);
+    }
+    void stretch()
+    {
+        auto* fill = new QWidget(bar_);
+        fill->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        bar_->addWidget(fill);
+    }
+
+private:
+    QToolBar* bar_;
+};
 
 // Width of an entry holding `chars` digits, like a Tk entry's character width.
 void set_char_width(QLineEdit* edit, int chars)
@@ -127,43 +152,44 @@ void BankDraftApp::build_ui()
 
 void BankDraftApp::_build_toolbar(QVBoxLayout* outer)
 {
-    auto* bar = new QWidget(root);
-    auto* l = new QHBoxLayout(bar);
-    l->setContentsMargins(5, 5, 5, 5);
-    l->setSpacing(0);
+    auto* bar = new QToolBar(root);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setStyleSheet(QStringLiteral("QToolBar { border: none; spacing: 0px; padding: 5px; }"));
+    Row l(bar);
     QObject* ctx = _ctx.get();
 
     auto button = [&](QPushButton*& b, void (BankDraftApp::*command)()) {
         b = new QPushButton(bar);
         b->setAutoDefault(false);
-        add(l, b, 2, 2);
+        l.add(b, 2, 2);
         QObject::connect(b, &QPushButton::clicked, ctx, [this, command] { _run([this, command] { (this->*command)(); }); });
     };
     button(btn_new, &BankDraftApp::new_draft);
     button(btn_edit, &BankDraftApp::edit_draft);
     button(btn_delete, &BankDraftApp::delete_draft);
-    add_separator(l, bar);
+    l.separator();
     button(btn_print, &BankDraftApp::print_draft);
     btn_print->setEnabled(print_available);
     button(btn_preview, &BankDraftApp::toggle_preview);
-    add_separator(l, bar);
+    l.separator();
     button(btn_refresh, &BankDraftApp::_refresh_all);
     button(btn_load_layout, &BankDraftApp::choose_layout);
 
     if (DEBUG_MODE) {
-        add_separator(l, bar);
-        add(l, new QLabel(QStringLiteral("Offset (mm):"), bar), 2, 1);
-        l->addWidget(new QLabel(QStringLiteral("X"), bar));
+        l.separator();
+        l.add(new QLabel(QStringLiteral("Offset (mm):"), bar), 2, 1);
+        l.add(new QLabel(QStringLiteral("X"), bar), 0, 0);
         offset_x_var = new QLineEdit(qs(offset_text(PRINT_OFFSET_X_MM)), bar);
         set_char_width(offset_x_var, kOffsetChars);
-        add(l, offset_x_var, 2, 2);
-        l->addWidget(new QLabel(QStringLiteral("Y"), bar));
+        l.add(offset_x_var, 2, 2);
+        l.add(new QLabel(QStringLiteral("Y"), bar), 0, 0);
         offset_y_var = new QLineEdit(qs(offset_text(PRINT_OFFSET_Y_MM)), bar);
         set_char_width(offset_y_var, kOffsetChars);
-        add(l, offset_y_var, 2, 2);
+        l.add(offset_y_var, 2, 2);
         auto* apply = new QPushButton(QStringLiteral("Apply"), bar);
         apply->setAutoDefault(false);
-        add(l, apply, 4, 4);
+        l.add(apply, 4, 4);
         auto run_apply = [this] { _run([this] { apply_offset(); }); };
         QObject::connect(apply, &QPushButton::clicked, ctx, run_apply);
         QObject::connect(offset_x_var, &QLineEdit::returnPressed, ctx, run_apply);
@@ -171,22 +197,22 @@ void BankDraftApp::_build_toolbar(QVBoxLayout* outer)
     }
 
     search_label = new QLabel(bar);
-    add(l, search_label, 10, 2);
+    l.add(search_label, 10, 2);
     search_var = new QLineEdit(bar);
     set_char_width(search_var, kSearchChars);
-    add(l, search_var, 2, 2);
+    l.add(search_var, 2, 2);
     QObject::connect(search_var, &QLineEdit::textChanged, ctx, [this] { _run([this] { load_drafts(); }); });
 
-    l->addStretch(1);
-    l->addSpacing(5);
-    l->addWidget(new QLabel(QStringLiteral("Lang:"), bar));
+    l.stretch();
+    l.spacing(5);
+    l.add(new QLabel(QStringLiteral("Lang:"), bar), 0, 0);
     lang_var = new QComboBox(bar);
     lang_var->addItems({QStringLiteral("en"), QStringLiteral("fr")});
     lang_var->setCurrentText(qs(LANG));
     lang_var->setMinimumContentsLength(kLangChars);
     lang_var->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    add(l, lang_var, 2, 2);
-    l->addSpacing(5);
+    l.add(lang_var, 2, 2);
+    l.spacing(5);
     // activated, not currentIndexChanged: choosing the language in use
     // switches again (settings written, tables reloaded).
     QObject::connect(lang_var, &QComboBox::activated, ctx,
