@@ -5,7 +5,7 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QTimer>
 
 #include <cmath>
 
@@ -108,6 +108,7 @@ ChartCanvas::ChartCanvas(QWidget* parent) : QWidget(parent)
 void ChartCanvas::set_drawing(Drawing drawing)
 {
     drawing_ = std::move(drawing);
+    drawn_size_ = size();
     update();
 }
 
@@ -124,7 +125,16 @@ void ChartCanvas::paintEvent(QPaintEvent*)
 void ChartCanvas::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (on_resize)
+    if (settle_pending_)
+        return;
+    settle_pending_ = true;
+    QTimer::singleShot(0, this, [this] { settle(); });
+}
+
+void ChartCanvas::settle()
+{
+    settle_pending_ = false;
+    if (size() != drawn_size_ && on_resize)
         on_resize();
 }
 

@@ -18,7 +18,10 @@ public:
     void set_drawing(Drawing drawing);
     const Drawing& drawing() const { return drawing_; }
 
-    // Called after every size change.
+    // Called once the canvas has settled at a size other than the one the
+    // drawing was made for. Size steps that arrive together (a live resize,
+    // the menu bar being replaced) give one call, and a size that comes back
+    // to the drawn one gives none.
     std::function<void()> on_resize;
 
 protected:
@@ -26,7 +29,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void settle();
+
     Drawing drawing_;
+    QSize drawn_size_;
+    bool settle_pending_ = false;
 };
 
 }  // namespace bank_draft

@@ -23,8 +23,6 @@ TotalsTable::TotalsTable(TotalsKind kind, QWidget* parent)
     auto* header = horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setHighlightSections(false);
-    // The last column takes what the window gives beyond the set widths.
-    header->setStretchLastSection(true);
     const auto& columns = model_->columns();
     for (std::size_t i = 0; i < columns.size(); ++i)
         setColumnWidth(static_cast<int>(i), columns[i].width);
@@ -35,6 +33,30 @@ TotalsTable::TotalsTable(TotalsKind kind, QWidget* parent)
             size < cols[static_cast<std::size_t>(section)].min_width)
             horizontalHeader()->resizeSection(section, cols[static_cast<std::size_t>(section)].min_width);
     });
+}
+
+void TotalsTable::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    spread_columns();
+}
+
+void TotalsTable::spread_columns()
+{
+    const auto& columns = model_->columns();
+    int base = 0;
+    for (const auto& c : columns)
+        base += c.width;
+    const int avail = viewport()->width();
+    if (base <= 0 || avail <= base)
+        return;
+    int used = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const bool last = i + 1 == columns.size();
+        const int w = last ? avail - used : columns[i].width * avail / base;
+        setColumnWidth(static_cast<int>(i), w);
+        used += w;
+    }
 }
 
 void TotalsTable::set_rows(std::vector<std::vector<std::string>> rows) { model_->set_rows(std::move(rows)); }

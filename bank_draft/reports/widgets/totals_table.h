@@ -23,7 +23,13 @@ public:
     // Headings in the current language.
     void relabel();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Shares the table's width among the columns in proportion to their set widths.
+    void spread_columns();
+
     TotalsKind kind_;
     TotalsModel* model_;
 };

@@ -214,6 +214,43 @@ TEST_F(ReportsWidgetTest, EveryChartPaintsInBothLanguages)
     EXPECT_TRUE(fake->shown.empty());
 }
 
+TEST_F(ReportsWidgetTest, LanguageSwitchRefillsTheTablesButLeavesTheChart)
+{
+    seed();
+    root->resize(1200, 700);
+    root->show();
+    app->notebook->setCurrentIndex(4);
+    QApplication::processEvents();
+    const auto chart_before = title().text;
+    app->change_language("fr");
+    QApplication::processEvents();
+    EXPECT_EQ(heading(app->payee_monthly_tree, 3), "Total");
+    EXPECT_EQ(heading(app->payee_monthly_tree, 1), "Mois");
+    EXPECT_EQ(cells(app->monthly_tree).front(), (std::vector<QString>{"2025", "Fevrier", "1200,000"}));
+    EXPECT_EQ(app->_chart_rbs[0].first->text(), "Totaux Mensuels");
+    EXPECT_EQ(title().text, chart_before);
+
+    const char* shots = std::getenv("VELMORA_SHOT_DIR");
+    for (const char* lang : {"fr", "en"}) {
+        app->change_language(lang);
+        for (int tab = 1; tab <= 3; ++tab) {
+            app->notebook->setCurrentIndex(tab);
+            QApplication::processEvents();
+            if (shots)
+                root->grab().save(QDir(shots).filePath(QString("%1_totals_%2.png").arg(lang).arg(tab)));
+        }
+    }
+    // A wide table shares its width among the columns in their proportions.
+    auto* table = app->status_tree;
+    int sum = 0;
+    for (int c = 0; c < 5; ++c)
+        sum += table->columnWidth(c);
+    EXPECT_EQ(sum, table->viewport()->width());
+    EXPECT_GT(table->columnWidth(0), 100);
+    EXPECT_NEAR(table->columnWidth(2), 2 * table->columnWidth(0), 1);
+    EXPECT_TRUE(fake->shown.empty());
+}
+
 TEST_F(ReportsWidgetTest, ExportReportsTheCountAndPath)
 {
     seed();
