@@ -1,6 +1,10 @@
 #include "month_names.h"
 
 #include "settings.h"
+#include "store/text_format.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <array>
 
@@ -17,8 +21,6 @@ constexpr std::array<const char*, 12> EN_SHORT = {"Jan", "Feb", "Mar", "Apr", "M
 constexpr std::array<const char*, 12> FR_SHORT = {"Janv", "Fevr", "Mars", "Avri", "Mai",  "Juin",
                                                   "Juil", "Aout", "Sept", "Octo", "Nove", "Dece"};
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
 std::string pick(const std::array<const char*, 12>& en, const std::array<const char*, 12>& fr, int month)
 {
     if (month < 1 || month > 12)
@@ -30,22 +32,28 @@ std::string pick(const std::array<const char*, 12>& en, const std::array<const c
 
 std::optional<int> read_month_number(std::string_view text)
 {
-    while (!text.empty() && is_blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back()))
-        text.remove_suffix(1);
+    const std::string t = trimmed(text);
+    std::string_view digits = t;
     bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
     }
-    if (text.empty() || text.size() > 9)
+    if (digits.empty())
         return std::nullopt;
+    // Digits of any script count by their value, as in a typed amount.
+    const auto* p = reinterpret_cast<const uint8_t*>(digits.data());
+    const auto n = static_cast<int32_t>(digits.size());
+    int32_t i = 0;
     int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
+    while (i < n) {
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c < 0 || u_charType(c) != U_DECIMAL_DIGIT_NUMBER)
             return std::nullopt;
-        value = value * 10 + (c - '0');
+        value = value * 10 + u_charDigitValue(c);
+        if (value > 1000)
+            return std::nullopt;  // no month; keeps the arithmetic small
     }
     return negative ? -value : value;
 }

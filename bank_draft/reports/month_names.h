@@ -7,8 +7,9 @@
 namespace bank_draft {
 
 // The month number that two month characters of a due date read as, the way a
-// person types it: blanks around it and a leading sign are accepted ("01",
-// " 1", "+1"). None when the text is not a whole number.
+// person types it: blanks around it, a leading sign and digits of any script
+// are accepted ("01", " 1", "+1"). None when the text is not a whole number
+// (or is far beyond any month).
 std::optional<int> read_month_number(std::string_view text);
 
 // Full month name in the current language (French without accents), for 1 to 12.

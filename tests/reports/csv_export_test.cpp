@@ -129,6 +129,24 @@ TEST_F(AtomicFileTest, AFailedWriteKeepsThePreviousFile)
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
+TEST_F(AtomicFileTest, AStreamThatStopsWritingIsAFailure)
+{
+    // What a full disk looks like from inside the writer.
+    const std::string path = dir.file("out.csv");
+    dir.write("out.csv", "good old content");
+    try {
+        write_file_atomically(path, [](std::ostream& out) {
+            out << "partial";
+            out.setstate(std::ios::badbit);
+        });
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(dir.read("out.csv"), "good old content");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
 TEST_F(AtomicFileTest, AnUnwritableTargetIsReportedWithItsReason)
 {
     // A folder in the way of the file: the rename is refused.

@@ -130,6 +130,9 @@ TEST(MonthLabel, ReadsTheTwoCharactersAsAWholeNumber)
         {"+9", "September", "Septembre"}, {"12", "December", "Decembre"}, {"08", "August", "Aout"},
         {"00", "00", "00"},           {"13", "13", "13"},           {"-1", "-1", "-1"},
         {"4/", "4/", "4/"},           {"ab", "ab", "ab"},           {"  ", "  ", "  "},
+        {"\u0661\u0662", "December", "Decembre"},  // Arabic-Indic digits
+        {"\u00A07", "July", "Juillet"},             // a no-break space before the digit
+        {"1\u00BD", "1\u00BD", "1\u00BD"},           // a fraction is not a digit
     };
     for (const auto& c : cases) {
         LANG = "en";
