@@ -6,7 +6,11 @@
 
 namespace bank_draft {
 
-// Reads a typed amount in the current language; none when it is not a number.
+// Reads a typed amount in the current language: blanks trimmed and inner
+// spaces dropped; in French a comma, when present, is the decimal point (dots
+// then group thousands), elsewhere commas group thousands. Digits of any
+// script count; a single '_' between digits is ignored. None for anything that
+// is not a finite decimal number (inf, nan, tabs inside, a second point, ...).
 std::optional<double> parse_amount(std::string_view value);
 
 // `dec` decimals, correctly rounded (ties to even), thousands grouped by ','
