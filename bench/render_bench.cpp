@@ -15,7 +15,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -97,8 +99,19 @@ BENCHMARK(BM_ScalePane)->Unit(benchmark::kMillisecond);
 void BM_PaneRender(benchmark::State& state) { render(state, PANE_SCALE, PANE_DPI); }
 void BM_WindowRender(benchmark::State& state) { render(state, WINDOW_SCALE, WINDOW_DPI); }
 
-BENCHMARK(BM_PaneRender)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_WindowRender)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// The minimum shows what a quiet machine gives when other work shares the cores.
+double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_PaneRender)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ComputeStatistics("min", minimum)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_WindowRender)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ComputeStatistics("min", minimum)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -151,6 +151,8 @@ struct BackgroundCase {
     bool expect_image;
 };
 
+void PrintTo(const BackgroundCase& c, std::ostream* os) { *os << c.name; }
+
 class BackgroundTest : public ComposerTest, public ::testing::WithParamInterface<BackgroundCase> {};
 
 TEST_P(BackgroundTest, DrawnFirstAndOnlyWhenAsked)

@@ -19,6 +19,8 @@ struct StatusCase {
     const char* status;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+
 class LayoutStatusTest : public ::testing::TestWithParam<StatusCase> {
 protected:
     TempAppDir dir;
