@@ -1,23 +1,26 @@
 #include "chart_data.h"
 
-#include "store/database.h"
+#include "group_sums.h"
+#include "row_scan.h"
+
+#include <algorithm>
 
 namespace bank_draft {
 
 namespace {
 
-std::optional<std::string> opt_text(const Value& v)
+// Sums over the 10-character due dates by one part of the due date, in byte order.
+std::vector<LabelledSum> sums_by_due_part(Connection& conn, const char* sql)
 {
-    if (is_null(v))
-        return std::nullopt;
-    return value_text(v);
-}
-
-std::vector<LabelledSum> labelled_sums(Connection& conn, const char* sql)
-{
+    GroupSums sums;
+    RowScan scan(conn, sql);
+    while (scan.next())
+        sums.add({scan.text(0)}, scan.number(1));
+    auto groups = std::move(sums).take();
+    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.key[0] < b.key[0]; });
     std::vector<LabelledSum> out;
-    for (const auto& r : conn.query(sql))
-        out.push_back({opt_text(r[0]), value_number(r[1])});
+    for (auto& g : groups)
+        out.push_back({std::move(g.key[0]), g.sum});
     return out;
 }
 
@@ -25,42 +28,59 @@ std::vector<LabelledSum> labelled_sums(Connection& conn, const char* sql)
 
 std::vector<LabelledSum> query_monthly_chart(Connection& conn)
 {
-    return labelled_sums(conn,
-                         "SELECT substr(due_date, 4, 2) AS m, SUM(amount) FROM drafts "
-                         "WHERE length(due_date) = 10 GROUP BY m ORDER BY m");
-}
-
-std::vector<LabelledSum> query_payee_chart(Connection& conn)
-{
-    // The name breaks ties so that equal sums keep a stable order between draws.
-    return labelled_sums(conn,
-                         "SELECT p.payee_name, SUM(d.amount) AS s "
-                         "FROM drafts d LEFT JOIN payees p ON d.payee_id = p.id "
-                         "GROUP BY p.payee_name ORDER BY s DESC, p.payee_name ASC");
+    return sums_by_due_part(conn, "SELECT substr(due_date, 4, 2), amount FROM drafts WHERE length(due_date) = 10");
 }
 
 std::vector<LabelledSum> query_yearly_chart(Connection& conn)
 {
-    return labelled_sums(conn,
-                         "SELECT substr(due_date, 7, 4) AS y, SUM(amount) FROM drafts "
-                         "WHERE length(due_date) = 10 GROUP BY y ORDER BY y ASC");
+    return sums_by_due_part(conn, "SELECT substr(due_date, 7, 4), amount FROM drafts WHERE length(due_date) = 10");
+}
+
+std::vector<LabelledSum> query_payee_chart(Connection& conn)
+{
+    const PayeeNames names(conn);
+    // By name: two payees of the same name share one bar.
+    GroupSums sums;
+    RowScan scan(conn, "SELECT payee_id, amount FROM drafts");
+    while (scan.next())
+        sums.add({names.of(scan.integer(0))}, scan.number(1));
+    auto groups = std::move(sums).take();
+    // Largest first; the name breaks ties so that equal sums keep their order between draws.
+    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
+        return a.sum != b.sum ? a.sum > b.sum : a.key[0] < b.key[0];
+    });
+    std::vector<LabelledSum> out;
+    for (auto& g : groups)
+        out.push_back({std::move(g.key[0]), g.sum});
+    return out;
 }
 
 std::vector<MonthStatusSum> query_monthly_status_chart(Connection& conn)
 {
+    GroupSums sums;
+    RowScan scan(conn, "SELECT substr(due_date, 4, 2), status, amount FROM drafts WHERE length(due_date) = 10");
+    while (scan.next())
+        sums.add({scan.text(0), scan.opt_text(1)}, scan.number(2));
+    auto groups = std::move(sums).take();
+    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
     std::vector<MonthStatusSum> out;
-    for (const auto& r : conn.query("SELECT substr(due_date, 4, 2) AS m, status, SUM(amount) FROM drafts "
-                                    "WHERE length(due_date) = 10 GROUP BY m, status ORDER BY m, status"))
-        out.push_back({value_text(r[0]), opt_text(r[1]), value_number(r[2])});
+    for (auto& g : groups)
+        out.push_back({std::move(*g.key[0]), std::move(g.key[1]), g.sum});
     return out;
 }
 
 std::vector<StatusShare> query_status_pie(Connection& conn)
 {
+    GroupSums sums;
+    RowScan scan(conn, "SELECT status, amount FROM drafts");
+    while (scan.next())
+        sums.add({scan.opt_text(0)}, scan.number(1));
+    auto groups = std::move(sums).take();
+    // As the database groups them: a missing status first, then by text.
+    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.key[0] < b.key[0]; });
     std::vector<StatusShare> out;
-    for (const auto& r : conn.query("SELECT status, COUNT(*), SUM(amount) FROM drafts "
-                                    "GROUP BY status ORDER BY status"))
-        out.push_back({opt_text(r[0]), static_cast<std::int64_t>(value_number(r[1])), value_number(r[2])});
+    for (auto& g : groups)
+        out.push_back({std::move(g.key[0]), g.count, g.sum});
     return out;
 }
 

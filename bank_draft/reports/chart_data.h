@@ -9,8 +9,8 @@ namespace bank_draft {
 
 class Connection;
 
-// What each chart reads, one query each; the database groups and sums. A sum
-// the database returns empty (every amount missing) is 0.
+// What each chart reads, one pass over the drafts each. An amount without
+// value counts as 0.
 
 struct LabelledSum {
     std::optional<std::string> label;  // none when the payee is gone or the status missing

@@ -1,9 +1,11 @@
 #include "totals.h"
 
+#include "group_sums.h"
 #include "month_names.h"
+#include "row_scan.h"
 #include "store/amount_format.h"
-#include "store/database.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bank_draft {
@@ -16,21 +18,21 @@ constexpr TotalsColumn PAYEE{"payee", "hdr_payee", 200, 150, CellAlign::left};
 constexpr TotalsColumn STATUS{"status", "hdr_status", 100, 80, CellAlign::center};
 constexpr TotalsColumn TOTAL{"total", "hdr_total", 150, 100, CellAlign::right};
 
-// Fixed SQL only; the grouping keys are read from the due date's characters.
-constexpr const char* MONTHLY_SQL =
-    "SELECT substr(due_date, 7, 4) AS y, substr(due_date, 4, 2) AS m, SUM(amount) "
-    "FROM drafts WHERE length(due_date) = 10 "
-    "GROUP BY y, m ORDER BY y DESC, m DESC";
-constexpr const char* PAYEE_SQL =
-    "SELECT substr(d.due_date, 7, 4) AS y, substr(d.due_date, 4, 2) AS m, p.payee_name, SUM(d.amount) "
-    "FROM drafts d LEFT JOIN payees p ON d.payee_id = p.id WHERE length(d.due_date) = 10 "
-    "GROUP BY y, m, p.payee_name ORDER BY y DESC, m DESC, p.payee_name ASC";
-constexpr const char* STATUS_SQL =
-    "SELECT substr(d.due_date, 7, 4) AS y, substr(d.due_date, 4, 2) AS m, p.payee_name, d.status, "
-    "SUM(d.amount) "
-    "FROM drafts d LEFT JOIN payees p ON d.payee_id = p.id WHERE length(d.due_date) = 10 "
-    "GROUP BY y, m, p.payee_name, d.status "
-    "ORDER BY y DESC, m DESC, p.payee_name ASC, d.status ASC";
+// Newest month first; then payee and status in byte order, a missing one first.
+bool before(const GroupSums::Group& a, const GroupSums::Group& b)
+{
+    const auto& x = a.key;
+    const auto& y = b.key;
+    if (x[0] != y[0])
+        return y[0] < x[0];
+    if (x[1] != y[1])
+        return y[1] < x[1];
+    if (x[2] != y[2])
+        return x[2] < y[2];
+    return x[3] < y[3];
+}
+
+Value value_of(std::optional<std::string>&& s) { return s ? Value{std::move(*s)} : Value{}; }
 
 }  // namespace
 
@@ -49,22 +51,28 @@ const std::vector<TotalsColumn>& totals_columns(TotalsKind kind)
 
 std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind)
 {
-    const char* sql = kind == TotalsKind::monthly         ? MONTHLY_SQL
-                      : kind == TotalsKind::payee_monthly ? PAYEE_SQL
-                                                          : STATUS_SQL;
-    std::vector<TotalsRow> out;
-    for (auto& r : conn.query(sql)) {
-        TotalsRow row;
-        row.year = value_text(r[0]);
-        row.month = value_text(r[1]);
-        std::size_t i = 2;
-        if (kind != TotalsKind::monthly)
-            row.payee = std::move(r[i++]);
-        if (kind == TotalsKind::status_monthly)
-            row.status = std::move(r[i++]);
-        row.total = std::move(r[i]);
-        out.push_back(std::move(row));
+    const bool by_payee = kind != TotalsKind::monthly;
+    const bool by_status = kind == TotalsKind::status_monthly;
+    std::optional<PayeeNames> names;
+    if (by_payee)
+        names.emplace(conn);
+    GroupSums sums;
+    // Year and month by character position, as SQLite counts them.
+    RowScan scan(conn,
+                 "SELECT substr(due_date, 7, 4), substr(due_date, 4, 2), payee_id, status, amount "
+                 "FROM drafts WHERE length(due_date) = 10");
+    while (scan.next()) {
+        const GroupSums::Part payee = by_payee ? names->of(scan.integer(2)) : std::nullopt;
+        const GroupSums::Part status = by_status ? scan.opt_text(3) : std::nullopt;
+        sums.add({scan.text(0), scan.text(1), payee, status}, scan.number(4));
     }
+    auto groups = std::move(sums).take();
+    std::sort(groups.begin(), groups.end(), before);
+    std::vector<TotalsRow> out;
+    out.reserve(groups.size());
+    for (auto& g : groups)
+        out.push_back({std::move(*g.key[0]), std::move(*g.key[1]), value_of(std::move(g.key[2])),
+                       value_of(std::move(g.key[3])), Value{g.sum}});
     return out;
 }
 

@@ -1,0 +1,101 @@
+#include "row_scan.h"
+
+#include "store/database.h"
+
+#include <sqlite3.h>
+
+namespace bank_draft {
+
+RowScan::RowScan(Connection& conn, std::string_view sql) : db_(conn.handle())
+{
+    int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw_db_error(db_, rc);
+    }
+}
+
+RowScan::~RowScan() { sqlite3_finalize(stmt_); }
+
+bool RowScan::next()
+{
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw_db_error(db_, rc);
+}
+
+bool RowScan::is_null(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+
+std::string_view RowScan::text(int col)
+{
+    switch (sqlite3_column_type(stmt_, col)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        // Numbers read as the text the rest of the program gives them.
+        auto& s = scratch_.at(static_cast<std::size_t>(col));
+        s = value_text(sqlite3_column_type(stmt_, col) == SQLITE_INTEGER
+                           ? Value{static_cast<std::int64_t>(sqlite3_column_int64(stmt_, col))}
+                           : Value{sqlite3_column_double(stmt_, col)});
+        return s;
+    }
+    default: {
+        // The blob accessor hands out the text's bytes without making a
+        // terminated copy of it.
+        const void* p = sqlite3_column_blob(stmt_, col);
+        const int n = sqlite3_column_bytes(stmt_, col);
+        return p ? std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string_view();
+    }
+    }
+}
+
+std::optional<std::string_view> RowScan::opt_text(int col)
+{
+    if (is_null(col))
+        return std::nullopt;
+    return text(col);
+}
+
+double RowScan::number(int col) const
+{
+    switch (sqlite3_column_type(stmt_, col)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, col);
+    case SQLITE_NULL: return 0.0;
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+        return value_number(Value{std::string(p ? p : "")});
+    }
+    }
+}
+
+std::optional<std::int64_t> RowScan::integer(int col) const
+{
+    if (sqlite3_column_type(stmt_, col) != SQLITE_INTEGER)
+        return std::nullopt;
+    return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, col));
+}
+
+PayeeNames::PayeeNames(Connection& conn)
+{
+    RowScan scan(conn, "SELECT id, payee_name FROM payees WHERE payee_name IS NOT NULL");
+    while (scan.next())
+        if (auto id = scan.integer(0))
+            names_.emplace(*id, std::string(scan.text(1)));
+}
+
+std::optional<std::string_view> PayeeNames::of(std::optional<std::int64_t> payee_id) const
+{
+    if (!payee_id)
+        return std::nullopt;
+    auto it = names_.find(*payee_id);
+    if (it == names_.end())
+        return std::nullopt;
+    return std::string_view(it->second);
+}
+
+}  // namespace bank_draft

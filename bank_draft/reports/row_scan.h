@@ -1,0 +1,58 @@
+#pragma once
+
+#include "store/value.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace bank_draft {
+
+class Connection;
+
+// Steps through a read-only query and reads each row's columns in place,
+// without copying texts. The reports add up in memory from one such pass
+// over the drafts: SQLite's GROUP BY sorts every row first, which at 100,000
+// drafts takes twice as long as the pass itself, and a chart is drawn again
+// on every resize step.
+class RowScan {
+public:
+    RowScan(Connection& conn, std::string_view sql);
+    ~RowScan();
+    RowScan(const RowScan&) = delete;
+    RowScan& operator=(const RowScan&) = delete;
+
+    // Moves to the next row; false after the last one. Throws DbError.
+    bool next();
+    bool is_null(int col) const;
+    // The value as text; valid until the next call for the same column or row.
+    std::string_view text(int col);
+    std::optional<std::string_view> opt_text(int col);
+    // The value as a number: 0 for no value or a text that is not a number.
+    double number(int col) const;
+    std::optional<std::int64_t> integer(int col) const;
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::array<std::string, 8> scratch_;  // texts of numbers, per column
+};
+
+// Payee id -> name, read once per report.
+class PayeeNames {
+public:
+    explicit PayeeNames(Connection& conn);
+    // None for a draft without a payee or whose payee is gone.
+    std::optional<std::string_view> of(std::optional<std::int64_t> payee_id) const;
+
+private:
+    std::unordered_map<std::int64_t, std::string> names_;
+};
+
+}  // namespace bank_draft
