@@ -16,8 +16,7 @@ std::vector<LabelledSum> sums_by_due_part(Connection& conn, const char* sql)
     RowScan scan(conn, sql);
     while (scan.next())
         sums.add({scan.text(0)}, scan.number(1));
-    auto groups = std::move(sums).take();
-    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.key[0] < b.key[0]; });
+    auto groups = std::move(sums).sorted();
     std::vector<LabelledSum> out;
     for (auto& g : groups)
         out.push_back({std::move(g.key[0]), g.sum});
@@ -44,11 +43,9 @@ std::vector<LabelledSum> query_payee_chart(Connection& conn)
     RowScan scan(conn, "SELECT payee_id, amount FROM drafts");
     while (scan.next())
         sums.add({names.of(scan.integer(0))}, scan.number(1));
-    auto groups = std::move(sums).take();
     // Largest first; the name breaks ties so that equal sums keep their order between draws.
-    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
-        return a.sum != b.sum ? a.sum > b.sum : a.key[0] < b.key[0];
-    });
+    auto groups = std::move(sums).sorted();
+    std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.sum > b.sum; });
     std::vector<LabelledSum> out;
     for (auto& g : groups)
         out.push_back({std::move(g.key[0]), g.sum});
@@ -61,8 +58,7 @@ std::vector<MonthStatusSum> query_monthly_status_chart(Connection& conn)
     RowScan scan(conn, "SELECT substr(due_date, 4, 2), status, amount FROM drafts WHERE length(due_date) = 10");
     while (scan.next())
         sums.add({scan.text(0), scan.opt_text(1)}, scan.number(2));
-    auto groups = std::move(sums).take();
-    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    auto groups = std::move(sums).sorted();
     std::vector<MonthStatusSum> out;
     for (auto& g : groups)
         out.push_back({std::move(*g.key[0]), std::move(g.key[1]), g.sum});
@@ -75,9 +71,8 @@ std::vector<StatusShare> query_status_pie(Connection& conn)
     RowScan scan(conn, "SELECT status, amount FROM drafts");
     while (scan.next())
         sums.add({scan.opt_text(0)}, scan.number(1));
-    auto groups = std::move(sums).take();
     // As the database groups them: a missing status first, then by text.
-    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.key[0] < b.key[0]; });
+    auto groups = std::move(sums).sorted();
     std::vector<StatusShare> out;
     for (auto& g : groups)
         out.push_back({std::move(g.key[0]), g.count, g.sum});

@@ -1,37 +1,90 @@
 #include "group_sums.h"
 
-#include <cstring>
+#include <algorithm>
+#include <numeric>
 
 namespace bank_draft {
 
-void GroupSums::add(std::initializer_list<Part> key, double amount)
+std::uint32_t GroupSums::Dictionary::code(const Part& text)
 {
-    // Each part as a presence byte, its length and its bytes: two different
-    // keys can never encode alike.
-    encoded_.clear();
-    for (const auto& part : key) {
-        encoded_.push_back(part ? '\1' : '\0');
-        if (!part)
-            continue;
-        const auto n = static_cast<std::uint32_t>(part->size());
-        char len[sizeof n];
-        std::memcpy(len, &n, sizeof n);
-        encoded_.append(len, sizeof n);
-        encoded_.append(part->data(), part->size());
-    }
-    auto it = index_.find(encoded_);
-    if (it == index_.end()) {
-        Group g;
-        for (const auto& part : key)
-            g.key.push_back(part ? std::optional<std::string>(std::string(*part)) : std::nullopt);
-        it = index_.emplace(encoded_, groups_.size()).first;
-        groups_.push_back(std::move(g));
-    }
-    auto& g = groups_[it->second];
-    g.sum += amount;
-    ++g.count;
+    if (!text)
+        return 0;
+    auto it = codes.find(*text);
+    if (it != codes.end())
+        return it->second;
+    const auto c = static_cast<std::uint32_t>(texts.size());
+    texts.emplace_back(std::string(*text));
+    codes.emplace(std::string(*text), c);
+    return c;
 }
 
-std::vector<GroupSums::Group> GroupSums::take() && { return std::move(groups_); }
+std::size_t GroupSums::CodesHash::operator()(const Codes& c) const
+{
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+    for (auto v : c)
+        h = (h ^ v) * 0x100000001b3ULL;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+void GroupSums::add(std::initializer_list<Part> key, double amount)
+{
+    Codes codes{};
+    std::size_t i = 0;
+    for (const auto& part : key)
+        if (i < MAX_PARTS) {
+            codes[i] = parts_[i].code(part);
+            ++i;
+        }
+    auto& s = sums_[codes];
+    s.sum += amount;
+    ++s.count;
+}
+
+std::vector<GroupSums::Group> GroupSums::sorted(std::initializer_list<bool> descending) &&
+{
+    // Rank of each code in its part's order, so that groups sort on numbers.
+    std::array<std::vector<std::uint32_t>, MAX_PARTS> rank;
+    std::size_t p = 0;
+    auto desc = descending.begin();
+    for (auto& dict : parts_) {
+        const bool down = desc != descending.end() && *desc++;
+        std::vector<std::uint32_t> order(dict.texts.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return down ? dict.texts[b] < dict.texts[a] : dict.texts[a] < dict.texts[b]; });
+        rank[p].resize(order.size());
+        for (std::uint32_t r = 0; r < order.size(); ++r)
+            rank[p][order[r]] = r;
+        ++p;
+    }
+    std::vector<std::pair<Codes, Sum>> entries(sums_.begin(), sums_.end());
+    auto ranks = [&](const Codes& c) {
+        Codes r{};
+        for (std::size_t i = 0; i < MAX_PARTS; ++i)
+            r[i] = rank[i][c[i]];
+        return r;
+    };
+    for (auto& e : entries)
+        e.first = ranks(e.first);
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Back from ranks to texts.
+    std::array<std::vector<std::uint32_t>, MAX_PARTS> code_of;
+    for (std::size_t i = 0; i < MAX_PARTS; ++i) {
+        code_of[i].resize(rank[i].size());
+        for (std::uint32_t c = 0; c < rank[i].size(); ++c)
+            code_of[i][rank[i][c]] = c;
+    }
+    std::vector<Group> out;
+    out.reserve(entries.size());
+    for (const auto& [r, s] : entries) {
+        Group g;
+        for (std::size_t i = 0; i < MAX_PARTS; ++i)
+            g.key[i] = parts_[i].texts[code_of[i][r[i]]];
+        g.sum = s.sum;
+        g.count = s.count;
+        out.push_back(std::move(g));
+    }
+    return out;
+}
 
 }  // namespace bank_draft

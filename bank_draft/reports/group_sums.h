@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -10,27 +12,50 @@
 
 namespace bank_draft {
 
-// Sums amounts by a key of a few texts, each of which may be missing, as
-// GROUP BY does: equal texts byte for byte share a group, and a missing text
-// is a group of its own.
+// Sums amounts by a key of up to four texts, each of which may be missing, as
+// GROUP BY does: texts equal byte for byte share a group, and a missing text
+// is a group of its own. Each part's texts are numbered as they come, so that
+// a row costs a few lookups of short texts and one of four numbers.
 class GroupSums {
 public:
+    static constexpr std::size_t MAX_PARTS = 4;
     using Part = std::optional<std::string_view>;
+    using Key = std::array<std::optional<std::string>, MAX_PARTS>;
 
     struct Group {
-        std::vector<std::optional<std::string>> key;
+        Key key;  // parts beyond those given are missing
         double sum = 0;
         std::int64_t count = 0;
     };
 
     void add(std::initializer_list<Part> key, double amount);
-    // The groups in the order they first appeared.
-    std::vector<Group> take() &&;
+
+    // The groups ordered part by part, each part's texts in byte order with a
+    // missing text first; parts flagged in `descending` run the other way.
+    std::vector<Group> sorted(std::initializer_list<bool> descending = {}) &&;
 
 private:
-    std::string encoded_;  // reused: no allocation per row once grown
-    std::unordered_map<std::string, std::size_t> index_;
-    std::vector<Group> groups_;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    // Code 0 is the missing text; present texts count from 1.
+    struct Dictionary {
+        std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> codes;
+        std::vector<std::optional<std::string>> texts{std::nullopt};
+        std::uint32_t code(const Part& text);
+    };
+    using Codes = std::array<std::uint32_t, MAX_PARTS>;
+    struct CodesHash {
+        std::size_t operator()(const Codes& c) const;
+    };
+    struct Sum {
+        double sum = 0;
+        std::int64_t count = 0;
+    };
+
+    std::array<Dictionary, MAX_PARTS> parts_;
+    std::unordered_map<Codes, Sum, CodesHash> sums_;
 };
 
 }  // namespace bank_draft

@@ -5,7 +5,6 @@
 #include "row_scan.h"
 #include "store/amount_format.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace bank_draft {
@@ -17,20 +16,6 @@ constexpr TotalsColumn MONTH{"month", "hdr_month", 150, 120, CellAlign::center};
 constexpr TotalsColumn PAYEE{"payee", "hdr_payee", 200, 150, CellAlign::left};
 constexpr TotalsColumn STATUS{"status", "hdr_status", 100, 80, CellAlign::center};
 constexpr TotalsColumn TOTAL{"total", "hdr_total", 150, 100, CellAlign::right};
-
-// Newest month first; then payee and status in byte order, a missing one first.
-bool before(const GroupSums::Group& a, const GroupSums::Group& b)
-{
-    const auto& x = a.key;
-    const auto& y = b.key;
-    if (x[0] != y[0])
-        return y[0] < x[0];
-    if (x[1] != y[1])
-        return y[1] < x[1];
-    if (x[2] != y[2])
-        return x[2] < y[2];
-    return x[3] < y[3];
-}
 
 Value value_of(std::optional<std::string>&& s) { return s ? Value{std::move(*s)} : Value{}; }
 
@@ -66,8 +51,8 @@ std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind)
         const GroupSums::Part status = by_status ? scan.opt_text(3) : std::nullopt;
         sums.add({scan.text(0), scan.text(1), payee, status}, scan.number(4));
     }
-    auto groups = std::move(sums).take();
-    std::sort(groups.begin(), groups.end(), before);
+    // Newest month first; then payee and status in byte order, a missing one first.
+    auto groups = std::move(sums).sorted({true, true, false, false});
     std::vector<TotalsRow> out;
     out.reserve(groups.size());
     for (auto& g : groups)

@@ -5,26 +5,43 @@
 namespace bank_draft {
 namespace {
 
+using Key = GroupSums::Key;
+using P = GroupSums::Part;
+
+std::vector<Key> keys(const std::vector<GroupSums::Group>& groups)
+{
+    std::vector<Key> out;
+    for (const auto& g : groups)
+        out.push_back(g.key);
+    return out;
+}
+
 TEST(GroupSums, KeysMatchOnlyWhenEveryPartMatches)
 {
     GroupSums sums;
-    using P = GroupSums::Part;
     sums.add({P("ab"), P("c")}, 1);
-    sums.add({P("a"), P("bc")}, 2);       // same bytes, other split
+    sums.add({P("a"), P("bc")}, 2);        // same bytes, other split
     sums.add({P("ab"), std::nullopt}, 4);  // missing differs from empty
     sums.add({P("ab"), P("")}, 8);
     sums.add({P("ab"), P("c")}, 16);
-    sums.add({P("AB"), P("c")}, 32);      // case counts
-    auto groups = std::move(sums).take();
-    ASSERT_EQ(groups.size(), 5u);
-    EXPECT_EQ(groups[0].key, (std::vector<std::optional<std::string>>{"ab", "c"}));
-    EXPECT_EQ(groups[0].sum, 17);
-    EXPECT_EQ(groups[0].count, 2);
-    EXPECT_EQ(groups[1].sum, 2);
-    EXPECT_EQ(groups[2].key[1], std::nullopt);
+    sums.add({P("AB"), P("c")}, 32);  // case counts, upper case first
+    auto groups = std::move(sums).sorted();
+    EXPECT_EQ(keys(groups), (std::vector<Key>{{"AB", "c"}, {"a", "bc"}, {"ab", std::nullopt}, {"ab", ""}, {"ab", "c"}}));
+    EXPECT_EQ(groups[4].sum, 17);
+    EXPECT_EQ(groups[4].count, 2);
     EXPECT_EQ(groups[2].sum, 4);
-    EXPECT_EQ(groups[3].key[1], std::optional<std::string>(""));
-    EXPECT_EQ(groups[4].sum, 32);
+}
+
+TEST(GroupSums, EachPartSortsItsOwnWay)
+{
+    GroupSums sums;
+    sums.add({P("2024"), P("b")}, 1);
+    sums.add({P("2025"), P("b")}, 1);
+    sums.add({P("2024"), std::nullopt}, 1);
+    sums.add({P("2024"), P("a")}, 1);
+    sums.add({P("2024 "), P("a")}, 1);  // a longer text after its prefix
+    auto groups = std::move(sums).sorted({true, false});
+    EXPECT_EQ(keys(groups), (std::vector<Key>{{"2025", "b"}, {"2024 ", "a"}, {"2024", std::nullopt}, {"2024", "a"}, {"2024", "b"}}));
 }
 
 }  // namespace
