@@ -1,6 +1,7 @@
 #include "csv_export.h"
 
 #include "atomic_file.h"
+#include "row_scan.h"
 #include "store/database.h"
 #include "store/draft_view.h"
 
@@ -12,47 +13,40 @@ namespace {
 
 bool needs_quotes(std::string_view text) { return text.find_first_of(",\"\r\n") != std::string_view::npos; }
 
-void write_field(std::ostream& out, std::string_view text)
+void append_field(std::string& line, std::string_view text)
 {
     if (!needs_quotes(text)) {
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        line.append(text);
         return;
     }
-    out << csv_field(text);
-}
-
-void write_value(std::ostream& out, const Value& v)
-{
-    if (auto* s = std::get_if<std::string>(&v))
-        write_field(out, *s);
-    else
-        write_field(out, value_text(v));
+    line += '"';
+    for (char c : text) {
+        if (c == '"')
+            line += '"';
+        line += c;
+    }
+    line += '"';
 }
 
 }  // namespace
 
 std::string csv_field(std::string_view text)
 {
-    if (!needs_quotes(text))
-        return std::string(text);
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
+    std::string out;
+    append_field(out, text);
     return out;
 }
 
 void write_csv_record(std::ostream& out, const std::vector<Value>& fields)
 {
+    std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            out.put(',');
-        write_value(out, fields[i]);
+            line += ',';
+        append_field(line, value_text(fields[i]));
     }
-    out.write("\r\n", 2);
+    line += "\r\n";
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 std::size_t write_drafts_csv(Connection& conn, std::ostream& out)
@@ -61,17 +55,20 @@ std::size_t write_drafts_csv(Connection& conn, std::ostream& out)
     for (auto key : DraftView::KEYS)
         header.emplace_back(std::string(key));
     write_csv_record(out, header);
-    // Row by row: the whole register need not sit in memory at once.
-    auto stmt = conn.prepare(std::string(DRAFT_VIEW_SELECT) + " ORDER BY d.id");
+    // Row by row, texts read in place: the register need not sit in memory.
+    RowScan scan(conn, std::string(DRAFT_VIEW_SELECT) + " ORDER BY d.id");
     const int columns = static_cast<int>(DraftView::KEYS.size());
+    std::string line;
     std::size_t n = 0;
-    while (stmt.step()) {
+    while (scan.next()) {
+        line.clear();
         for (int i = 0; i < columns; ++i) {
             if (i > 0)
-                out.put(',');
-            write_value(out, stmt.column(i));
+                line += ',';
+            append_field(line, scan.text(i));
         }
-        out.write("\r\n", 2);
+        line += "\r\n";
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
         ++n;
     }
     return n;

@@ -14,6 +14,7 @@ RowScan::RowScan(Connection& conn, std::string_view sql) : db_(conn.handle())
         stmt_ = nullptr;
         throw_db_error(db_, rc);
     }
+    scratch_.resize(static_cast<std::size_t>(sqlite3_column_count(stmt_)));
 }
 
 RowScan::~RowScan() { sqlite3_finalize(stmt_); }
@@ -37,7 +38,7 @@ std::string_view RowScan::text(int col)
     case SQLITE_INTEGER:
     case SQLITE_FLOAT: {
         // Numbers read as the text the rest of the program gives them.
-        auto& s = scratch_.at(static_cast<std::size_t>(col));
+        auto& s = scratch_[static_cast<std::size_t>(col)];
         s = value_text(sqlite3_column_type(stmt_, col) == SQLITE_INTEGER
                            ? Value{static_cast<std::int64_t>(sqlite3_column_int64(stmt_, col))}
                            : Value{sqlite3_column_double(stmt_, col)});

@@ -2,12 +2,12 @@
 
 #include "store/value.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -41,7 +41,7 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
-    std::array<std::string, 8> scratch_;  // texts of numbers, per column
+    std::vector<std::string> scratch_;  // texts of numbers, per column
 };
 
 // Payee id -> name, read once per report.

@@ -34,12 +34,12 @@ struct TotalsRow {
     std::string month;
     Value payee;
     Value status;
-    Value total;  // no value when every amount of the group is missing
+    Value total;  // the sum; a missing amount counts as 0
 };
 
 // Sums the amounts of the drafts with a 10-character due date, grouped for
-// `kind`, newest month first, then payee and status in byte order with a
-// missing one first.
+// `kind` (payees by name), newest month first, then payee and status in byte
+// order with a missing one first.
 std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind);
 
 // The cells of one row in column order, in the current language.
