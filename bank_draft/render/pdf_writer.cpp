@@ -189,14 +189,15 @@ struct PdfWriter::Impl {
         return f;
     }
 
-    bool load_with_haru(const std::string& path, HPDF_Image& image)
+    // JPEG data goes into the PDF as it is. Everything else, PNG included, is
+    // decoded by MuPDF: libharu's PNG reader aborts the process on a damaged file.
+    bool load_jpeg(const std::string& path, HPDF_Image& image)
     {
-        if (starts_with_bytes(path, "\x89PNG\r\n\x1a\n"))
-            image = HPDF_LoadPngImageFromFile(doc, path.c_str());
-        else if (starts_with_bytes(path, "\xFF\xD8\xFF"))
-            image = HPDF_LoadJpegImageFromFile(doc, path.c_str());
-        else
+        if (!starts_with_bytes(path, "\xFF\xD8\xFF"))
             return false;
+        // libharu only looks for the frame header; MuPDF checks the rest of it.
+        probe_image_file(path);
+        image = HPDF_LoadJpegImageFromFile(doc, path.c_str());
         if (error.code == 0 && image)
             return true;
         error = {};
@@ -230,8 +231,13 @@ void PdfWriter::set_fill_rgb(double r, double g, double b)
 void PdfWriter::draw_image(const std::string& path, double x, double y, double w, double h)
 {
     HPDF_Image image = nullptr;
-    if (!impl_->load_with_haru(path, image)) {
-        // Other formats, and PNG or JPEG variants libharu does not take.
+    bool jpeg = false;
+    try {
+        jpeg = impl_->load_jpeg(path, image);
+    } catch (const Error&) {
+        throw Error("The background image " + path + " cannot be read as an image.");
+    }
+    if (!jpeg) {
         RgbImage rgb;
         try {
             rgb = decode_image_file(path);

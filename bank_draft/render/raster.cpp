@@ -4,6 +4,7 @@
 
 #include <mupdf/fitz.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -48,9 +49,23 @@ RgbImage copy_rgb(fz_context* ctx, fz_pixmap* pix)
     img.pixels.resize(static_cast<std::size_t>(img.stride) * img.height);
     const unsigned char* src = fz_pixmap_samples(ctx, pix);
     const std::ptrdiff_t src_stride = fz_pixmap_stride(ctx, pix);
-    for (int y = 0; y < img.height; ++y)
-        std::memcpy(img.pixels.data() + static_cast<std::size_t>(y) * img.stride, src + y * src_stride,
-                    static_cast<std::size_t>(img.stride));
+    if (fz_pixmap_components(ctx, pix) == 3) {
+        for (int y = 0; y < img.height; ++y)
+            std::memcpy(img.pixels.data() + static_cast<std::size_t>(y) * img.stride, src + y * src_stride,
+                        static_cast<std::size_t>(img.stride));
+        return img;
+    }
+    // RGB with premultiplied alpha: laid over white, as a viewer shows it.
+    for (int y = 0; y < img.height; ++y) {
+        const unsigned char* s = src + y * src_stride;
+        unsigned char* d = img.pixels.data() + static_cast<std::size_t>(y) * img.stride;
+        for (int x = 0; x < img.width; ++x, s += 4, d += 3) {
+            const int blank = 255 - s[3];
+            d[0] = static_cast<unsigned char>(std::min(255, s[0] + blank));
+            d[1] = static_cast<unsigned char>(std::min(255, s[1] + blank));
+            d[2] = static_cast<unsigned char>(std::min(255, s[2] + blank));
+        }
+    }
     return img;
 }
 
@@ -96,7 +111,7 @@ fz_pixmap* decode_rgb(fz_context* ctx, const char* path, char* err, std::size_t 
     {
         image = fz_new_image_from_file(ctx, path);
         pix = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
-        rgb = fz_convert_pixmap(ctx, pix, fz_device_rgb(ctx), nullptr, nullptr, fz_default_color_params, 0);
+        rgb = fz_convert_pixmap(ctx, pix, fz_device_rgb(ctx), nullptr, nullptr, fz_default_color_params, 1);
     }
     fz_always(ctx)
     {
@@ -111,7 +126,29 @@ fz_pixmap* decode_rgb(fz_context* ctx, const char* path, char* err, std::size_t 
     return rgb;
 }
 
+bool probe(fz_context* ctx, const char* path, char* err, std::size_t err_size)
+{
+    fz_image* image = nullptr;
+    fz_var(image);
+    fz_try(ctx) { image = fz_new_image_from_file(ctx, path); }
+    fz_always(ctx) { fz_drop_image(ctx, image); }
+    fz_catch(ctx)
+    {
+        std::snprintf(err, err_size, "%s", fz_caught_message(ctx));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+void probe_image_file(const std::string& path)
+{
+    FzContext ctx;
+    char err[512] = {};
+    if (!probe(ctx.get(), path.c_str(), err, sizeof err))
+        throw Error("The image " + path + " cannot be read: " + err);
+}
 
 RgbImage render_pdf_page(const std::string& pdf_path, double dpi)
 {

@@ -14,4 +14,8 @@ RgbImage render_pdf_page(const std::string& pdf_path, double dpi);
 // Throws Error when the file is not a readable image.
 RgbImage decode_image_file(const std::string& path);
 
+// Reads only the header of an image file: throws Error when MuPDF cannot
+// tell its format, size and colours.
+void probe_image_file(const std::string& path);
+
 }  // namespace bank_draft

@@ -216,9 +216,27 @@ TEST_F(ComposerTest, BackgroundFormats)
 
 TEST_F(ComposerTest, UnreadableBackgroundFailsAndLeavesNoFile)
 {
-    dir.write("form_scan.png", "this is not an image");
-    EXPECT_THROW(compose_bill(full_record(), true, warning()), Error);
-    EXPECT_EQ(temp_files(), 0);
+    testing::write_image(dir.file("good.png"), ImageKind::png, 40, 30, 1, 2, 3);
+    const std::string png = dir.read("good.png");
+    testing::write_jpeg(dir.file("good.jpg"), 40, 30, 1, 2, 3);
+    const std::string jpeg = dir.read("good.jpg");
+    const std::string bad[] = {
+        "this is not an image",
+        "",
+        png.substr(0, 8),                           // the signature alone
+        png.substr(0, 33) + std::string(200, 'x'),  // signature and header, then garbage
+        jpeg.substr(0, 20),                         // truncated JPEG
+    };
+    for (const auto& content : bad) {
+        dir.write("form_scan.png", content);
+        try {
+            compose_bill(full_record(), true, warning());
+            ADD_FAILURE() << "accepted " << content.size() << " bytes";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(dir.file("form_scan.png")), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(temp_files(), 0);
+    }
     // Without a background the same page composes.
     std::string path = compose_bill(full_record(), false, warning());
     EXPECT_EQ(temp_files(), 1);

@@ -30,6 +30,17 @@ TEST_F(ComposerTest, PageRendersAtTheAskedResolution)
     EXPECT_LT(corner[1], 60);
 }
 
+TEST_F(ComposerTest, TransparentScanLiesOnWhite)
+{
+    testing::write_image(dir.file("form_scan.png"), testing::ImageKind::transparent_png, 40, 20, 0, 0, 0);
+    TempFile pdf = TempFile::adopt(compose_bill(full_record(), true, warning()));
+    RgbImage img = render_pdf_page(pdf.path(), 72);
+    const unsigned char* corner = img.row(2) + 3 * 2;
+    EXPECT_EQ(corner[0], 255) << "transparent areas must not turn black";
+    EXPECT_EQ(corner[1], 255);
+    EXPECT_EQ(corner[2], 255);
+}
+
 TEST_F(ComposerTest, RenderingFailuresAreErrors)
 {
     dir.write("broken.pdf", "%PDF-1.4 not really");

@@ -12,7 +12,7 @@
 
 namespace bank_draft::testing {
 
-enum class ImageKind { png, pnm };
+enum class ImageKind { png, pnm, transparent_png };
 
 inline void write_image(const std::string& path, ImageKind kind, int w, int h, unsigned char r, unsigned char g,
                         unsigned char b)
@@ -24,14 +24,19 @@ inline void write_image(const std::string& path, ImageKind kind, int w, int h, u
     fz_var(failed);
     fz_try(ctx)
     {
-        pix = fz_new_pixmap(ctx, fz_device_rgb(ctx), w, h, nullptr, 0);
+        const int alpha = kind == ImageKind::transparent_png;
+        pix = fz_new_pixmap(ctx, fz_device_rgb(ctx), w, h, nullptr, alpha);
         unsigned char* s = fz_pixmap_samples(ctx, pix);
+        const int n = 3 + alpha;
         for (int i = 0; i < w * h; ++i) {
-            s[3 * i] = r;
-            s[3 * i + 1] = g;
-            s[3 * i + 2] = b;
+            // Premultiplied: a fully transparent pixel has no colour left.
+            s[n * i] = alpha ? 0 : r;
+            s[n * i + 1] = alpha ? 0 : g;
+            s[n * i + 2] = alpha ? 0 : b;
+            if (alpha)
+                s[n * i + 3] = 0;
         }
-        if (kind == ImageKind::png)
+        if (kind != ImageKind::pnm)
             fz_save_pixmap_as_png(ctx, pix, path.c_str());
         else
             fz_save_pixmap_as_pnm(ctx, pix, path.c_str());
