@@ -111,7 +111,14 @@ fz_pixmap* decode_rgb(fz_context* ctx, const char* path, char* err, std::size_t 
     {
         image = fz_new_image_from_file(ctx, path);
         pix = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
-        rgb = fz_convert_pixmap(ctx, pix, fz_device_rgb(ctx), nullptr, nullptr, fz_default_color_params, 1);
+        // Most scans already are RGB: no conversion then.
+        if (fz_colorspace_is_rgb(ctx, fz_pixmap_colorspace(ctx, pix)) && fz_pixmap_colorants(ctx, pix) == 3 &&
+            fz_pixmap_components(ctx, pix) - fz_pixmap_alpha(ctx, pix) == 3) {
+            rgb = pix;
+            pix = nullptr;
+        } else {
+            rgb = fz_convert_pixmap(ctx, pix, fz_device_rgb(ctx), nullptr, nullptr, fz_default_color_params, 1);
+        }
     }
     fz_always(ctx)
     {
