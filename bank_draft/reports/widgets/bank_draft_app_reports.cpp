@@ -19,6 +19,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -70,7 +71,7 @@ void BankDraftApp::_build_charts_tab(QWidget* tab)
         auto* rb = new QRadioButton(qs(t(choice.label_key)), buttons);
         rb->setChecked(choice.value == _chart_view);
         const std::string value(choice.value);
-        QObject::connect(rb, &QRadioButton::toggled, rb, [this, value](bool checked) {
+        QObject::connect(rb, &QRadioButton::toggled, _ctx.get(), [this, value](bool checked) {
             if (!checked)
                 return;
             _chart_view = value;
@@ -85,7 +86,12 @@ void BankDraftApp::_build_charts_tab(QWidget* tab)
     auto* canvas_box = new QVBoxLayout;
     canvas_box->setContentsMargins(5, 0, 5, 5);
     chart_canvas = new ChartCanvas(tab);
-    chart_canvas->on_resize = [this] { run_command(root, [this] { _draw_chart(); }); };
+    // The controller may be gone while the window is torn down.
+    QPointer<QObject> alive = _ctx.get();
+    chart_canvas->on_resize = [this, alive] {
+        if (alive)
+            run_command(root, [this] { _draw_chart(); });
+    };
     canvas_box->addWidget(chart_canvas);
     layout->addLayout(canvas_box, 1);
 }
