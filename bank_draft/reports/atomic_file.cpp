@@ -24,10 +24,16 @@ namespace {
     throw Error("Could not write the file " + path + ":\n" + reason);
 }
 
-std::string errno_reason(int err, const char* fallback)
+// The system's reason, or ours when the library kept it to itself.
+std::string errno_reason(int err)
 {
-    return err != 0 ? std::generic_category().message(err) : std::string(fallback);
+    if (err != 0)
+        return std::generic_category().message(err);
+    return LANG == "fr" ? "l'ecriture a echoue" : "the data could not be written";
 }
+
+// Paths are UTF-8 throughout the program.
+std::filesystem::path fs_path(const std::string& utf8) { return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())); }
 
 // Data that only sits in the page cache is lost with the power; the rename
 // must not reach the disk before the content does.
@@ -55,7 +61,7 @@ public:
     {
         if (!released_) {
             std::error_code ec;
-            std::filesystem::remove(path_, ec);
+            std::filesystem::remove(fs_path(path_), ec);
         }
     }
     TempFile(const TempFile&) = delete;
@@ -75,26 +81,26 @@ void write_file_atomically(const std::string& path, const std::function<void(std
     TempFile tmp(path + ".tmp");
     {
         errno = 0;
-        std::ofstream out(tmp.path(), std::ios::binary | std::ios::trunc);
+        std::ofstream out(fs_path(tmp.path()), std::ios::binary | std::ios::trunc);
         if (!out)
-            fail(path, errno_reason(errno, "the file cannot be created"));
+            fail(path, errno_reason(errno));
         write(out);
         errno = 0;
         out.flush();
         if (!out)
-            fail(path, errno_reason(errno, "the data could not be written"));
+            fail(path, errno_reason(errno));
         out.close();
         if (!out)
-            fail(path, errno_reason(errno, "the data could not be written"));
+            fail(path, errno_reason(errno));
     }
     if (int err = sync_path(tmp.path(), false))
-        fail(path, errno_reason(err, ""));
+        fail(path, errno_reason(err));
     std::error_code ec;
-    std::filesystem::rename(tmp.path(), path, ec);
+    std::filesystem::rename(fs_path(tmp.path()), fs_path(path), ec);
     if (ec)
         fail(path, ec.message());
     tmp.release();
-    auto dir = std::filesystem::path(path).parent_path();
+    const auto dir = fs_path(path).parent_path();
     sync_path(dir.empty() ? std::string(".") : dir.string(), true);
 }
 

@@ -129,6 +129,14 @@ TEST_F(AtomicFileTest, AFailedWriteKeepsThePreviousFile)
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
+TEST_F(AtomicFileTest, AnAccentedFolderIsWrittenInto)
+{
+    const std::string folder = dir.file("Données");
+    std::filesystem::create_directory(std::filesystem::path(std::u8string(folder.begin(), folder.end())));
+    write_file_atomically(folder + "/out.csv", [](std::ostream& out) { out << "é"; });
+    EXPECT_EQ(dir.read("Données/out.csv"), "é");
+}
+
 TEST_F(AtomicFileTest, AStreamThatStopsWritingIsAFailure)
 {
     // What a full disk looks like from inside the writer.
