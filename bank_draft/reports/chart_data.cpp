@@ -9,7 +9,7 @@ namespace bank_draft {
 
 namespace {
 
-// Sums over the 10-character due dates by one part of the due date, in byte order.
+// Sums over the 10-character due dates by one piece of the due date, in byte order.
 std::vector<LabelledSum> sums_by_due_part(Connection& conn, const char* sql)
 {
     GroupSums sums;

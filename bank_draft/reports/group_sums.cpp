@@ -5,7 +5,7 @@
 
 namespace bank_draft {
 
-std::uint32_t GroupSums::Dictionary::code(const Part& text)
+std::uint32_t GroupSums::Dictionary::code(const Field& text)
 {
     if (!text)
         return 0;
@@ -26,13 +26,13 @@ std::size_t GroupSums::CodesHash::operator()(const Codes& c) const
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-void GroupSums::add(std::initializer_list<Part> key, double amount)
+void GroupSums::add(std::initializer_list<Field> key, double amount)
 {
     Codes codes{};
     std::size_t i = 0;
-    for (const auto& part : key)
-        if (i < MAX_PARTS) {
-            codes[i] = parts_[i].code(part);
+    for (const auto& field : key)
+        if (i < MAX_FIELDS) {
+            codes[i] = fields_[i].code(field);
             ++i;
         }
     auto& s = sums_[codes];
@@ -42,11 +42,11 @@ void GroupSums::add(std::initializer_list<Part> key, double amount)
 
 std::vector<GroupSums::Group> GroupSums::sorted(std::initializer_list<bool> descending) &&
 {
-    // Rank of each code in its part's order, so that groups sort on numbers.
-    std::array<std::vector<std::uint32_t>, MAX_PARTS> rank;
+    // Rank of each code in its field's order, so that groups sort on numbers.
+    std::array<std::vector<std::uint32_t>, MAX_FIELDS> rank;
     std::size_t p = 0;
     auto desc = descending.begin();
-    for (auto& dict : parts_) {
+    for (auto& dict : fields_) {
         const bool down = desc != descending.end() && *desc++;
         std::vector<std::uint32_t> order(dict.texts.size());
         std::iota(order.begin(), order.end(), 0u);
@@ -60,7 +60,7 @@ std::vector<GroupSums::Group> GroupSums::sorted(std::initializer_list<bool> desc
     std::vector<std::pair<Codes, Sum>> entries(sums_.begin(), sums_.end());
     auto ranks = [&](const Codes& c) {
         Codes r{};
-        for (std::size_t i = 0; i < MAX_PARTS; ++i)
+        for (std::size_t i = 0; i < MAX_FIELDS; ++i)
             r[i] = rank[i][c[i]];
         return r;
     };
@@ -68,8 +68,8 @@ std::vector<GroupSums::Group> GroupSums::sorted(std::initializer_list<bool> desc
         e.first = ranks(e.first);
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // Back from ranks to texts.
-    std::array<std::vector<std::uint32_t>, MAX_PARTS> code_of;
-    for (std::size_t i = 0; i < MAX_PARTS; ++i) {
+    std::array<std::vector<std::uint32_t>, MAX_FIELDS> code_of;
+    for (std::size_t i = 0; i < MAX_FIELDS; ++i) {
         code_of[i].resize(rank[i].size());
         for (std::uint32_t c = 0; c < rank[i].size(); ++c)
             code_of[i][rank[i][c]] = c;
@@ -78,8 +78,8 @@ std::vector<GroupSums::Group> GroupSums::sorted(std::initializer_list<bool> desc
     out.reserve(entries.size());
     for (const auto& [r, s] : entries) {
         Group g;
-        for (std::size_t i = 0; i < MAX_PARTS; ++i)
-            g.key[i] = parts_[i].texts[code_of[i][r[i]]];
+        for (std::size_t i = 0; i < MAX_FIELDS; ++i)
+            g.key[i] = fields_[i].texts[code_of[i][r[i]]];
         g.sum = s.sum;
         g.count = s.count;
         out.push_back(std::move(g));

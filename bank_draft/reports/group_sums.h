@@ -12,26 +12,26 @@
 
 namespace bank_draft {
 
-// Sums amounts by a key of up to four texts, each of which may be missing, as
+// Sums amounts by a key of up to four text fields, each of which may be missing, as
 // GROUP BY does: texts equal byte for byte share a group, and a missing text
-// is a group of its own. Each part's texts are numbered as they come, so that
+// is a group of its own. Each field's texts are numbered as they come, so that
 // a row costs a few lookups of short texts and one of four numbers.
 class GroupSums {
 public:
-    static constexpr std::size_t MAX_PARTS = 4;
-    using Part = std::optional<std::string_view>;
-    using Key = std::array<std::optional<std::string>, MAX_PARTS>;
+    static constexpr std::size_t MAX_FIELDS = 4;
+    using Field = std::optional<std::string_view>;
+    using Key = std::array<std::optional<std::string>, MAX_FIELDS>;
 
     struct Group {
-        Key key;  // parts beyond those given are missing
+        Key key;  // fields beyond those given are missing
         double sum = 0;
         std::int64_t count = 0;
     };
 
-    void add(std::initializer_list<Part> key, double amount);
+    void add(std::initializer_list<Field> key, double amount);
 
-    // The groups ordered part by part, each part's texts in byte order with a
-    // missing text first; parts flagged in `descending` run the other way.
+    // The groups ordered field by field, each field's texts in byte order with a
+    // missing text first; fields flagged in `descending` run the other way.
     std::vector<Group> sorted(std::initializer_list<bool> descending = {}) &&;
 
 private:
@@ -43,9 +43,9 @@ private:
     struct Dictionary {
         std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> codes;
         std::vector<std::optional<std::string>> texts{std::nullopt};
-        std::uint32_t code(const Part& text);
+        std::uint32_t code(const Field& text);
     };
-    using Codes = std::array<std::uint32_t, MAX_PARTS>;
+    using Codes = std::array<std::uint32_t, MAX_FIELDS>;
     struct CodesHash {
         std::size_t operator()(const Codes& c) const;
     };
@@ -54,7 +54,7 @@ private:
         std::int64_t count = 0;
     };
 
-    std::array<Dictionary, MAX_PARTS> parts_;
+    std::array<Dictionary, MAX_FIELDS> fields_;
     std::unordered_map<Codes, Sum, CodesHash> sums_;
 };
 

@@ -47,8 +47,8 @@ std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind)
                  "SELECT substr(due_date, 7, 4), substr(due_date, 4, 2), payee_id, status, amount "
                  "FROM drafts WHERE length(due_date) = 10");
     while (scan.next()) {
-        const GroupSums::Part payee = by_payee ? names->of(scan.integer(2)) : std::nullopt;
-        const GroupSums::Part status = by_status ? scan.opt_text(3) : std::nullopt;
+        const GroupSums::Field payee = by_payee ? names->of(scan.integer(2)) : std::nullopt;
+        const GroupSums::Field status = by_status ? scan.opt_text(3) : std::nullopt;
         sums.add({scan.text(0), scan.text(1), payee, status}, scan.number(4));
     }
     // Newest month first; then payee and status in byte order, a missing one first.

@@ -6,7 +6,7 @@ namespace bank_draft {
 namespace {
 
 using Key = GroupSums::Key;
-using P = GroupSums::Part;
+using P = GroupSums::Field;
 
 std::vector<Key> keys(const std::vector<GroupSums::Group>& groups)
 {
@@ -16,7 +16,7 @@ std::vector<Key> keys(const std::vector<GroupSums::Group>& groups)
     return out;
 }
 
-TEST(GroupSums, KeysMatchOnlyWhenEveryPartMatches)
+TEST(GroupSums, KeysMatchOnlyWhenEveryFieldMatches)
 {
     GroupSums sums;
     sums.add({P("ab"), P("c")}, 1);
@@ -32,7 +32,7 @@ TEST(GroupSums, KeysMatchOnlyWhenEveryPartMatches)
     EXPECT_EQ(groups[2].sum, 4);
 }
 
-TEST(GroupSums, EachPartSortsItsOwnWay)
+TEST(GroupSums, EachFieldSortsItsOwnWay)
 {
     GroupSums sums;
     sums.add({P("2024"), P("b")}, 1);
