@@ -5,12 +5,15 @@
 #include "raster.h"
 
 #include <hpdf.h>
+#include <unicode/ubidi.h>
 #include <unicode/ucnv.h>
+#include <unicode/ushape.h>
 #include <unicode/ustring.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 namespace bank_draft {
@@ -77,6 +80,42 @@ std::string to_utf8(const std::u16string& s)
     u_strToUTF8(out.data(), len + 1, &len, reinterpret_cast<const UChar*>(s.data()), static_cast<int32_t>(s.size()),
                 &status);
     return out;
+}
+
+// libharu draws glyphs left to right one by one: right-to-left scripts need
+// their joined letter forms and the visual order computed beforehand.
+std::u16string visual_order(const std::u16string& logical)
+{
+    if (logical.empty())
+        return logical;
+    const auto* src = reinterpret_cast<const UChar*>(logical.data());
+    const auto len = static_cast<int32_t>(logical.size());
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UBiDi, decltype(&ubidi_close)> bidi(ubidi_openSized(len, 0, &status), &ubidi_close);
+    if (U_FAILURE(status))
+        return logical;
+    ubidi_setPara(bidi.get(), src, len, UBIDI_DEFAULT_LTR, nullptr, &status);
+    if (U_FAILURE(status) || ubidi_getDirection(bidi.get()) == UBIDI_LTR)
+        return logical;
+
+    std::u16string shaped(logical.size() * 2 + 1, u'\0');
+    int32_t shaped_len = u_shapeArabic(src, len, reinterpret_cast<UChar*>(shaped.data()),
+                                       static_cast<int32_t>(shaped.size()),
+                                       U_SHAPE_LETTERS_SHAPE | U_SHAPE_TEXT_DIRECTION_LOGICAL, &status);
+    if (U_FAILURE(status))
+        return logical;
+    shaped.resize(static_cast<std::size_t>(shaped_len));
+
+    status = U_ZERO_ERROR;
+    ubidi_setPara(bidi.get(), reinterpret_cast<const UChar*>(shaped.data()), shaped_len, UBIDI_DEFAULT_LTR, nullptr,
+                  &status);
+    std::u16string visual(shaped.size() * 2 + 1, u'\0');
+    int32_t visual_len = ubidi_writeReordered(bidi.get(), reinterpret_cast<UChar*>(visual.data()),
+                                              static_cast<int32_t>(visual.size()), UBIDI_DO_MIRRORING, &status);
+    if (U_FAILURE(status))
+        return logical;
+    visual.resize(static_cast<std::size_t>(visual_len));
+    return visual;
 }
 
 std::string one_line(std::string_view utf8)
@@ -261,7 +300,7 @@ void PdfWriter::draw_text(std::string_view utf8, double x, double y, bool bold, 
         bytes = std::move(*cp1252);
         font = impl_->standard_font(bold);
     } else {
-        bytes = to_utf8(to_utf16(one_line(utf8)));
+        bytes = to_utf8(visual_order(to_utf16(one_line(utf8))));
         font = impl_->unicode_font(bold);
         impl_->used_unicode = true;
     }

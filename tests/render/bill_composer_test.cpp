@@ -305,22 +305,26 @@ TEST_F(ComposerTest, WarningTextNamesTheLayoutPath)
 TEST_F(ComposerTest, TextOutsideWindows1252IsDrawnWithAnEmbeddedFace)
 {
     dir.write("form_layout.json", R"({"fields": {"payee_name": {}, "drawer_name": {"bold": false},
-        "location": {}, "bank_name": {}}})");
+        "location": {}, "bank_name": {}, "purpose": {}}})");
     DraftView r = full_record();
     r.set("payee_name", std::string("Lef\xC3\xA8vre \xE2\x82\xAC"));                  // in windows-1252
     r.set("drawer_name", std::string("\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87"));  // Polish letters
     r.set("location", std::string("\xD8\xB5\xD9\x81\xD8\xA7\xD9\x82\xD8\xB3"));          // Arabic
     r.set("bank_name", std::string("Bank\tof\nSouth"));                                   // one line
+    r.set("purpose", std::string("Sfax \xD8\xB5\xD9\x81\xD8\xA7\xD9\x82\xD8\xB3 12"));                // mixed
     PdfContents c = compose_and_read(r, false);
-    ASSERT_EQ(c.texts.size(), 4u);
+    ASSERT_EQ(c.texts.size(), 5u);
     EXPECT_EQ(c.texts[0].text, "Lef\xC3\xA8vre \xE2\x82\xAC");
     EXPECT_EQ(c.texts[0].font, "Helvetica-Bold");
     EXPECT_EQ(c.texts[1].text, "\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87");
     EXPECT_NE(c.texts[1].font.find("DejaVuSans"), std::string::npos) << c.texts[1].font;
     EXPECT_EQ(c.texts[1].font.find("Bold"), std::string::npos) << c.texts[1].font;
-    EXPECT_EQ(c.texts[2].text, "\xD8\xB5\xD9\x81\xD8\xA7\xD9\x82\xD8\xB3");
+    // Arabic comes out joined and in visual order: the last letter drawn first.
+    EXPECT_EQ(c.texts[2].text, "\uFEB2\uFED7\uFE8E\uFED4\uFEBB");
     EXPECT_NE(c.texts[2].font.find("DejaVuSans-Bold"), std::string::npos) << c.texts[2].font;
     EXPECT_EQ(c.texts[3].text, "Bank of South");
+    // A number after Arabic letters belongs to their run, as the bidi rules say.
+    EXPECT_EQ(c.texts[4].text, "Sfax 12 \uFEB2\uFED7\uFE8E\uFED4\uFEBB");
 }
 
 }  // namespace

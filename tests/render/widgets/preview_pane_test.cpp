@@ -228,6 +228,16 @@ TEST_F(PaneTest, ScreenshotsInBothLanguages)
         QApplication::processEvents();
         root->grab().save(QString::fromUtf8(out) + "/pane_" + lang + ".png");
     }
+    // Names beyond windows-1252 come out in the embedded Unicode face.
+    {
+        Connection conn;
+        conn.execute("UPDATE payees SET payee_name = ?", {std::string("\xC5\x81\xC3\xB3" "d\xC5\xBA Sp. z o.o.")});
+        conn.execute("UPDATE drawers SET location = ?",
+                     {std::string("\xD8\xB5\xD9\x81\xD8\xA7\xD9\x82\xD8\xB3")});
+    }
+    app->_update_preview(first_id);
+    QApplication::processEvents();
+    root->grab().save(QString::fromUtf8(out) + "/pane_unicode.png");
 }
 
 }  // namespace
