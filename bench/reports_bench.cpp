@@ -8,8 +8,8 @@
 #include "reports/widgets/totals_table.h"
 #include "settings.h"
 #include "store/database.h"
-#include "support/temp_app_dir.h"
 #include "store/schema.h"
+#include "support/temp_app_dir.h"
 
 #include <QApplication>
 #include <QImage>
@@ -39,8 +39,9 @@ testing::TempAppDir& app_dir()
             conn.execute("INSERT INTO payees (payee_name, address) VALUES (?, 'Tunis')",
                          {std::string("Payee ") + std::to_string(i)});
         for (int i = 1; i <= 20; ++i)
-            conn.execute("INSERT INTO drawers (drawer_name, account_number, currency) VALUES (?, '12345678901234567890', 'TND')",
-                         {std::string("Drawer ") + std::to_string(i)});
+            conn.execute(
+                "INSERT INTO drawers (drawer_name, account_number, currency) VALUES (?, '12345678901234567890', 'TND')",
+                {std::string("Drawer ") + std::to_string(i)});
         const char* statuses[] = {"Active", "Cancelled", "Paid", "Expired", "En cours", "Annulée", "Payée", "Expirée"};
         std::mt19937 rng(7);
         const char* insert =
@@ -52,7 +53,7 @@ testing::TempAppDir& app_dir()
             std::snprintf(due, sizeof due, "%02d/%02d/%04d", 1 + int(rng() % 28), 1 + int(rng() % 12),
                           2019 + int(rng() % 7));
             conn.execute(insert, {std::string("BD-") + std::to_string(i), std::int64_t(1 + rng() % 300),
-                           std::int64_t(1 + rng() % 20), double(rng() % 10000000) / 1000.0, std::string(due),
+                                  std::int64_t(1 + rng() % 20), double(rng() % 10000000) / 1000.0, std::string(due),
                                   std::string(statuses[rng() % 8])});
         }
         tx.commit();

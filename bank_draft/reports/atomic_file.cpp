@@ -33,7 +33,10 @@ std::string errno_reason(int err)
 }
 
 // Paths are UTF-8 throughout the program.
-std::filesystem::path fs_path(const std::string& utf8) { return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())); }
+std::filesystem::path fs_path(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 // Data that only sits in the page cache is lost with the power; the rename
 // must not reach the disk before the content does.

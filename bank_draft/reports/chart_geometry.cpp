@@ -11,9 +11,8 @@ namespace bank_draft {
 
 namespace {
 
-const std::array<const char*, 12> MONTHLY_COLORS = {"#4472C4", "#5B9BD5", "#A5C8E1", "#2E75B6",
-                                                    "#1F4E79", "#4472C4", "#5B9BD5", "#A5C8E1",
-                                                    "#2E75B6", "#1F4E79", "#4472C4", "#5B9BD5"};
+const std::array<const char*, 12> MONTHLY_COLORS = {"#4472C4", "#5B9BD5", "#A5C8E1", "#2E75B6", "#1F4E79", "#4472C4",
+                                                    "#5B9BD5", "#A5C8E1", "#2E75B6", "#1F4E79", "#4472C4", "#5B9BD5"};
 const std::array<const char*, 10> PAYEE_COLORS = {"#4472C4", "#5B9BD5", "#A5C8E1", "#2E75B6", "#1F4E79",
                                                   "#ED7D31", "#FFC000", "#70AD47", "#264478", "#9B59B6"};
 const std::array<const char*, 5> YEARLY_COLORS = {"#2E75B6", "#4472C4", "#5B9BD5", "#A5C8E1", "#1F4E79"};
@@ -158,10 +157,11 @@ Drawing payee_bar_drawing(int w, int h, const std::vector<LabelledSum>& rows)
         const int y2 = y1 + bar_h;
         const double length = r.sum / max_val * cw;
         const double mid = floor_div(y1 + y2, 2);
-        d.items.push_back(
-            RectItem{double(dims.left), double(y1), dims.left + length, double(y2), pick(PAYEE_COLORS, std::size_t(i)), WHITE, 1});
+        d.items.push_back(RectItem{double(dims.left), double(y1), dims.left + length, double(y2),
+                                   pick(PAYEE_COLORS, std::size_t(i)), WHITE, 1});
         d.items.push_back(TextItem{dims.left + length + 5, mid, fmt_amount(r.sum), "w", font(8), INK, 0});
-        d.items.push_back(TextItem{dims.left - 5.0, mid, short_payee_name(r.label.value_or("N/A")), "e", font(9), INK, 0});
+        d.items.push_back(
+            TextItem{dims.left - 5.0, mid, short_payee_name(r.label.value_or("N/A")), "e", font(9), INK, 0});
     }
     add_title(d, dims, "chart_payee");
     return d;

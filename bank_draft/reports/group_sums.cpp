@@ -50,8 +50,9 @@ std::vector<GroupSums::Group> GroupSums::sorted(std::initializer_list<bool> desc
         const bool down = desc != descending.end() && *desc++;
         std::vector<std::uint32_t> order(dict.texts.size());
         std::iota(order.begin(), order.end(), 0u);
-        std::sort(order.begin(), order.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return down ? dict.texts[b] < dict.texts[a] : dict.texts[a] < dict.texts[b]; });
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return down ? dict.texts[b] < dict.texts[a] : dict.texts[a] < dict.texts[b];
+        });
         rank[p].resize(order.size());
         for (std::uint32_t r = 0; r < order.size(); ++r)
             rank[p][order[r]] = r;

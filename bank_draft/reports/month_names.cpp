@@ -12,8 +12,9 @@ namespace bank_draft {
 
 namespace {
 
-constexpr std::array<const char*, 12> EN_NAMES = {"January", "February", "March",     "April",   "May",      "June",
-                                                  "July",    "August",   "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> EN_NAMES = {"January",   "February", "March",    "April",
+                                                  "May",       "June",     "July",     "August",
+                                                  "September", "October",  "November", "December"};
 constexpr std::array<const char*, 12> FR_NAMES = {"Janvier", "Fevrier", "Mars",      "Avril",   "Mai",      "Juin",
                                                   "Juillet", "Aout",    "Septembre", "Octobre", "Novembre", "Decembre"};
 constexpr std::array<const char*, 12> EN_SHORT = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

@@ -34,23 +34,24 @@ bool RowScan::is_null(int col) const { return sqlite3_column_type(stmt_, col) ==
 std::string_view RowScan::text(int col)
 {
     switch (sqlite3_column_type(stmt_, col)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT: {
-        // Numbers read as the text the rest of the program gives them.
-        auto& s = scratch_[static_cast<std::size_t>(col)];
-        s = value_text(sqlite3_column_type(stmt_, col) == SQLITE_INTEGER
-                           ? Value{static_cast<std::int64_t>(sqlite3_column_int64(stmt_, col))}
-                           : Value{sqlite3_column_double(stmt_, col)});
-        return s;
-    }
-    default: {
-        // The blob accessor hands out the text's bytes without making a
-        // terminated copy of it.
-        const void* p = sqlite3_column_blob(stmt_, col);
-        const int n = sqlite3_column_bytes(stmt_, col);
-        return p ? std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string_view();
-    }
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: {
+            // Numbers read as the text the rest of the program gives them.
+            auto& s = scratch_[static_cast<std::size_t>(col)];
+            s = value_text(sqlite3_column_type(stmt_, col) == SQLITE_INTEGER
+                               ? Value{static_cast<std::int64_t>(sqlite3_column_int64(stmt_, col))}
+                               : Value{sqlite3_column_double(stmt_, col)});
+            return s;
+        }
+        default: {
+            // The blob accessor hands out the text's bytes without making a
+            // terminated copy of it.
+            const void* p = sqlite3_column_blob(stmt_, col);
+            const int n = sqlite3_column_bytes(stmt_, col);
+            return p ? std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string_view();
+        }
     }
 }
 
@@ -64,13 +65,15 @@ std::optional<std::string_view> RowScan::opt_text(int col)
 double RowScan::number(int col) const
 {
     switch (sqlite3_column_type(stmt_, col)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, col);
-    case SQLITE_NULL: return 0.0;
-    default: {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-        return value_number(Value{std::string(p ? p : "")});
-    }
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(stmt_, col);
+        case SQLITE_NULL:
+            return 0.0;
+        default: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+            return value_number(Value{std::string(p ? p : "")});
+        }
     }
 }
 

@@ -27,9 +27,12 @@ const std::vector<TotalsColumn>& totals_columns(TotalsKind kind)
     static const std::vector<TotalsColumn> payee{YEAR, MONTH, PAYEE, TOTAL};
     static const std::vector<TotalsColumn> status{YEAR, MONTH, PAYEE, STATUS, TOTAL};
     switch (kind) {
-    case TotalsKind::monthly: return monthly;
-    case TotalsKind::payee_monthly: return payee;
-    case TotalsKind::status_monthly: break;
+        case TotalsKind::monthly:
+            return monthly;
+        case TotalsKind::payee_monthly:
+            return payee;
+        case TotalsKind::status_monthly:
+            break;
     }
     return status;
 }

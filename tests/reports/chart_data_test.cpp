@@ -18,22 +18,20 @@ TEST_F(ChartDataTest, EachChartGroupsWhatItShows)
     auto gone = add_payee("Gone");
     add_draft(txt("10/03/2024"), num(100), id(acme), txt("Paid"));
     add_draft(txt("10/03/2025"), num(50), id(beta), txt("Active"));
-    add_draft(txt("10/04/2023"), {}, id(beta), txt("Active"));   // no amount: counts as 0
+    add_draft(txt("10/04/2023"), {}, id(beta), txt("Active"));  // no amount: counts as 0
     add_draft(txt("1/4/2024"), num(1000), id(acme), {});        // short: only payee and pie
     add_draft(txt("10/12/2024"), num(5), id(gone), txt("Paid"));
     drop_payee(gone);
     Connection conn;
 
     // All years together, by month text.
-    EXPECT_EQ(query_monthly_chart(conn),
-              (std::vector<LabelledSum>{{"03", 150}, {"04", 0}, {"12", 5}}));
+    EXPECT_EQ(query_monthly_chart(conn), (std::vector<LabelledSum>{{"03", 150}, {"04", 0}, {"12", 5}}));
     // All drafts, largest sum first, a vanished payee without a name.
-    EXPECT_EQ(query_payee_chart(conn),
-              (std::vector<LabelledSum>{{"Acme", 1100}, {"Beta", 50}, {std::nullopt, 5}}));
-    EXPECT_EQ(query_yearly_chart(conn),
-              (std::vector<LabelledSum>{{"2023", 0}, {"2024", 105}, {"2025", 50}}));
+    EXPECT_EQ(query_payee_chart(conn), (std::vector<LabelledSum>{{"Acme", 1100}, {"Beta", 50}, {std::nullopt, 5}}));
+    EXPECT_EQ(query_yearly_chart(conn), (std::vector<LabelledSum>{{"2023", 0}, {"2024", 105}, {"2025", 50}}));
     EXPECT_EQ(query_monthly_status_chart(conn),
-              (std::vector<MonthStatusSum>{{"03", "Active", 50}, {"03", "Paid", 100}, {"04", "Active", 0}, {"12", "Paid", 5}}));
+              (std::vector<MonthStatusSum>{
+                  {"03", "Active", 50}, {"03", "Paid", 100}, {"04", "Active", 0}, {"12", "Paid", 5}}));
     // A missing status first, then by text.
     EXPECT_EQ(query_status_pie(conn),
               (std::vector<StatusShare>{{std::nullopt, 1, 1000}, {"Active", 2, 50}, {"Paid", 2, 105}}));

@@ -185,9 +185,9 @@ TEST_F(ChartGeometryTest, PayeeBarsThicknessAndNames)
             EXPECT_EQ(bars[1].y1, c.second_y1);
         }
     }
-    const std::string twenty = "Societe Generale Tun";    // 20 characters
+    const std::string twenty = "Societe Generale Tun";       // 20 characters
     const std::string twenty_one = "Societe Generale Tuni";  // 21
-    const std::string accented = "Établissements Élève Ô";  // 22 characters, more bytes
+    const std::string accented = "Établissements Élève Ô";   // 22 characters, more bytes
     auto d = payee_bar_drawing(800, 500, {{twenty, 3}, {twenty_one, 2}, {accented, 1}, {std::nullopt, 1}});
     EXPECT_TRUE(find_text(d, twenty));
     EXPECT_TRUE(find_text(d, "Societe Generale T.."));
@@ -208,9 +208,7 @@ TEST_F(ChartGeometryTest, StackedStatusesLegendAndScale)
 {
     std::vector<MonthStatusSum> rows{
         {"01", std::nullopt, 600},  // weighs on the scale, not drawn
-        {"01", "Paid", 200},
-        {"02", "Active", 100},
-        {"02", "", 50},
+        {"01", "Paid", 200},       {"02", "Active", 100}, {"02", "", 50},
         {"13", "Zed", 5000},  // not a month of the chart, but still in the legend
     };
     auto d = monthly_status_drawing(800, 500, rows);
@@ -320,10 +318,8 @@ TEST_F(ChartGeometryTest, NoDataTexts)
     for (const char* lang : {"en", "fr"}) {
         LANG = lang;
         const std::vector<std::pair<Drawing, std::string>> cases = {
-            {monthly_bar_drawing(801, 501, {}), t("chart_no_data")},
-            {payee_bar_drawing(801, 501, {}), "No data"},
-            {yearly_bar_drawing(801, 501, {}), "No data"},
-            {monthly_status_drawing(801, 501, {}), "No data"},
+            {monthly_bar_drawing(801, 501, {}), t("chart_no_data")}, {payee_bar_drawing(801, 501, {}), "No data"},
+            {yearly_bar_drawing(801, 501, {}), "No data"},           {monthly_status_drawing(801, 501, {}), "No data"},
             {status_pie_drawing(801, 501, {}), "No data"},
         };
         for (const auto& [d, text] : cases) {

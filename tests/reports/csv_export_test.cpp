@@ -66,7 +66,7 @@ TEST_F(CsvExportTest, RecordsHoldStoredValuesInBothLanguages)
             "'Goods, March', 'line one\nline two', 'Payée', '15/01/2024 09:30:05', '15/01/2024 09:30:05')",
             {id(payee), id(drawer)});
     }
-    add_draft(txt("x"), num(1234.5));   // no payee, no drawer
+    add_draft(txt("x"), num(1234.5));  // no payee, no drawer
     add_draft({}, num(1e16));
     add_draft({}, num(0.0));
     add_draft({}, {});

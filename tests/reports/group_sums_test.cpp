@@ -26,7 +26,8 @@ TEST(GroupSums, KeysMatchOnlyWhenEveryFieldMatches)
     sums.add({P("ab"), P("c")}, 16);
     sums.add({P("AB"), P("c")}, 32);  // case counts, upper case first
     auto groups = std::move(sums).sorted();
-    EXPECT_EQ(keys(groups), (std::vector<Key>{{"AB", "c"}, {"a", "bc"}, {"ab", std::nullopt}, {"ab", ""}, {"ab", "c"}}));
+    EXPECT_EQ(keys(groups),
+              (std::vector<Key>{{"AB", "c"}, {"a", "bc"}, {"ab", std::nullopt}, {"ab", ""}, {"ab", "c"}}));
     EXPECT_EQ(groups[4].sum, 17);
     EXPECT_EQ(groups[4].count, 2);
     EXPECT_EQ(groups[2].sum, 4);
@@ -41,7 +42,8 @@ TEST(GroupSums, EachFieldSortsItsOwnWay)
     sums.add({P("2024"), P("a")}, 1);
     sums.add({P("2024 "), P("a")}, 1);  // a longer text after its prefix
     auto groups = std::move(sums).sorted({true, false});
-    EXPECT_EQ(keys(groups), (std::vector<Key>{{"2025", "b"}, {"2024 ", "a"}, {"2024", std::nullopt}, {"2024", "a"}, {"2024", "b"}}));
+    EXPECT_EQ(keys(groups),
+              (std::vector<Key>{{"2025", "b"}, {"2024 ", "a"}, {"2024", std::nullopt}, {"2024", "a"}, {"2024", "b"}}));
 }
 
 }  // namespace

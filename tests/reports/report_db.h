@@ -43,8 +43,9 @@ protected:
                            const Value& status = std::string("Active"), const Value& drawer_id = {})
     {
         Connection conn;
-        conn.execute("INSERT INTO drafts (serial, due_date, amount, payee_id, drawer_id, status) VALUES (?, ?, ?, ?, ?, ?)",
-                     {std::string("BD-") + std::to_string(++serial_), due_date, amount, payee_id, drawer_id, status});
+        conn.execute(
+            "INSERT INTO drafts (serial, due_date, amount, payee_id, drawer_id, status) VALUES (?, ?, ?, ?, ?, ?)",
+            {std::string("BD-") + std::to_string(++serial_), due_date, amount, payee_id, drawer_id, status});
         return conn.last_insert_id();
     }
 

@@ -26,14 +26,14 @@ TEST_F(TotalsTest, MonthlyGroupsByTheDueDateCharactersNewestFirst)
 {
     add_draft(txt("15/03/2024"), num(100));
     add_draft(txt("01/03/2024"), num(50.5));
-    add_draft(txt("15/03/2025"), num(7));       // same month, other year: its own row
-    add_draft(txt("5/1/2024"), num(1000));      // 8 characters: left out
-    add_draft(txt("15/01/2024 "), num(1000));   // 11 characters: left out
-    add_draft({}, num(1000));                   // no due date: left out
-    add_draft(txt("2024/01/15"), num(3));       // year first: year "1/15", month "4/"
+    add_draft(txt("15/03/2025"), num(7));      // same month, other year: its own row
+    add_draft(txt("5/1/2024"), num(1000));     // 8 characters: left out
+    add_draft(txt("15/01/2024 "), num(1000));  // 11 characters: left out
+    add_draft({}, num(1000));                  // no due date: left out
+    add_draft(txt("2024/01/15"), num(3));      // year first: year "1/15", month "4/"
     add_draft(txt("15/00/2024"), num(1));
     add_draft(txt("15/13/2024"), num(2));
-    add_draft(txt("15/ 1/2024"), num(4));       // a blank before the digit still reads as January
+    add_draft(txt("15/ 1/2024"), num(4));  // a blank before the digit still reads as January
 
     EXPECT_EQ(table(TotalsKind::monthly), (Cells{
                                               {"2025", "March", "7.000"},
@@ -126,13 +126,21 @@ TEST(MonthLabel, ReadsTheTwoCharactersAsAWholeNumber)
         const char* fr;
     };
     const Case cases[] = {
-        {"01", "January", "Janvier"}, {" 1", "January", "Janvier"}, {"1 ", "January", "Janvier"},
-        {"+9", "September", "Septembre"}, {"12", "December", "Decembre"}, {"08", "August", "Aout"},
-        {"00", "00", "00"},           {"13", "13", "13"},           {"-1", "-1", "-1"},
-        {"4/", "4/", "4/"},           {"ab", "ab", "ab"},           {"  ", "  ", "  "},
+        {"01", "January", "Janvier"},
+        {" 1", "January", "Janvier"},
+        {"1 ", "January", "Janvier"},
+        {"+9", "September", "Septembre"},
+        {"12", "December", "Decembre"},
+        {"08", "August", "Aout"},
+        {"00", "00", "00"},
+        {"13", "13", "13"},
+        {"-1", "-1", "-1"},
+        {"4/", "4/", "4/"},
+        {"ab", "ab", "ab"},
+        {"  ", "  ", "  "},
         {"\u0661\u0662", "December", "Decembre"},  // Arabic-Indic digits
-        {"\u00A07", "July", "Juillet"},             // a no-break space before the digit
-        {"1\u00BD", "1\u00BD", "1\u00BD"},           // a fraction is not a digit
+        {"\u00A07", "July", "Juillet"},            // a no-break space before the digit
+        {"1\u00BD", "1\u00BD", "1\u00BD"},         // a fraction is not a digit
     };
     for (const auto& c : cases) {
         LANG = "en";

@@ -11,9 +11,12 @@ namespace {
 Qt::Alignment cell_alignment(CellAlign align)
 {
     switch (align) {
-    case CellAlign::left: return Qt::AlignLeft | Qt::AlignVCenter;
-    case CellAlign::right: return Qt::AlignRight | Qt::AlignVCenter;
-    case CellAlign::center: break;
+        case CellAlign::left:
+            return Qt::AlignLeft | Qt::AlignVCenter;
+        case CellAlign::right:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        case CellAlign::center:
+            break;
     }
     return Qt::AlignCenter;
 }
@@ -42,10 +45,14 @@ QVariant TotalsModel::data(const QModelIndex& index, int role) const
     const auto row = static_cast<std::size_t>(index.row());
     const auto col = static_cast<std::size_t>(index.column());
     switch (role) {
-    case Qt::DisplayRole: return col < rows_[row].size() ? rows_[row][col] : QString();
-    case Qt::TextAlignmentRole: return QVariant::fromValue(cell_alignment(columns_[col].align));
-    case Qt::BackgroundRole: return stripe_color(index.row());
-    default: return {};
+        case Qt::DisplayRole:
+            return col < rows_[row].size() ? rows_[row][col] : QString();
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(cell_alignment(columns_[col].align));
+        case Qt::BackgroundRole:
+            return stripe_color(index.row());
+        default:
+            return {};
     }
 }
 

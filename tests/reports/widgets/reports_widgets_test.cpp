@@ -221,8 +221,9 @@ TEST_F(ReportsWidgetTest, TinyCanvasesPaintWhateverTheGeometryGives)
     add_draft(txt("10/05/2024"), num(-3000), {}, {});
     for (QSize size : {QSize(1, 1), QSize(60, 40), QSize(200, 120)}) {
         app->chart_canvas->resize(size);
-        for (auto draw : {&BankDraftApp::_draw_monthly_bar, &BankDraftApp::_draw_payee_bar, &BankDraftApp::_draw_yearly_bar,
-                          &BankDraftApp::_draw_monthly_status_bar, &BankDraftApp::_draw_status_pie}) {
+        for (auto draw :
+             {&BankDraftApp::_draw_monthly_bar, &BankDraftApp::_draw_payee_bar, &BankDraftApp::_draw_yearly_bar,
+              &BankDraftApp::_draw_monthly_status_bar, &BankDraftApp::_draw_status_pie}) {
             (app.get()->*draw)(app->chart_canvas);
             EXPECT_FALSE(app->chart_canvas->drawing().items.empty());
             EXPECT_FALSE(app->chart_canvas->grab().isNull());
