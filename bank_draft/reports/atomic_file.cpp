@@ -8,8 +8,10 @@
 #include <fstream>
 #include <system_error>
 
-#ifndef _WIN32
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -50,9 +52,14 @@ int sync_path(const std::string& path, bool directory)
     ::close(fd);
     return err;
 #else
-    (void)path;
-    (void)directory;
-    return 0;
+    if (directory)
+        return 0;  // the rename is durable once MoveFileEx returns
+    int fd = _wopen(fs_path(path).c_str(), _O_RDWR | _O_BINARY);
+    if (fd < 0)
+        return errno;
+    int err = _commit(fd) == 0 ? 0 : errno;
+    _close(fd);
+    return err;
 #endif
 }
 
