@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace bank_draft {
 
 TotalsTable::TotalsTable(TotalsKind kind, QWidget* parent)
@@ -47,8 +49,9 @@ void TotalsTable::spread_columns()
     int base = 0;
     for (const auto& c : columns)
         base += c.width;
-    const int avail = viewport()->width();
-    if (base <= 0 || avail <= base)
+    // Below the set widths the columns keep them.
+    const int avail = std::max(viewport()->width(), base);
+    if (base <= 0)
         return;
     int used = 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
