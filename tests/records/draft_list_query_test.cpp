@@ -16,11 +16,19 @@ namespace {
 
 using testing::AppDirTest;
 
-std::vector<std::int64_t> ids(const std::vector<DraftListRow>& rows)
+std::vector<std::int64_t> ids(const DraftListRows& rows)
 {
     std::vector<std::int64_t> out;
-    for (const auto& r : rows)
-        out.push_back(r.id);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        out.push_back(rows.id(i));
+    return out;
+}
+
+std::vector<std::string> cells(const DraftListRows& rows, std::size_t row)
+{
+    std::vector<std::string> out;
+    for (std::size_t c = 0; c < kDraftListCells; ++c)
+        out.push_back(rows.text(row, static_cast<DraftListCell>(c)));
     return out;
 }
 
@@ -60,17 +68,17 @@ TEST_F(DraftListQueryTest, ListsEveryDraftNewestFirstWithDisplayTexts)
     const auto rows = query_draft_list(conn, "");
     ASSERT_EQ(ids(rows), (std::vector<std::int64_t>{5, 4, 3, 2, 1}));
 
-    using Cells = std::array<std::string, 11>;
-    EXPECT_EQ(rows[4].cells, (Cells{"S-001", "01/02/2025", "15/03/2025", "Acme Trading", "1,234.500", "TND",
+    using Cells = std::vector<std::string>;
+    EXPECT_EQ(cells(rows, 4), (Cells{"S-001", "01/02/2025", "15/03/2025", "Acme Trading", "1,234.500", "TND",
                                     "Banque Zitouna", "Ben Salah", "F-77", "28/01/2025", "Paid"}));
     // Zero and null amounts show empty; a negative keeps its sign; nulls are empty.
-    EXPECT_EQ(rows[3].cells[kAmount], "");
-    EXPECT_EQ(rows[1].cells[kAmount], "");
-    EXPECT_EQ(rows[2].cells[kAmount], "-42.000");
-    EXPECT_EQ(rows[2].cells[kSerial], "");
-    EXPECT_EQ(rows[2].cells[kDueDate], "");
+    EXPECT_EQ(rows.text(3, kAmount), "");
+    EXPECT_EQ(rows.text(1, kAmount), "");
+    EXPECT_EQ(rows.text(2, kAmount), "-42.000");
+    EXPECT_EQ(rows.text(2, kSerial), "");
+    EXPECT_EQ(rows.text(2, kDueDate), "");
     // A payee or drawer that is gone leaves its cells empty; the draft stays listed.
-    EXPECT_EQ(rows[0].cells, (Cells{"", "05/02/2025", "", "", "7.000", "", "", "", "", "", "Paid"}));
+    EXPECT_EQ(cells(rows, 0), (Cells{"", "05/02/2025", "", "", "7.000", "", "", "", "", "", "Paid"}));
 }
 
 TEST_F(DraftListQueryTest, AmountFollowsTheLanguage)
@@ -78,8 +86,8 @@ TEST_F(DraftListQueryTest, AmountFollowsTheLanguage)
     LANG = "fr";
     Connection conn;
     const auto rows = query_draft_list(conn, "");
-    EXPECT_EQ(rows[4].cells[kAmount], "1234,500");
-    EXPECT_EQ(rows[2].cells[kAmount], "-42,000");
+    EXPECT_EQ(rows.text(4, kAmount), "1234,500");
+    EXPECT_EQ(rows.text(2, kAmount), "-42,000");
 }
 
 TEST_F(DraftListQueryTest, SearchMatchesTheSevenFieldsOnly)
@@ -111,6 +119,24 @@ TEST_F(DraftListQueryTest, SearchMatchesTheSevenFieldsOnly)
     Connection conn;
     for (const Case& c : cases)
         EXPECT_EQ(ids(query_draft_list(conn, c.search)), c.expected) << "search: " << c.search;
+}
+
+TEST_F(DraftListQueryTest, ValuesStoredWithAnotherTypeShowAsText)
+{
+    Connection conn;
+    conn.execute("DELETE FROM drafts");
+    conn.execute(
+        "INSERT INTO drafts (id, serial, payee_id, drawer_id, amount, invoice_number, status) VALUES "
+        "(1, 77, 1, 1, '12.5', 3.5, 'Active'), (2, 'S-2', 1, 1, 'abc', '', X'414243')");
+    const auto rows = query_draft_list(conn, "");
+    ASSERT_EQ(ids(rows), (std::vector<std::int64_t>{2, 1}));
+    EXPECT_EQ(rows.text(1, kSerial), "77");
+    EXPECT_EQ(rows.text(1, kInvoiceNumber), "3.5");
+    EXPECT_EQ(rows.text(1, kAmount), "12.500");
+    EXPECT_EQ(rows.text(0, kAmount), "") << "an amount that is no number shows empty";
+    EXPECT_EQ(rows.text(0, kStatus), "ABC");
+    EXPECT_EQ(rows.find(1), 1u);
+    EXPECT_EQ(rows.find(9), std::nullopt);
 }
 
 TEST_F(DraftListQueryTest, EmptyDatabaseGivesNoRows)

@@ -32,7 +32,7 @@ void BankDraftApp::load_drafts()
 {
     // The query runs before the table is touched: when it fails, the list
     // keeps the rows it showed.
-    std::vector<DraftListRow> rows = load_draft_list(search_var ? ss(search_var->text()) : std::string());
+    DraftListRows rows = load_draft_list(search_var ? ss(search_var->text()) : std::string());
     const auto n = static_cast<std::int64_t>(rows.size());
     tree->set_rows(std::move(rows));
     set_status(qs(t("status_total", {{"n", n}})));

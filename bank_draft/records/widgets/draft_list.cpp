@@ -25,18 +25,18 @@ DraftList::DraftList(QWidget* parent) : QTableView(parent), model_(new DraftList
     header->viewport()->installEventFilter(this);
 }
 
-void DraftList::set_rows(std::vector<DraftListRow> rows) { model_->set_rows(std::move(rows)); }
+void DraftList::set_rows(DraftListRows rows) { model_->set_rows(std::move(rows)); }
 
 int DraftList::row_count() const { return model_->rowCount(); }
 
-const DraftListRow& DraftList::row_at(int row) const { return model_->row_at(row); }
+std::int64_t DraftList::id_at(int row) const { return model_->id_at(row); }
 
 std::optional<std::int64_t> DraftList::selected_id() const
 {
     const QModelIndexList rows = selectionModel()->selectedRows();
     if (rows.isEmpty())
         return std::nullopt;
-    return model_->row_at(rows.front().row()).id;
+    return model_->id_at(rows.front().row());
 }
 
 bool DraftList::select_id(std::int64_t id)

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 namespace bank_draft {
 
@@ -19,9 +18,9 @@ class DraftList : public QTableView {
 public:
     explicit DraftList(QWidget* parent = nullptr);
 
-    void set_rows(std::vector<DraftListRow> rows);
+    void set_rows(DraftListRows rows);
     int row_count() const;
-    const DraftListRow& row_at(int row) const;
+    std::int64_t id_at(int row) const;
     // The id of the selected row, if any.
     std::optional<std::int64_t> selected_id() const;
     // Selects the row of `id`; false when the list does not show it.

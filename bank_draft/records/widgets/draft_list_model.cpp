@@ -6,7 +6,7 @@
 
 namespace bank_draft {
 
-void DraftListModel::set_rows(std::vector<DraftListRow> rows)
+void DraftListModel::set_rows(DraftListRows rows)
 {
     beginResetModel();
     rows_ = std::move(rows);
@@ -15,10 +15,8 @@ void DraftListModel::set_rows(std::vector<DraftListRow> rows)
 
 std::optional<int> DraftListModel::row_of(std::int64_t id) const
 {
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].id == id)
-            return static_cast<int>(i);
-    return std::nullopt;
+    const std::optional<std::size_t> row = rows_.find(id);
+    return row ? std::optional<int>(static_cast<int>(*row)) : std::nullopt;
 }
 
 void DraftListModel::relabel() { emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
@@ -40,8 +38,9 @@ QVariant DraftListModel::data(const QModelIndex& index, int role) const
     const int col = index.column();
     switch (role) {
     case Qt::DisplayRole: {
-        const DraftListRow& r = row_at(index.row());
-        return col == 0 ? QString::number(r.id) : qs(r.cells[static_cast<std::size_t>(col - 1)]);
+        const auto row = static_cast<std::size_t>(index.row());
+        return col == 0 ? QString::number(rows_.id(row))
+                        : qs(rows_.text(row, static_cast<DraftListCell>(col - 1)));
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 namespace bank_draft {
 
@@ -45,8 +44,8 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     // Replaces every row; views lose their selection.
-    void set_rows(std::vector<DraftListRow> rows);
-    const DraftListRow& row_at(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+    void set_rows(DraftListRows rows);
+    std::int64_t id_at(int row) const { return rows_.id(static_cast<std::size_t>(row)); }
     std::optional<int> row_of(std::int64_t id) const;
     // Headings in the current language.
     void relabel();
@@ -57,7 +56,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    std::vector<DraftListRow> rows_;
+    DraftListRows rows_;
 };
 
 }  // namespace bank_draft

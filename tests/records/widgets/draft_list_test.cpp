@@ -45,7 +45,7 @@ protected:
     {
         std::vector<std::int64_t> out;
         for (int r = 0; r < tree->row_count(); ++r)
-            out.push_back(tree->row_at(r).id);
+            out.push_back(tree->id_at(r));
         return out;
     }
     QPoint row_centre(int row) const { return tree->visualRect(tree->model()->index(row, 1)).center(); }

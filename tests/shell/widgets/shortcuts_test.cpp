@@ -62,7 +62,7 @@ protected:
     bool listed(std::int64_t id) const
     {
         for (int r = 0; r < app->tree->row_count(); ++r)
-            if (app->tree->row_at(r).id == id)
+            if (app->tree->id_at(r) == id)
                 return true;
         return false;
     }

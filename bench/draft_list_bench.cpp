@@ -1,0 +1,145 @@
+// Time of one draft-list reload (the list query plus the model fill) at
+// 1,000 and 100,000 drafts, for an empty search and a one-letter search:
+// every keystroke in the search field costs one such reload.
+#include "app_paths.h"
+#include "main_window/bank_draft_app.h"
+#include "main_window/main_window.h"
+#include "records/widgets/draft_list.h"
+#include "store/database.h"
+#include "store/schema.h"
+#include "support/temp_app_dir.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace bank_draft;
+
+// A register of `n` drafts over 500 payees and 40 drawers, with varied
+// serials, dates, amounts and statuses.
+void fill(std::int64_t n)
+{
+    Connection conn;
+    Transaction tx(conn);
+    conn.execute(
+        "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 500) "
+        "INSERT INTO payees (payee_name, address) SELECT "
+        "  CASE i % 5 WHEN 0 THEN 'Societe Elan Sud ' WHEN 1 THEN 'Bolt Industries ' "
+        "  WHEN 2 THEN 'Cora Import Export ' WHEN 3 THEN 'Medina Textiles ' ELSE 'Ben Omrane Freres ' END || i, "
+        "  'Rue ' || i || ', Tunis' FROM seq");
+    conn.execute(
+        "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 40) "
+        "INSERT INTO drawers (drawer_name, bank_name, account_number, currency) SELECT "
+        "  'Tireur ' || i, CASE i % 4 WHEN 0 THEN 'BIAT' WHEN 1 THEN 'Banque Zitouna' "
+        "  WHEN 2 THEN 'Attijari Bank' ELSE 'STB' END, printf('%020d', i * 7919), 'TND' FROM seq");
+    conn.execute(
+        "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < ?) "
+        "INSERT INTO drafts (serial, date, payee_id, drawer_id, amount, due_date, invoice_date, "
+        "  invoice_number, purpose, status, created_at) SELECT "
+        "  'BD-' || (20200101000000 + i * 37), "
+        "  printf('%02d/%02d/%04d', 1 + i % 28, 1 + i % 12, 2020 + i % 6), "
+        "  1 + i % 500, 1 + i % 40, (i * 7919 % 100000000) / 1000.0, "
+        "  printf('%02d/%02d/%04d', 1 + (i * 3) % 28, 1 + (i * 5) % 12, 2021 + i % 6), "
+        "  printf('%02d/%02d/%04d', 1 + i % 28, 1 + i % 12, 2020 + i % 6), "
+        "  'F-' || (i * 13 % 99991), 'Marchandises', "
+        "  CASE i % 4 WHEN 0 THEN 'Active' WHEN 1 THEN 'Paid' WHEN 2 THEN 'En cours' ELSE 'Expired' END, "
+        "  '01/01/2024 10:00:00' FROM seq",
+        {n});
+    tx.commit();
+}
+
+// One started main window per register size, kept for the whole run.
+struct Register {
+    bank_draft::testing::TempAppDir dir;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<BankDraftApp> app;
+};
+
+// Emptied before the QApplication goes.
+std::map<std::int64_t, std::unique_ptr<Register>> registers;
+
+Register& register_of(std::int64_t n)
+{
+    auto& r = registers[n];
+    if (!r) {
+        r = std::make_unique<Register>();
+        init_db();
+        fill(n);
+        r->window = std::make_unique<MainWindow>();
+        r->app = std::make_unique<BankDraftApp>(r->window.get());
+    }
+    init_paths(r->dir.path());
+    return *r;
+}
+
+double peak_rss_mb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024.0;
+        }
+        status.ignore(1 << 10, '\n');
+    }
+    return 0;
+}
+
+void BM_LoadDrafts(benchmark::State& state, const char* search)
+{
+    Register& r = register_of(state.range(0));
+    {
+        QSignalBlocker quiet(r.app->search_var);
+        r.app->search_var->setText(QString::fromLatin1(search));
+    }
+    for (auto _ : state)
+        r.app->load_drafts();
+    state.counters["rows"] = r.app->tree->row_count();
+    state.counters["peak_rss_MB"] = peak_rss_mb();
+}
+
+// The same reload followed by the repaint the user sees.
+void BM_LoadDraftsAndPaint(benchmark::State& state)
+{
+    Register& r = register_of(state.range(0));
+    {
+        QSignalBlocker quiet(r.app->search_var);
+        r.app->search_var->setText(QStringLiteral("a"));
+    }
+    for (auto _ : state) {
+        r.app->load_drafts();
+        r.app->tree->viewport()->repaint();
+    }
+    state.counters["rows"] = r.app->tree->row_count();
+}
+
+BENCHMARK_CAPTURE(BM_LoadDrafts, empty_search, "")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDrafts, one_letter, "a")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDrafts, no_match, "zq")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDraftsAndPaint)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    registers.clear();
+    return 0;
+}
