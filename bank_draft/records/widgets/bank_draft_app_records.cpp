@@ -5,7 +5,6 @@
 #include "records/draft_list_query.h"
 #include "store/database.h"
 #include "translations.h"
-#include "widgets/command_guard.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
 
@@ -21,9 +20,9 @@ void BankDraftApp::_build_drafts_tab(QWidget* tab)
     layout->setContentsMargins(0, 0, 0, 0);
     tree = new DraftList(tab);
     layout->addWidget(tree);
-    QObject::connect(tree, &DraftList::double_clicked, tree, [this] { run_command(root, [this] { edit_draft(); }); });
-    QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, tree,
-                     [this] { run_command(root, [this] { _on_tree_select(); }); });
+    QObject::connect(tree, &DraftList::double_clicked, _ctx.get(), [this] { _run([this] { edit_draft(); }); });
+    QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, _ctx.get(),
+                     [this] { _run([this] { _on_tree_select(); }); });
 }
 
 void BankDraftApp::_relabel_drafts_tab() { tree->relabel(); }

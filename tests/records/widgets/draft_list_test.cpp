@@ -160,6 +160,14 @@ TEST_F(DraftListTest, DoubleClickEditsTheSelection)
     QCoreApplication::processEvents();
     EXPECT_EQ(app->get_selected_id(), 3);
     EXPECT_EQ(title, QStringLiteral("Edit Bill of Exchange"));
+
+    // On empty space with a row selected: that row is edited, still selected.
+    title.clear();
+    closer.start(10);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, QPoint(20, tree->viewport()->height() - 5));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->get_selected_id(), 3);
+    EXPECT_EQ(title, QStringLiteral("Edit Bill of Exchange"));
 }
 
 TEST_F(DraftListTest, AFailedReloadKeepsTheListAndSaysWhy)
