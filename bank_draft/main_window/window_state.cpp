@@ -6,9 +6,27 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 
 namespace bank_draft {
+
+namespace {
+
+// A window saved on a screen that is no longer attached would open where
+// nobody can reach it: some of it must show on one of today's screens.
+bool reachable(const WindowGeometry& g)
+{
+    const QRect window(g.left, g.top, g.width, g.height);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect seen = screen->geometry().intersected(window);
+        if (seen.width() >= 100 && seen.height() >= 50)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void BankDraftApp::_apply_geometry()
 {
@@ -17,6 +35,8 @@ void BankDraftApp::_apply_geometry()
     std::optional<WindowGeometry> g;
     if (WIN_GEOM)
         g = parse_geometry(*WIN_GEOM, size.width(), size.height());
+    if (g && !reachable(*g))
+        g.reset();
     const WindowGeometry use = g.value_or(default_geometry(size.width(), size.height()));
     root->resize(use.width, use.height);
     root->move(use.left, use.top);

@@ -125,6 +125,11 @@ TEST_F(WindowGeometryTest, NoOrInvalidGeometryGivesTheCentredDefault)
     restart();
     EXPECT_EQ(LANG, "en");
     EXPECT_EQ(shown(), centred);
+
+    // Saved on a screen that is gone: out of reach, so centred instead.
+    dir.write("bank_draft_config.json", R"({"main_geom": "1000x600+5000+40"})");
+    restart();
+    EXPECT_EQ(shown(), centred);
 }
 
 }  // namespace
