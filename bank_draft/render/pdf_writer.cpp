@@ -314,8 +314,22 @@ void PdfWriter::draw_text(std::string_view utf8, double x, double y, bool bold, 
 
 void PdfWriter::save(const std::string& path)
 {
-    HPDF_SaveToFile(impl_->doc, path.c_str());
+    HPDF_SaveToStream(impl_->doc);
     impl_->check("file");
+    std::vector<HPDF_BYTE> bytes(HPDF_GetStreamSize(impl_->doc));
+    HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
+    HPDF_ResetStream(impl_->doc);
+    HPDF_ReadFromStream(impl_->doc, bytes.data(), &size);
+    impl_->check("file");
+    // Written into the file as it stands, without truncating it: truncating a
+    // file and writing it again makes ext4 flush it to disk on close.
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    if (!f)
+        throw Error("The bill PDF cannot be written: the file " + path + " cannot be opened.");
+    const bool written = std::fwrite(bytes.data(), 1, size, f) == size;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed)
+        throw Error("The bill PDF cannot be written to " + path + ".");
 }
 
 bool PdfWriter::used_unicode_font() const { return impl_->used_unicode; }
