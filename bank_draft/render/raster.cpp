@@ -46,7 +46,9 @@ RgbImage copy_rgb(fz_context* ctx, fz_pixmap* pix)
     img.width = fz_pixmap_width(ctx, pix);
     img.height = fz_pixmap_height(ctx, pix);
     img.stride = img.width * 3;
-    img.pixels.resize(static_cast<std::size_t>(img.stride) * img.height);
+    const std::size_t size = static_cast<std::size_t>(img.stride) * img.height;
+    img.pixels.reserve(size + RgbImage::SLACK);
+    img.pixels.resize(size);
     const unsigned char* src = fz_pixmap_samples(ctx, pix);
     const std::ptrdiff_t src_stride = fz_pixmap_stride(ctx, pix);
     if (fz_pixmap_components(ctx, pix) == 3) {

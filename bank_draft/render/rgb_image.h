@@ -12,6 +12,10 @@ struct RgbImage {
     int stride = 0;
     std::vector<unsigned char> pixels;
 
+    // Vector code may read a few bytes past the last row: images made here
+    // keep this much spare capacity after their pixels.
+    static constexpr std::size_t SLACK = 64;
+
     const unsigned char* row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * stride; }
 };
 
