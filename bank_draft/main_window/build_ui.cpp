@@ -69,7 +69,7 @@ private:
     QToolBar* bar_;
 };
 
-// Width of an entry holding `chars` digits, like a Tk entry's character width.
+// Width of an entry that holds `chars` digits.
 void set_char_width(QLineEdit* edit, int chars)
 {
     const int text = edit->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0')));
