@@ -8,29 +8,37 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace bank_draft {
 namespace {
 
-constexpr std::string_view kListSelect =
-    "SELECT d.id, d.amount, d.serial, d.date, d.due_date, p.payee_name, dr.currency, "
-    "dr.bank_name, dr.drawer_name, d.invoice_number, d.invoice_date, d.status "
-    "FROM drafts d "
-    "LEFT JOIN payees p ON d.payee_id = p.id "
-    "LEFT JOIN drawers dr ON d.drawer_id = dr.id ";
+// The payees and drawers are read once each; the drafts then carry only
+// their references. A join would look both up again for every draft, and
+// test the names of a payee or drawer once per draft that names it: the two
+// cost more than half of a 100,000-draft reload.
+constexpr const char* kPayees = "SELECT id, payee_name FROM payees";
+constexpr const char* kDrawers = "SELECT id, currency, bank_name, drawer_name FROM drawers";
 
+constexpr std::string_view kDrafts =
+    "SELECT d.id, d.amount, d.payee_id, d.drawer_id, d.serial, d.date, d.due_date, "
+    "d.invoice_number, d.invoice_date, d.status FROM drafts d ";
+
+// The seven tests, each on the one bound pattern. The payee's name and the
+// drawer's bank and name are tested on their own rows; a draft matches when
+// it names a payee or drawer that matched. One whose payee or drawer is gone
+// names none, as a LEFT JOIN would give it null names.
 constexpr std::string_view kSearchWhere =
-    "WHERE p.payee_name LIKE ? OR d.serial LIKE ? OR dr.bank_name LIKE ? "
-    "OR dr.drawer_name LIKE ? OR d.serial LIKE ? OR d.invoice_number LIKE ? "
-    "OR d.due_date LIKE ? ";
+    "WHERE d.payee_id IN (SELECT p.id FROM payees p WHERE p.payee_name LIKE ?1) "
+    "OR d.serial LIKE ?1 "
+    "OR d.drawer_id IN (SELECT dr.id FROM drawers dr WHERE dr.bank_name LIKE ?1 OR dr.drawer_name LIKE ?1) "
+    "OR d.serial LIKE ?1 OR d.invoice_number LIKE ?1 OR d.due_date LIKE ?1 ";
 
 constexpr std::string_view kOrder = "ORDER BY d.id DESC";
 
-constexpr int kSearchTests = 7;
-constexpr int kFirstTextColumn = 2;
+constexpr int kFirstOwnText = 4;
 
 // A column read the way value_text and value_number read a Value, without
 // building one. The list reads a million cells per 100,000 drafts: each is
@@ -71,15 +79,66 @@ double value_amount_of(sqlite3_value* v)
     }
 }
 
-struct StatementGuard {
-    sqlite3_stmt* st = nullptr;
-    ~StatementGuard() { sqlite3_finalize(st); }
+// A reference column: only an integer can equal a payee's or drawer's id.
+std::optional<std::int64_t> value_ref_of(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) != SQLITE_INTEGER)
+        return std::nullopt;
+    return sqlite3_value_int64(v);
+}
+
+class ListStatement {
+public:
+    ListStatement(sqlite3* db, std::string_view sql) : db_(db)
+    {
+        if (int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st_, nullptr); rc != SQLITE_OK)
+            throw_db_error(db, rc);
+    }
+    ~ListStatement() { sqlite3_finalize(st_); }
+    ListStatement(const ListStatement&) = delete;
+    ListStatement& operator=(const ListStatement&) = delete;
+
+    void bind(int index, const std::string& text)
+    {
+        if (int rc = sqlite3_bind_text(st_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            rc != SQLITE_OK)
+            throw_db_error(db_, rc);
+    }
+    bool step()
+    {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throw_db_error(db_, rc);
+        return false;
+    }
+    sqlite3_value* value(int col) const { return sqlite3_column_value(st_, col); }
+    int columns() const { return sqlite3_column_count(st_); }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
 };
 
-// The list's own connection to DB_PATH, with the same rules as Connection
-// (foreign keys on, a 5-second wait for a lock) but without SQLite's lock
-// around every call, a sixth of a 100,000-row reload. It never leaves the
-// thread that opened it. The file is not created when it has gone.
+// The three reads see one state of the file: a draft saved in between by
+// another program cannot name a payee the first read did not see.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(sqlite3* db) : db_(db)
+    {
+        if (int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            throw_db_error(db, rc);
+    }
+    // Nothing was written: ending it cannot lose anything.
+    ~ReadTransaction() { sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    sqlite3* db_;
+};
+
 class ListConnection {
 public:
     ListConnection()
@@ -107,15 +166,69 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+DraftListRows run_list_query(sqlite3* db, std::string_view search)
+{
+    const std::string text = trimmed(search);
+    std::string sql(kDrafts);
+    if (!text.empty())
+        sql += kSearchWhere;
+    sql += kOrder;
+
+    DraftListRows rows;
+    std::string scratch;
+    std::string scratch2;
+    std::string scratch3;
+    ReadTransaction snapshot(db);
+    {
+        ListStatement st(db, kPayees);
+        while (st.step())
+            if (auto id = value_ref_of(st.value(0)))
+                rows.add_payee(*id, value_text_of(st.value(1), scratch));
+    }
+    {
+        ListStatement st(db, kDrawers);
+        while (st.step())
+            if (auto id = value_ref_of(st.value(0)))
+                rows.add_drawer(*id, value_text_of(st.value(1), scratch), value_text_of(st.value(2), scratch2),
+                                value_text_of(st.value(3), scratch3));
+    }
+    ListStatement st(db, sql);
+    if (!text.empty())
+        st.bind(1, "%" + text + "%");
+    const int columns = st.columns();
+    while (st.step()) {
+        // d.id is the INTEGER PRIMARY KEY: never null, always an integer.
+        rows.begin_row(sqlite3_value_int64(st.value(0)), value_amount_of(st.value(1)), value_ref_of(st.value(2)),
+                       value_ref_of(st.value(3)));
+        for (int c = kFirstOwnText; c < columns; ++c)
+            rows.add_text(value_text_of(st.value(c), scratch));
+    }
+    return rows;
+}
+
 }  // namespace
+
+std::string DraftListRows::span_text(Span s) const { return std::string(buffer_.get() + s.start, s.end - s.start); }
 
 std::string DraftListRows::text(std::size_t row, DraftListCell cell) const
 {
     const Row& r = rows_[row];
-    if (cell == kAmount)
-        return amount_cell_text(r.amount);
-    const std::size_t i = cell < kAmount ? cell : cell - 1;
-    return std::string(buffer_.get() + r.start[i], r.start[i + 1] - r.start[i]);
+    auto own = [&](std::size_t i) { return span_text({r.start[i], r.start[i + 1]}); };
+    const Drawer* drawer = r.drawer == kNone ? nullptr : &drawers_[r.drawer];
+    switch (cell) {
+    case kSerial: return own(0);
+    case kDate: return own(1);
+    case kDueDate: return own(2);
+    case kPayee: return r.payee == kNone ? std::string() : span_text(payees_[r.payee]);
+    case kAmount: return amount_cell_text(r.amount);
+    case kCurrency: return drawer ? span_text(drawer->currency) : std::string();
+    case kBank: return drawer ? span_text(drawer->bank) : std::string();
+    case kDrawer: return drawer ? span_text(drawer->name) : std::string();
+    case kInvoiceNumber: return own(3);
+    case kInvoiceDate: return own(4);
+    case kStatus: return own(5);
+    default: return {};
+    }
 }
 
 std::optional<std::size_t> DraftListRows::find(std::int64_t id) const
@@ -126,15 +239,7 @@ std::optional<std::size_t> DraftListRows::find(std::int64_t id) const
     return std::nullopt;
 }
 
-void DraftListRows::begin_row(std::int64_t id, double amount)
-{
-    Row& r = rows_.emplace_back();
-    r.id = id;
-    r.amount = amount;
-    filled_ = 0;
-}
-
-void DraftListRows::add_text(std::string_view text)
+DraftListRows::Span DraftListRows::store(std::string_view text)
 {
     if (used_ + text.size() > capacity_) {
         if (used_ + text.size() > std::numeric_limits<std::uint32_t>::max())
@@ -146,51 +251,52 @@ void DraftListRows::add_text(std::string_view text)
         buffer_ = std::move(bigger);
         capacity_ = grown;
     }
-    Row& r = rows_.back();
-    r.start[filled_++] = static_cast<std::uint32_t>(used_);
+    const Span s{static_cast<std::uint32_t>(used_), static_cast<std::uint32_t>(used_ + text.size())};
     if (!text.empty())
         std::memcpy(buffer_.get() + used_, text.data(), text.size());
     used_ += text.size();
-    r.start[kTexts] = static_cast<std::uint32_t>(used_);
+    return s;
 }
 
-namespace {
-
-DraftListRows run_list_query(sqlite3* db, std::string_view search)
+void DraftListRows::add_payee(std::int64_t id, std::string_view name)
 {
-    const std::string text = trimmed(search);
-    std::string sql(kListSelect);
-    if (!text.empty())
-        sql += kSearchWhere;
-    sql += kOrder;
-
-    StatementGuard g;
-    if (int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &g.st, nullptr); rc != SQLITE_OK)
-        throw_db_error(db, rc);
-    if (!text.empty()) {
-        const std::string pattern = "%" + text + "%";
-        for (int i = 1; i <= kSearchTests; ++i)
-            if (int rc = sqlite3_bind_text(g.st, i, pattern.data(), static_cast<int>(pattern.size()), SQLITE_TRANSIENT);
-                rc != SQLITE_OK)
-                throw_db_error(db, rc);
-    }
-
-    DraftListRows rows;
-    std::string scratch;
-    const int columns = sqlite3_column_count(g.st);
-    int rc = SQLITE_OK;
-    while ((rc = sqlite3_step(g.st)) == SQLITE_ROW) {
-        // d.id is the INTEGER PRIMARY KEY: never null, always an integer.
-        rows.begin_row(sqlite3_column_int64(g.st, 0), value_amount_of(sqlite3_column_value(g.st, 1)));
-        for (int c = kFirstTextColumn; c < columns; ++c)
-            rows.add_text(value_text_of(sqlite3_column_value(g.st, c), scratch));
-    }
-    if (rc != SQLITE_DONE)
-        throw_db_error(db, rc);
-    return rows;
+    payee_index_[id] = static_cast<std::uint32_t>(payees_.size());
+    payees_.push_back(store(name));
 }
 
-}  // namespace
+void DraftListRows::add_drawer(std::int64_t id, std::string_view currency, std::string_view bank, std::string_view name)
+{
+    drawer_index_[id] = static_cast<std::uint32_t>(drawers_.size());
+    Drawer d;
+    d.currency = store(currency);
+    d.bank = store(bank);
+    d.name = store(name);
+    drawers_.push_back(d);
+}
+
+void DraftListRows::begin_row(std::int64_t id, double amount, std::optional<std::int64_t> payee_id,
+                              std::optional<std::int64_t> drawer_id)
+{
+    Row& r = rows_.emplace_back();
+    r.id = id;
+    r.amount = amount;
+    if (payee_id)
+        if (auto it = payee_index_.find(*payee_id); it != payee_index_.end())
+            r.payee = it->second;
+    if (drawer_id)
+        if (auto it = drawer_index_.find(*drawer_id); it != drawer_index_.end())
+            r.drawer = it->second;
+    r.start.fill(static_cast<std::uint32_t>(used_));
+    filled_ = 0;
+}
+
+void DraftListRows::add_text(std::string_view text)
+{
+    Row& r = rows_.back();
+    const Span s = store(text);
+    r.start[filled_] = s.start;
+    r.start[++filled_] = s.end;
+}
 
 DraftListRows query_draft_list(Connection& conn, std::string_view search)
 {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace bank_draft {
@@ -21,33 +22,56 @@ enum DraftListCell : std::size_t {
 
 // The rows of one list query, in the order received. Every text lives in one
 // shared buffer, so that a register of 100,000 drafts is a few allocations
-// rather than a million, to fill and to free.
+// rather than a million, to fill and to free; a payee's or drawer's texts are
+// kept once, however many drafts name them.
 class DraftListRows {
 public:
     std::size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }
     std::int64_t id(std::size_t row) const { return rows_[row].id; }
-    // The cell as the list shows it: the stored text, empty for a null; the
-    // amount in its three-decimal display form of the current language,
-    // empty for a null or zero amount.
+    // The cell as the list shows it: the stored text, empty for a null or
+    // for a payee or drawer that no longer exists; the amount in its
+    // three-decimal display form of the current language, empty for a null
+    // or zero amount.
     std::string text(std::size_t row, DraftListCell cell) const;
     // The row showing draft `id`, if any.
     std::optional<std::size_t> find(std::int64_t id) const;
 
-    // Building, one row at a time.
-    void begin_row(std::int64_t id, double amount);
-    void add_text(std::string_view text);  // the cells other than the amount, in order
+    // Building: the payees and drawers first, then the drafts.
+    void add_payee(std::int64_t id, std::string_view name);
+    void add_drawer(std::int64_t id, std::string_view currency, std::string_view bank, std::string_view name);
+    // `payee_id` and `drawer_id` are none when the draft names none.
+    void begin_row(std::int64_t id, double amount, std::optional<std::int64_t> payee_id,
+                   std::optional<std::int64_t> drawer_id);
+    // The draft's own texts, in order: serial, date, due date, invoice
+    // number, invoice date, status.
+    void add_text(std::string_view text);
 
 private:
-    // Texts of the ten cells other than the amount, as offsets into buffer_;
-    // a cell ends where the next one starts.
-    static constexpr std::size_t kTexts = kDraftListCells - 1;
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    static constexpr std::size_t kOwnTexts = 6;
+    struct Span {
+        std::uint32_t start = 0;
+        std::uint32_t end = 0;
+    };
     struct Row {
         std::int64_t id = 0;
         double amount = 0;
-        std::array<std::uint32_t, kTexts + 1> start{};
+        std::uint32_t payee = kNone;   // index into payees_
+        std::uint32_t drawer = kNone;  // index into drawers_
+        std::array<std::uint32_t, kOwnTexts + 1> start{};  // a text ends where the next starts
     };
+    struct Drawer {
+        Span currency, bank, name;
+    };
+    Span store(std::string_view text);
+    std::string span_text(Span s) const;
+
     std::vector<Row> rows_;
+    std::vector<Span> payees_;
+    std::vector<Drawer> drawers_;
+    std::unordered_map<std::int64_t, std::uint32_t> payee_index_;
+    std::unordered_map<std::int64_t, std::uint32_t> drawer_index_;
     // Grown by hand: std::string's append costs a tenth of a large reload.
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
@@ -58,6 +82,7 @@ private:
 // Every draft, newest id first, that matches `search` (trimmed; empty lists
 // everything). The trimmed text, wrapped in '%', is bound to seven LIKE tests:
 // payee name, serial, bank, drawer, serial again, invoice number, due date.
+// A draft whose payee or drawer is gone matches none of that one's tests.
 DraftListRows query_draft_list(Connection& conn, std::string_view search);
 
 // The same on its own connection to DB_PATH.
