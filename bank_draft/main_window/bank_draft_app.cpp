@@ -77,11 +77,20 @@ void BankDraftApp::rebuild_ui()
 void BankDraftApp::_on_tab_changed(int index)
 {
     switch (index) {
-    case 1: load_monthly_totals(); break;
-    case 2: load_payee_monthly_totals(); break;
-    case 3: load_status_totals(); break;
-    case 4: _draw_chart(); break;
-    default: break;  // the drafts tab keeps its list
+        case 1:
+            load_monthly_totals();
+            break;
+        case 2:
+            load_payee_monthly_totals();
+            break;
+        case 3:
+            load_status_totals();
+            break;
+        case 4:
+            _draw_chart();
+            break;
+        default:
+            break;  // the drafts tab keeps its list
     }
 }
 

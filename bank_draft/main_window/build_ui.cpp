@@ -3,13 +3,13 @@
 #include "app_paths.h"
 #include "main_window.h"
 #include "offsets.h"
+#include "records/widgets/draft_list.h"
 #include "settings.h"
 #include "shortcuts.h"
 #include "translations.h"
 #include "ui_text.h"
 #include "widgets/qt_text.h"
 #include "widgets/table_style.h"
-#include "records/widgets/draft_list.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -127,14 +127,20 @@ void BankDraftApp::build_ui()
         [this](ShortcutCommand command) -> std::function<void()> {
             std::function<void()> run;
             switch (command) {
-            case ShortcutCommand::New: run = [this] { new_draft(); }; break;
-            case ShortcutCommand::Edit: run = [this] { edit_draft(); }; break;
-            case ShortcutCommand::Print:
-                if (!print_available)
-                    return {};
-                run = [this] { print_draft(); };
-                break;
-            case ShortcutCommand::Delete: run = [this] { delete_draft(); }; break;
+                case ShortcutCommand::New:
+                    run = [this] { new_draft(); };
+                    break;
+                case ShortcutCommand::Edit:
+                    run = [this] { edit_draft(); };
+                    break;
+                case ShortcutCommand::Print:
+                    if (!print_available)
+                        return {};
+                    run = [this] { print_draft(); };
+                    break;
+                case ShortcutCommand::Delete:
+                    run = [this] { delete_draft(); };
+                    break;
             }
             // The key's own handling may reload the list and drop the selection
             // (Delete in the search field removes a character): the command
@@ -163,7 +169,8 @@ void BankDraftApp::_build_toolbar(QVBoxLayout* outer)
         b = new QPushButton(bar);
         b->setAutoDefault(false);
         l.add(b, 2, 2);
-        QObject::connect(b, &QPushButton::clicked, ctx, [this, command] { _run([this, command] { (this->*command)(); }); });
+        QObject::connect(b, &QPushButton::clicked, ctx,
+                         [this, command] { _run([this, command] { (this->*command)(); }); });
     };
     button(btn_new, &BankDraftApp::new_draft);
     button(btn_edit, &BankDraftApp::edit_draft);
@@ -225,8 +232,12 @@ void BankDraftApp::_build_toolbar(QVBoxLayout* outer)
 void BankDraftApp::_relabel_toolbar()
 {
     const std::pair<QPushButton*, const char*> buttons[] = {
-        {btn_new, "btn_new"},         {btn_edit, "btn_edit"},       {btn_delete, "btn_delete"},
-        {btn_print, "btn_print"},     {btn_preview, "btn_preview"}, {btn_refresh, "btn_refresh"},
+        {btn_new, "btn_new"},
+        {btn_edit, "btn_edit"},
+        {btn_delete, "btn_delete"},
+        {btn_print, "btn_print"},
+        {btn_preview, "btn_preview"},
+        {btn_refresh, "btn_refresh"},
         {btn_load_layout, "btn_load_layout"},
     };
     for (const auto& [b, key] : buttons)

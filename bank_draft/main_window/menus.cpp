@@ -49,7 +49,8 @@ void BankDraftApp::build_menubar()
     QObject* ctx = _ctx.get();
     auto entry = [&](QMenu* menu, const char* key, const char* accelerator, void (BankDraftApp::*command)()) {
         QAction* action = menu->addAction(entry_text(key, accelerator));
-        QObject::connect(action, &QAction::triggered, ctx, [this, command] { _run([this, command] { (this->*command)(); }); });
+        QObject::connect(action, &QAction::triggered, ctx,
+                         [this, command] { _run([this, command] { (this->*command)(); }); });
         return action;
     };
 

@@ -12,10 +12,14 @@ std::optional<ShortcutCommand> shortcut_command(const QKeyEvent& event)
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
     if (mods == Qt::ControlModifier) {
         switch (event.key()) {
-        case Qt::Key_N: return ShortcutCommand::New;
-        case Qt::Key_E: return ShortcutCommand::Edit;
-        case Qt::Key_P: return ShortcutCommand::Print;
-        default: return std::nullopt;
+            case Qt::Key_N:
+                return ShortcutCommand::New;
+            case Qt::Key_E:
+                return ShortcutCommand::Edit;
+            case Qt::Key_P:
+                return ShortcutCommand::Print;
+            default:
+                return std::nullopt;
         }
     }
     if (mods == Qt::NoModifier && event.key() == Qt::Key_Delete)
@@ -51,8 +55,8 @@ bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() != QEvent::KeyPress)
         return false;
-    if (event == current_press_ && current_receiver_ && watched != current_receiver_
-        && is_ancestor_or_self(watched, current_receiver_)) {
+    if (event == current_press_ && current_receiver_ && watched != current_receiver_ &&
+        is_ancestor_or_self(watched, current_receiver_)) {
         current_receiver_ = watched;  // the same key, passed on to a parent
         return false;
     }

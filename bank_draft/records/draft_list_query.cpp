@@ -48,18 +48,18 @@ constexpr int kFirstOwnText = 4;
 std::string_view value_text_of(sqlite3_value* v, std::string& scratch)
 {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_INTEGER:
-        scratch = value_text(Value{static_cast<std::int64_t>(sqlite3_value_int64(v))});
-        return scratch;
-    case SQLITE_FLOAT:
-        scratch = value_text(Value{sqlite3_value_double(v)});
-        return scratch;
-    default: {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return {p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v))};
-    }
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER:
+            scratch = value_text(Value{static_cast<std::int64_t>(sqlite3_value_int64(v))});
+            return scratch;
+        case SQLITE_FLOAT:
+            scratch = value_text(Value{sqlite3_value_double(v)});
+            return scratch;
+        default: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return {p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v))};
+        }
     }
 }
 
@@ -67,15 +67,15 @@ std::string_view value_text_of(sqlite3_value* v, std::string& scratch)
 double value_amount_of(sqlite3_value* v)
 {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return sqlite3_value_double(v);
-    case SQLITE_NULL:
-        return 0;
-    default: {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return value_number(std::string(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v))));
-    }
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            return sqlite3_value_double(v);
+        case SQLITE_NULL:
+            return 0;
+        default: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return value_number(std::string(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v))));
+        }
     }
 }
 
@@ -216,18 +216,30 @@ std::string DraftListRows::text(std::size_t row, DraftListCell cell) const
     auto own = [&](std::size_t i) { return span_text({r.start[i], r.start[i + 1]}); };
     const Drawer* drawer = r.drawer == kNone ? nullptr : &drawers_[r.drawer];
     switch (cell) {
-    case kSerial: return own(0);
-    case kDate: return own(1);
-    case kDueDate: return own(2);
-    case kPayee: return r.payee == kNone ? std::string() : span_text(payees_[r.payee]);
-    case kAmount: return amount_cell_text(r.amount);
-    case kCurrency: return drawer ? span_text(drawer->currency) : std::string();
-    case kBank: return drawer ? span_text(drawer->bank) : std::string();
-    case kDrawer: return drawer ? span_text(drawer->name) : std::string();
-    case kInvoiceNumber: return own(3);
-    case kInvoiceDate: return own(4);
-    case kStatus: return own(5);
-    default: return {};
+        case kSerial:
+            return own(0);
+        case kDate:
+            return own(1);
+        case kDueDate:
+            return own(2);
+        case kPayee:
+            return r.payee == kNone ? std::string() : span_text(payees_[r.payee]);
+        case kAmount:
+            return amount_cell_text(r.amount);
+        case kCurrency:
+            return drawer ? span_text(drawer->currency) : std::string();
+        case kBank:
+            return drawer ? span_text(drawer->bank) : std::string();
+        case kDrawer:
+            return drawer ? span_text(drawer->name) : std::string();
+        case kInvoiceNumber:
+            return own(3);
+        case kInvoiceDate:
+            return own(4);
+        case kStatus:
+            return own(5);
+        default:
+            return {};
     }
 }
 

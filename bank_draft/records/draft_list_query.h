@@ -15,8 +15,17 @@ class Connection;
 
 // The display texts of a draft list row after its id, in column order.
 enum DraftListCell : std::size_t {
-    kSerial, kDate, kDueDate, kPayee, kAmount, kCurrency,
-    kBank, kDrawer, kInvoiceNumber, kInvoiceDate, kStatus,
+    kSerial,
+    kDate,
+    kDueDate,
+    kPayee,
+    kAmount,
+    kCurrency,
+    kBank,
+    kDrawer,
+    kInvoiceNumber,
+    kInvoiceDate,
+    kStatus,
     kDraftListCells
 };
 
@@ -57,8 +66,8 @@ private:
     struct Row {
         std::int64_t id = 0;
         double amount = 0;
-        std::uint32_t payee = kNone;   // index into payees_
-        std::uint32_t drawer = kNone;  // index into drawers_
+        std::uint32_t payee = kNone;                       // index into payees_
+        std::uint32_t drawer = kNone;                      // index into drawers_
         std::array<std::uint32_t, kOwnTexts + 1> start{};  // a text ends where the next starts
     };
     struct Drawer {

@@ -57,8 +57,8 @@ protected:
         conn.execute(insert, {std::int64_t{4}, "S-004", "04/02/2025", std::int64_t{1}, std::int64_t{2}, Value{},
                               "30/06/2027", Value{}, Value{}, "Cancelled"});
         conn.execute("PRAGMA foreign_keys = OFF");
-        conn.execute(insert, {std::int64_t{5}, Value{}, "05/02/2025", std::int64_t{99}, std::int64_t{99}, 7.0,
-                              Value{}, Value{}, Value{}, "Paid"});
+        conn.execute(insert, {std::int64_t{5}, Value{}, "05/02/2025", std::int64_t{99}, std::int64_t{99}, 7.0, Value{},
+                              Value{}, Value{}, "Paid"});
     }
 };
 
@@ -70,7 +70,7 @@ TEST_F(DraftListQueryTest, ListsEveryDraftNewestFirstWithDisplayTexts)
 
     using Cells = std::vector<std::string>;
     EXPECT_EQ(cells(rows, 4), (Cells{"S-001", "01/02/2025", "15/03/2025", "Acme Trading", "1,234.500", "TND",
-                                    "Banque Zitouna", "Ben Salah", "F-77", "28/01/2025", "Paid"}));
+                                     "Banque Zitouna", "Ben Salah", "F-77", "28/01/2025", "Paid"}));
     // Zero and null amounts show empty; a negative keeps its sign; nulls are empty.
     EXPECT_EQ(rows.text(3, kAmount), "");
     EXPECT_EQ(rows.text(1, kAmount), "");
@@ -97,24 +97,24 @@ TEST_F(DraftListQueryTest, SearchMatchesTheSevenFieldsOnly)
         std::vector<std::int64_t> expected;
     };
     const Case cases[] = {
-        {"   ", {5, 4, 3, 2, 1}},     // blanks only: everything
-        {"acme", {4, 1}},             // payee name, ASCII case ignored
-        {"  Acme  ", {4, 1}},         // trimmed before matching
-        {"zitouna", {3, 1}},          // bank
-        {"mejri", {4, 2}},            // drawer
-        {"S-00", {4, 1}},             // serial
-        {"INV/", {3}},                // invoice number
-        {"/2025", {3, 1}},            // due date, and the invoice number holding it
-        {"2024", {2}},                // serial only (the dates say 2025)
-        {"Paid", {}},                 // status is not searched
-        {"1234", {}},                 // nor the amount
-        {"28/01", {}},                // nor the invoice date
-        {"05/02/2025", {}},           // nor the date
-        {"élan", {}},                 // LIKE folds ASCII letters only: "Élan" differs
+        {"   ", {5, 4, 3, 2, 1}},  // blanks only: everything
+        {"acme", {4, 1}},          // payee name, ASCII case ignored
+        {"  Acme  ", {4, 1}},      // trimmed before matching
+        {"zitouna", {3, 1}},       // bank
+        {"mejri", {4, 2}},         // drawer
+        {"S-00", {4, 1}},          // serial
+        {"INV/", {3}},             // invoice number
+        {"/2025", {3, 1}},         // due date, and the invoice number holding it
+        {"2024", {2}},             // serial only (the dates say 2025)
+        {"Paid", {}},              // status is not searched
+        {"1234", {}},              // nor the amount
+        {"28/01", {}},             // nor the invoice date
+        {"05/02/2025", {}},        // nor the date
+        {"élan", {}},              // LIKE folds ASCII letters only: "Élan" differs
         {"Élan", {3, 2}},
-        {"%", {4, 3, 2, 1}},          // "%" keeps its meaning: any value present
-        {"S_00", {4, 1}},             // "_" is any one character
-        {"' OR 1=1 --", {}},          // bound, never spliced into the statement
+        {"%", {4, 3, 2, 1}},  // "%" keeps its meaning: any value present
+        {"S_00", {4, 1}},     // "_" is any one character
+        {"' OR 1=1 --", {}},  // bound, never spliced into the statement
     };
     Connection conn;
     for (const Case& c : cases)

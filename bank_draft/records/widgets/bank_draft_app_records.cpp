@@ -37,10 +37,7 @@ void BankDraftApp::load_drafts()
     set_status(qs(t("status_total", {{"n", n}})));
 }
 
-std::optional<std::int64_t> BankDraftApp::get_selected_id() const
-{
-    return tree ? tree->selected_id() : std::nullopt;
-}
+std::optional<std::int64_t> BankDraftApp::get_selected_id() const { return tree ? tree->selected_id() : std::nullopt; }
 
 void BankDraftApp::delete_draft()
 {

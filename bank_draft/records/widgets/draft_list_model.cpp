@@ -37,19 +37,18 @@ QVariant DraftListModel::data(const QModelIndex& index, int role) const
         return {};
     const int col = index.column();
     switch (role) {
-    case Qt::DisplayRole: {
-        const auto row = static_cast<std::size_t>(index.row());
-        return col == 0 ? QString::number(rows_.id(row))
-                        : qs(rows_.text(row, static_cast<DraftListCell>(col - 1)));
-    }
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(
-            (DRAFT_LIST_COLUMNS[static_cast<std::size_t>(col)].align_right ? Qt::AlignRight : Qt::AlignLeft)
-            | Qt::AlignVCenter));
-    case Qt::BackgroundRole:
-        return stripe_color(index.row());
-    default:
-        return {};
+        case Qt::DisplayRole: {
+            const auto row = static_cast<std::size_t>(index.row());
+            return col == 0 ? QString::number(rows_.id(row)) : qs(rows_.text(row, static_cast<DraftListCell>(col - 1)));
+        }
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::Alignment(
+                (DRAFT_LIST_COLUMNS[static_cast<std::size_t>(col)].align_right ? Qt::AlignRight : Qt::AlignLeft) |
+                Qt::AlignVCenter));
+        case Qt::BackgroundRole:
+            return stripe_color(index.row());
+        default:
+            return {};
     }
 }
 

@@ -58,8 +58,8 @@ TEST_F(DraftListTest, ShowsTwelveColumnsNewestFirstStriped)
     const QAbstractItemModel* m = tree->model();
     ASSERT_EQ(m->columnCount(), 12);
     const int widths[] = {40, 100, 90, 90, 180, 100, 65, 150, 150, 110, 90, 75};
-    const char* headings[] = {"ID", "Serial No.", "Date", "Due Date", "Payee", "Amount", "Currency",
-                              "Bank", "Drawer", "Invoice No", "Invoice Date", "Status"};
+    const char* headings[] = {"ID",       "Serial No.", "Date",   "Due Date",   "Payee",        "Amount",
+                              "Currency", "Bank",       "Drawer", "Invoice No", "Invoice Date", "Status"};
     for (int c = 0; c < 12; ++c) {
         SCOPED_TRACE(c);
         EXPECT_EQ(tree->horizontalHeader()->sectionSize(c), widths[c]);

@@ -61,8 +61,8 @@ TEST(GeometryText, DefaultIsCentredRoundedDown)
     };
     const Case cases[] = {
         {1920, 1080, {1200, 700, 360, 190}},
-        {1024, 768, {1200, 700, -88, 34}},   // 176 pixels too narrow
-        {1025, 701, {1200, 700, -88, 0}},    // -87.5 rounds down
+        {1024, 768, {1200, 700, -88, 34}},  // 176 pixels too narrow
+        {1025, 701, {1200, 700, -88, 0}},   // -87.5 rounds down
         {800, 600, {1200, 700, -200, -50}},
     };
     for (const Case& c : cases)

@@ -48,11 +48,17 @@ TEST_F(MainWindowTest, FirstStartShowsTheFrenchWindow)
     EXPECT_EQ(app->offset_x_var, nullptr) << "offset controls only in debug mode";
 
     EXPECT_EQ(app->file_menu->title(), QStringLiteral("Fichier"));
-    const std::vector<QString> file = {
-        qs(t("menu_new")) + "\tCtrl+N", qs(t("menu_edit")) + "\tCtrl+E", qs(t("menu_delete")) + "\tDel",
-        "-", qs(t("menu_manage_payees")), qs(t("menu_manage_drawers")),
-        "-", qs(t("menu_print")) + "\tCtrl+P", qs(t("menu_export")),
-        "-", qs(t("menu_exit"))};
+    const std::vector<QString> file = {qs(t("menu_new")) + "\tCtrl+N",
+                                       qs(t("menu_edit")) + "\tCtrl+E",
+                                       qs(t("menu_delete")) + "\tDel",
+                                       "-",
+                                       qs(t("menu_manage_payees")),
+                                       qs(t("menu_manage_drawers")),
+                                       "-",
+                                       qs(t("menu_print")) + "\tCtrl+P",
+                                       qs(t("menu_export")),
+                                       "-",
+                                       qs(t("menu_exit"))};
     EXPECT_EQ(entries(app->file_menu), file);
     EXPECT_EQ(entries(app->help_menu), (std::vector<QString>{qs(t("menu_help_contents")), qs(t("menu_about"))}));
 }

@@ -19,13 +19,30 @@ TEST(OffsetText, ReadsPlainDecimalNumbersOnly)
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {"1.5", 1.5},     {" -2 ", -2.0},     {"+.5", 0.5},       {"3.", 3.0},       {"1e1", 10.0},
-        {"-2.5E-1", -0.25}, {"\t7\n", 7.0},   {"0", 0.0},
+        {"1.5", 1.5},
+        {" -2 ", -2.0},
+        {"+.5", 0.5},
+        {"3.", 3.0},
+        {"1e1", 10.0},
+        {"-2.5E-1", -0.25},
+        {"\t7\n", 7.0},
+        {"0", 0.0},
         {"1,5", std::nullopt},  // a decimal comma
-        {"", std::nullopt},     {"  ", std::nullopt},  {"abc", std::nullopt}, {"1.5mm", std::nullopt},
-        {"1 5", std::nullopt},  {"--1", std::nullopt}, {"+-1", std::nullopt}, {".", std::nullopt},
-        {"1e", std::nullopt},   {"e5", std::nullopt},  {"0x10", std::nullopt}, {"1_0", std::nullopt},
-        {"inf", std::nullopt},  {"nan", std::nullopt}, {"1e999", std::nullopt},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"abc", std::nullopt},
+        {"1.5mm", std::nullopt},
+        {"1 5", std::nullopt},
+        {"--1", std::nullopt},
+        {"+-1", std::nullopt},
+        {".", std::nullopt},
+        {"1e", std::nullopt},
+        {"e5", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1_0", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1e999", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parse_offset(c.text), c.expected) << '"' << c.text << '"';
