@@ -1,12 +1,10 @@
 #include "draft_list_query.h"
 
-#include "app_paths.h"
 #include "errors.h"
 #include "store/amount_format.h"
 #include "store/database.h"
+#include "store/row_scan.h"
 #include "store/text_format.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
@@ -38,170 +36,44 @@ constexpr std::string_view kSearchWhere =
 
 constexpr std::string_view kOrder = "ORDER BY d.id DESC";
 
+// Columns of kDrafts: id, amount, payee, drawer, then the draft's own texts.
 constexpr int kFirstOwnText = 4;
+constexpr int scan_columns = 10;
 
-// A column read the way value_text and value_number read a Value, without
-// building one. The list reads a million cells per 100,000 drafts: each is
-// fetched once with sqlite3_column_value, whose value functions take no
-// lock, rather than with three sqlite3_column_* calls that each lock the
-// connection. The connection is this function's own, on this thread only.
-std::string_view value_text_of(sqlite3_value* v, std::string& scratch)
-{
-    switch (sqlite3_value_type(v)) {
-        case SQLITE_NULL:
-            return {};
-        case SQLITE_INTEGER:
-            scratch = value_text(Value{static_cast<std::int64_t>(sqlite3_value_int64(v))});
-            return scratch;
-        case SQLITE_FLOAT:
-            scratch = value_text(Value{sqlite3_value_double(v)});
-            return scratch;
-        default: {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            return {p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v))};
-        }
-    }
-}
-
-// A null or a text that is not a number reads as 0.
-double value_amount_of(sqlite3_value* v)
-{
-    switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            return sqlite3_value_double(v);
-        case SQLITE_NULL:
-            return 0;
-        default: {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            return value_number(std::string(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v))));
-        }
-    }
-}
-
-// A reference column: only an integer can equal a payee's or drawer's id.
-std::optional<std::int64_t> value_ref_of(sqlite3_value* v)
-{
-    if (sqlite3_value_type(v) != SQLITE_INTEGER)
-        return std::nullopt;
-    return sqlite3_value_int64(v);
-}
-
-class ListStatement {
-public:
-    ListStatement(sqlite3* db, std::string_view sql) : db_(db)
-    {
-        if (int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st_, nullptr); rc != SQLITE_OK)
-            throw_db_error(db, rc);
-    }
-    ~ListStatement() { sqlite3_finalize(st_); }
-    ListStatement(const ListStatement&) = delete;
-    ListStatement& operator=(const ListStatement&) = delete;
-
-    void bind(int index, const std::string& text)
-    {
-        if (int rc = sqlite3_bind_text(st_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-            rc != SQLITE_OK)
-            throw_db_error(db_, rc);
-    }
-    bool step()
-    {
-        const int rc = sqlite3_step(st_);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            throw_db_error(db_, rc);
-        return false;
-    }
-    sqlite3_value* value(int col) const { return sqlite3_column_value(st_, col); }
-    int columns() const { return sqlite3_column_count(st_); }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* st_ = nullptr;
-};
-
-// The three reads see one state of the file: a draft saved in between by
-// another program cannot name a payee the first read did not see.
-class ReadTransaction {
-public:
-    explicit ReadTransaction(sqlite3* db) : db_(db)
-    {
-        if (int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr); rc != SQLITE_OK)
-            throw_db_error(db, rc);
-    }
-    // Nothing was written: ending it cannot lose anything.
-    ~ReadTransaction() { sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); }
-    ReadTransaction(const ReadTransaction&) = delete;
-    ReadTransaction& operator=(const ReadTransaction&) = delete;
-
-private:
-    sqlite3* db_;
-};
-
-class ListConnection {
-public:
-    ListConnection()
-    {
-        int rc = sqlite3_open_v2(DB_PATH.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK) {
-            std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-            sqlite3_close(db_);
-            throw DbError(msg + ": " + DB_PATH, rc);
-        }
-        sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, 5000);
-        if (rc = sqlite3_exec(db_, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
-            std::string msg = sqlite3_errmsg(db_);
-            sqlite3_close(db_);
-            throw DbError(msg, rc);
-        }
-    }
-    ~ListConnection() { sqlite3_close(db_); }
-    ListConnection(const ListConnection&) = delete;
-    ListConnection& operator=(const ListConnection&) = delete;
-    sqlite3* handle() const { return db_; }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
-DraftListRows run_list_query(sqlite3* db, std::string_view search)
+DraftListRows run_list_query(Connection& conn, std::string_view search)
 {
     const std::string text = trimmed(search);
     std::string sql(kDrafts);
-    if (!text.empty())
+    std::vector<Value> params;
+    if (!text.empty()) {
         sql += kSearchWhere;
+        params.emplace_back("%" + text + "%");
+    }
     sql += kOrder;
 
     DraftListRows rows;
-    std::string scratch;
-    std::string scratch2;
-    std::string scratch3;
-    ReadTransaction snapshot(db);
+    // The three reads see one state of the file: a draft saved in between by
+    // another program cannot name a payee the first read did not see. Nothing
+    // is written, so the transaction is simply rolled back at the end.
+    Transaction snapshot(conn);
     {
-        ListStatement st(db, kPayees);
-        while (st.step())
-            if (auto id = value_ref_of(st.value(0)))
-                rows.add_payee(*id, value_text_of(st.value(1), scratch));
+        RowScan scan(conn, kPayees);
+        while (scan.next())
+            if (auto id = scan.integer(0))
+                rows.add_payee(*id, scan.text(1));
     }
     {
-        ListStatement st(db, kDrawers);
-        while (st.step())
-            if (auto id = value_ref_of(st.value(0)))
-                rows.add_drawer(*id, value_text_of(st.value(1), scratch), value_text_of(st.value(2), scratch2),
-                                value_text_of(st.value(3), scratch3));
+        RowScan scan(conn, kDrawers);
+        while (scan.next())
+            if (auto id = scan.integer(0))
+                rows.add_drawer(*id, scan.text(1), scan.text(2), scan.text(3));
     }
-    ListStatement st(db, sql);
-    if (!text.empty())
-        st.bind(1, "%" + text + "%");
-    const int columns = st.columns();
-    while (st.step()) {
+    RowScan scan(conn, sql, params);
+    while (scan.next()) {
         // d.id is the INTEGER PRIMARY KEY: never null, always an integer.
-        rows.begin_row(sqlite3_value_int64(st.value(0)), value_amount_of(st.value(1)), value_ref_of(st.value(2)),
-                       value_ref_of(st.value(3)));
-        for (int c = kFirstOwnText; c < columns; ++c)
-            rows.add_text(value_text_of(st.value(c), scratch));
+        rows.begin_row(scan.integer(0).value_or(0), scan.number(1), scan.integer(2), scan.integer(3));
+        for (int c = kFirstOwnText; c < scan_columns; ++c)
+            rows.add_text(scan.text(c));
     }
     return rows;
 }
@@ -312,13 +184,13 @@ void DraftListRows::add_text(std::string_view text)
 
 DraftListRows query_draft_list(Connection& conn, std::string_view search)
 {
-    return run_list_query(conn.handle(), search);
+    return run_list_query(conn, search);
 }
 
 DraftListRows load_draft_list(std::string_view search)
 {
-    ListConnection conn;
-    return run_list_query(conn.handle(), search);
+    Connection conn;
+    return run_list_query(conn, search);
 }
 
 }  // namespace bank_draft

@@ -1,7 +1,7 @@
 #include "chart_data.h"
 
 #include "group_sums.h"
-#include "row_scan.h"
+#include "store/row_scan.h"
 
 #include <algorithm>
 

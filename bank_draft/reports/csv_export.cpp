@@ -1,7 +1,7 @@
 #include "csv_export.h"
 
 #include "atomic_file.h"
-#include "row_scan.h"
+#include "store/row_scan.h"
 #include "store/database.h"
 #include "store/draft_view.h"
 

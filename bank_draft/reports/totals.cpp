@@ -2,7 +2,7 @@
 
 #include "group_sums.h"
 #include "month_names.h"
-#include "row_scan.h"
+#include "store/row_scan.h"
 #include "store/amount_format.h"
 
 #include <cmath>

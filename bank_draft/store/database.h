@@ -57,6 +57,7 @@ public:
     int column_count() const;
     Value column(int index) const;
     Row row() const;
+    sqlite3_stmt* handle() const { return stmt_; }
 
 private:
     sqlite3* db_;

@@ -6,50 +6,36 @@
 
 namespace bank_draft {
 
-RowScan::RowScan(Connection& conn, std::string_view sql) : db_(conn.handle())
+RowScan::RowScan(Connection& conn, std::string_view sql, const std::vector<Value>& params)
+    : stmt_(conn.prepare(sql))
 {
-    int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(stmt_);
-        stmt_ = nullptr;
-        throw_db_error(db_, rc);
-    }
-    scratch_.resize(static_cast<std::size_t>(sqlite3_column_count(stmt_)));
+    stmt_.bind_all(params);
+    scratch_.resize(static_cast<std::size_t>(stmt_.column_count()));
 }
 
-RowScan::~RowScan() { sqlite3_finalize(stmt_); }
+bool RowScan::next() { return stmt_.step(); }
 
-bool RowScan::next()
-{
-    int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    throw_db_error(db_, rc);
-}
-
-bool RowScan::is_null(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+bool RowScan::is_null(int col) const { return sqlite3_column_type(stmt_.handle(), col) == SQLITE_NULL; }
 
 std::string_view RowScan::text(int col)
 {
-    switch (sqlite3_column_type(stmt_, col)) {
+    switch (sqlite3_column_type(stmt_.handle(), col)) {
         case SQLITE_NULL:
             return {};
         case SQLITE_INTEGER:
         case SQLITE_FLOAT: {
             // Numbers read as the text the rest of the program gives them.
             auto& s = scratch_[static_cast<std::size_t>(col)];
-            s = value_text(sqlite3_column_type(stmt_, col) == SQLITE_INTEGER
-                               ? Value{static_cast<std::int64_t>(sqlite3_column_int64(stmt_, col))}
-                               : Value{sqlite3_column_double(stmt_, col)});
+            s = value_text(sqlite3_column_type(stmt_.handle(), col) == SQLITE_INTEGER
+                               ? Value{static_cast<std::int64_t>(sqlite3_column_int64(stmt_.handle(), col))}
+                               : Value{sqlite3_column_double(stmt_.handle(), col)});
             return s;
         }
         default: {
             // The blob accessor hands out the text's bytes without making a
             // terminated copy of it.
-            const void* p = sqlite3_column_blob(stmt_, col);
-            const int n = sqlite3_column_bytes(stmt_, col);
+            const void* p = sqlite3_column_blob(stmt_.handle(), col);
+            const int n = sqlite3_column_bytes(stmt_.handle(), col);
             return p ? std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string_view();
         }
     }
@@ -64,14 +50,14 @@ std::optional<std::string_view> RowScan::opt_text(int col)
 
 double RowScan::number(int col) const
 {
-    switch (sqlite3_column_type(stmt_, col)) {
+    switch (sqlite3_column_type(stmt_.handle(), col)) {
         case SQLITE_INTEGER:
         case SQLITE_FLOAT:
-            return sqlite3_column_double(stmt_, col);
+            return sqlite3_column_double(stmt_.handle(), col);
         case SQLITE_NULL:
             return 0.0;
         default: {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.handle(), col));
             return value_number(Value{std::string(p ? p : "")});
         }
     }
@@ -79,9 +65,9 @@ double RowScan::number(int col) const
 
 std::optional<std::int64_t> RowScan::integer(int col) const
 {
-    if (sqlite3_column_type(stmt_, col) != SQLITE_INTEGER)
+    if (sqlite3_column_type(stmt_.handle(), col) != SQLITE_INTEGER)
         return std::nullopt;
-    return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, col));
+    return static_cast<std::int64_t>(sqlite3_column_int64(stmt_.handle(), col));
 }
 
 PayeeNames::PayeeNames(Connection& conn)

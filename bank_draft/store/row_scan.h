@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/database.h"
 #include "store/value.h"
 
 #include <cstdint>
@@ -9,24 +10,14 @@
 #include <unordered_map>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace bank_draft {
 
-class Connection;
-
 // Steps through a read-only query and reads each row's columns in place,
-// without copying texts. The reports add up in memory from one such pass
-// over the drafts: SQLite's GROUP BY sorts every row first, which at 100,000
-// drafts takes twice as long as the pass itself, and a chart is drawn again
-// on every resize step.
+// without copying texts. The draft list and the reports read every draft on
+// each refresh: building a Value per cell would cost more than the query.
 class RowScan {
 public:
-    RowScan(Connection& conn, std::string_view sql);
-    ~RowScan();
-    RowScan(const RowScan&) = delete;
-    RowScan& operator=(const RowScan&) = delete;
+    RowScan(Connection& conn, std::string_view sql, const std::vector<Value>& params = {});
 
     // Moves to the next row; false after the last one. Throws DbError.
     bool next();
@@ -39,8 +30,7 @@ public:
     std::optional<std::int64_t> integer(int col) const;
 
 private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
+    Statement stmt_;
     std::vector<std::string> scratch_;  // texts of numbers, per column
 };
 
