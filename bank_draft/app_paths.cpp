@@ -16,9 +16,6 @@ std::string CONFIG_PATH;
 std::string ICON_PATH;
 bool DEBUG_MODE = false;
 
-namespace {
-
-// Paths travel as UTF-8 text; the file system needs to know it is UTF-8.
 std::filesystem::path fs_path(const std::string& utf8)
 {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
@@ -29,8 +26,6 @@ std::string utf8_of(const std::filesystem::path& p)
     auto u = p.u8string();
     return std::string(u.begin(), u.end());
 }
-
-}  // namespace
 
 void init_paths(const std::string& app_dir)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ std::string executable_dir();
 
 // True when any argument is exactly "-debug" or "--debug".
 bool debug_switch_present(const std::vector<std::string>& args);
+
+// Paths travel through the program as UTF-8 text; the file system needs to
+// be told so (on Windows a narrow path would be read in the ANSI code page).
+std::filesystem::path fs_path(const std::string& utf8);
+std::string utf8_of(const std::filesystem::path& p);
 
 // Joins a file name to a directory.
 std::string path_in(const std::string& dir, const std::string& name);

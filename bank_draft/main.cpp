@@ -49,7 +49,7 @@ int run_startup(const std::vector<std::string>& args, const StartupOptions& opti
     }
 
     std::error_code ec;
-    if (std::filesystem::is_regular_file(std::filesystem::path(std::u8string(ICON_PATH.begin(), ICON_PATH.end())), ec))
+    if (std::filesystem::is_regular_file(fs_path(ICON_PATH), ec))
         QApplication::setWindowIcon(QIcon(qs(ICON_PATH)));
 
     // The controller reads the settings, opens or migrates the database and

@@ -1,27 +1,17 @@
 #include "settings.h"
 
 #include "app_paths.h"
+#include "atomic_file.h"
 #include "number_text.h"
 #include "translations.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#include <process.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include <ostream>
 
 namespace bank_draft {
 
@@ -49,13 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-fs::path fs_path(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-std::string utf8_of(const fs::path& p)
-{
-    auto u = p.u8string();
-    return std::string(u.begin(), u.end());
-}
 
 // A JSON number, or a string holding a decimal number, as a finite double.
 std::optional<double> offset_value(const json& v)
@@ -157,68 +140,10 @@ void write_string(std::string& out, std::string_view s)
 // written as 0.0 so that the rest of the file stays readable.
 std::string number_text(double v) { return std::isfinite(v) ? round_trip_text(v) : "0.0"; }
 
-bool write_all(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-#ifdef _WIN32
-        int n = _write(fd, data.data(), static_cast<unsigned>(data.size()));
-#else
-        ssize_t n = ::write(fd, data.data(), data.size());
-#endif
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 ConfigWriteStep& write_step()
 {
-    static ConfigWriteStep step = write_all;
+    static ConfigWriteStep step = [](std::ostream& out, std::string_view data) { out << data; };
     return step;
-}
-
-// Writes `content` to a new file beside `path`, flushes it to disk and renames
-// it over `path`. On any failure the temporary file is removed and `path`
-// keeps its old content.
-bool replace_file(const std::string& path, std::string_view content)
-{
-    static unsigned counter = 0;
-#ifdef _WIN32
-    std::wstring target = fs_path(path).wstring();
-    std::wstring tmp = target + L".tmp-" + std::to_wstring(_getpid()) + L"-" + std::to_wstring(++counter);
-    int fd = _wopen(tmp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (fd < 0)
-        return false;
-    bool ok = write_step()(fd, content) && _commit(fd) == 0;
-    ok = _close(fd) == 0 && ok;
-    ok = ok && MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok)
-        _wremove(tmp.c_str());
-    return ok;
-#else
-    std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    bool ok = write_step()(fd, content) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // Make the rename itself durable; a failure here loses nothing.
-    std::string dir = utf8_of(fs_path(path).parent_path());
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
-#endif
 }
 
 }  // namespace
@@ -282,8 +207,23 @@ std::string config_json(const std::string& lang)
     return out;
 }
 
-void save_config(const std::string& lang) { replace_file(CONFIG_PATH, config_json(lang)); }
+void save_config(const std::string& lang)
+{
+    const std::string content = config_json(lang);
+    try {
+        write_file_atomically(CONFIG_PATH, [&](std::ostream& out) { write_step()(out, content); });
+    } catch (const std::exception&) {
+        // An unwritable settings file is not worth a message: the settings
+        // hold in memory for this run, and the old file stays whole.
+    }
+}
 
-void set_config_write_step(ConfigWriteStep step) { write_step() = step ? std::move(step) : ConfigWriteStep(write_all); }
+void set_config_write_step(ConfigWriteStep step)
+{
+    if (step)
+        write_step() = std::move(step);
+    else
+        write_step() = [](std::ostream& out, std::string_view data) { out << data; };
+}
 
 }  // namespace bank_draft

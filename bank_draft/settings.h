@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,9 +35,9 @@ void save_config(const std::string& lang);
 // The JSON text save_config writes.
 std::string config_json(const std::string& lang);
 
-// Test seam: the step that writes the settings text into the open temporary
-// file `fd`; returns false on failure. nullptr restores the real writer.
-using ConfigWriteStep = std::function<bool(int fd, std::string_view data)>;
+// Test seam: the step that writes the settings text into the temporary file;
+// it fails by throwing. nullptr restores the real writer.
+using ConfigWriteStep = std::function<void(std::ostream& out, std::string_view data)>;
 void set_config_write_step(ConfigWriteStep step);
 
 }  // namespace bank_draft

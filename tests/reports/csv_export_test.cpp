@@ -1,7 +1,7 @@
 #include "report_db.h"
 
 #include "errors.h"
-#include "reports/atomic_file.h"
+#include "atomic_file.h"
 #include "reports/csv_export.h"
 
 #include <gtest/gtest.h>

@@ -178,9 +178,9 @@ TEST_F(SettingsTest, AnInterruptedWriteLeavesTheOldFileAndNoTemporaryFile)
     save_config("en");
     const std::string before = dir.read("bank_draft_config.json");
     // The write stops half-way, as a full disk or a crash would leave it.
-    set_config_write_step([](int fd, std::string_view data) {
-        auto half = data.substr(0, data.size() / 2);
-        return ::write(fd, half.data(), half.size()) >= 0 && false;
+    set_config_write_step([](std::ostream& out, std::string_view data) {
+        out << data.substr(0, data.size() / 2) << std::flush;
+        throw std::runtime_error("No space left on device");
     });
     PRINT_OFFSET_X_MM = 5.0;
     save_config("fr");

@@ -1,5 +1,6 @@
 #include "atomic_file.h"
 
+#include "app_paths.h"
 #include "errors.h"
 #include "settings.h"
 
@@ -32,12 +33,6 @@ std::string errno_reason(int err)
     if (err != 0)
         return std::generic_category().message(err);
     return LANG == "fr" ? "l'ecriture a echoue" : "the data could not be written";
-}
-
-// Paths are UTF-8 throughout the program.
-std::filesystem::path fs_path(const std::string& utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 // Data that only sits in the page cache is lost with the power; the rename
