@@ -241,9 +241,9 @@ std::string plain(const TArg& value)
     return std::get<std::string>(value);
 }
 
-std::string formatted(const TArg& value, std::string_view spec)
+std::string formatted(const TArg& value, std::string_view number_format)
 {
-    if (spec == ".0f") {
+    if (number_format == ".0f") {
         if (auto* d = std::get_if<double>(&value))
             return fixed0(*d);
     }
@@ -267,14 +267,14 @@ std::string fill_placeholders(std::string_view text, const TNamed* first, const 
         std::string_view inner = text.substr(open + 1, close - open - 1);
         auto colon = inner.find(':');
         std::string_view name = inner.substr(0, colon);
-        std::string_view spec = colon == std::string_view::npos ? std::string_view{} : inner.substr(colon + 1);
+        std::string_view fmt = colon == std::string_view::npos ? std::string_view{} : inner.substr(colon + 1);
         const TArg* found = nullptr;
         for (const TNamed* it = first; it != last; ++it)
             if (it->first == name)
                 found = &it->second;
         // A placeholder with no value given stays as written.
         if (found)
-            out += formatted(*found, spec);
+            out += formatted(*found, fmt);
         else
             out.append(text.substr(open, close - open + 1));
         pos = close + 1;
