@@ -26,6 +26,15 @@ ChartFont font(int size, bool bold = false) { return ChartFont{"Segoe UI", size,
 
 double scale_max(double largest) { return largest > 0 ? largest : 1.0; }
 
+// The largest sum of a non-empty list of rows.
+double largest_sum(const std::vector<LabelledSum>& rows)
+{
+    double largest = rows.front().sum;
+    for (const auto& r : rows)
+        largest = std::max(largest, r.sum);
+    return largest;
+}
+
 template <std::size_t N>
 std::string pick(const std::array<const char*, N>& colors, std::size_t i)
 {
@@ -136,10 +145,7 @@ Drawing payee_bar_drawing(int w, int h, const std::vector<LabelledSum>& rows)
         return no_data(w, h, "No data");
     const ChartDims dims = chart_dims(w, h);
     const int n = static_cast<int>(rows.size());
-    double largest = rows.front().sum;
-    for (const auto& r : rows)
-        largest = std::max(largest, r.sum);
-    const double max_val = scale_max(largest);
+    const double max_val = scale_max(largest_sum(rows));
     const int bar_h = std::min(floor_div(dims.chart_h(), n), 40);
     const int gap = std::max(floor_div(bar_h, 4), 4);
 
@@ -173,10 +179,7 @@ Drawing yearly_bar_drawing(int w, int h, const std::vector<LabelledSum>& rows)
         return no_data(w, h, "No data");
     const ChartDims dims = chart_dims(w, h);
     const int n = static_cast<int>(rows.size());
-    double largest = rows.front().sum;
-    for (const auto& r : rows)
-        largest = std::max(largest, r.sum);
-    const double max_val = scale_max(largest);
+    const double max_val = scale_max(largest_sum(rows));
     const int bar_w = std::min(floor_div(dims.chart_w(), n), 100);
     const int gap = std::max(floor_div(bar_w, 3), 8);
     const int start_x = dims.left + floor_div(dims.chart_w() - n * (bar_w + gap) + gap, 2);

@@ -1,3 +1,4 @@
+#include "support/modal_closer.h"
 #include "records/widgets/draft_list.h"
 #include "records/widgets/draft_list_model.h"
 #include "records_fixture.h"
@@ -145,29 +146,19 @@ TEST_F(DraftListTest, DoubleClickEditsTheSelection)
     }
 
     // On a row: its first click selects it, then the edit dialog opens for it.
-    QString title;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            title = w->windowTitle();
-            w->close();
-            closer.stop();
-        }
-    });
-    closer.start(10);
+    testing::ModalCloser closer;
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row_centre(1));
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, row_centre(1));
     QCoreApplication::processEvents();
     EXPECT_EQ(app->get_selected_id(), 3);
-    EXPECT_EQ(title, QStringLiteral("Edit Bill of Exchange"));
+    EXPECT_EQ(closer.title, QStringLiteral("Edit Bill of Exchange"));
 
     // On empty space with a row selected: that row is edited, still selected.
-    title.clear();
-    closer.start(10);
+    closer.rearm();
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, QPoint(20, tree->viewport()->height() - 5));
     QCoreApplication::processEvents();
     EXPECT_EQ(app->get_selected_id(), 3);
-    EXPECT_EQ(title, QStringLiteral("Edit Bill of Exchange"));
+    EXPECT_EQ(closer.title, QStringLiteral("Edit Bill of Exchange"));
 }
 
 TEST_F(DraftListTest, AFailedReloadKeepsTheListAndSaysWhy)

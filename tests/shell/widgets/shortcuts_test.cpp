@@ -1,3 +1,4 @@
+#include "support/modal_closer.h"
 #include "main_window_fixture.h"
 
 #include "main_window/shortcuts.h"
@@ -169,18 +170,9 @@ TEST_F(ShortcutTest, NothingFiresInAnotherWindow)
 
 TEST_F(ShortcutTest, CtrlNOpensTheNewDraftDialog)
 {
-    QString title;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            title = w->windowTitle();
-            w->close();
-            closer.stop();
-        }
-    });
-    closer.start(10);
+    testing::ModalCloser closer;
     press(app->search_var, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(title, qs(t("dlg_new_title")));
+    EXPECT_EQ(closer.title, qs(t("dlg_new_title")));
 }
 
 TEST_F(ShortcutTest, CtrlPDoesNothingWhilePrintingIsAbsent)
