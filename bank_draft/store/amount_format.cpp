@@ -128,10 +128,11 @@ std::optional<DinarsMillimes> split_millimes(double value)
         return std::nullopt;
     // Read back from the figure's own digits, so the words can never say another amount.
     const std::string text = fixed_text(value, 3);
-    const bool negative = text.front() == '-';
-    const std::size_t begin = negative ? 1 : 0, dot = text.size() - 4;
-    if (dot - begin > 18)
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::size_t begin = negative ? 1 : 0;
+    if (text.size() < begin + 5 || text.size() - begin - 4 > 18)
         return std::nullopt;
+    const std::size_t dot = text.size() - 4;
     std::int64_t dinars = 0;
     int millimes = 0;
     std::from_chars(text.data() + begin, text.data() + dot, dinars);

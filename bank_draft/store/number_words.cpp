@@ -59,13 +59,8 @@ icu::UnicodeString spell(std::int64_t n, bool fr)
     return out;
 }
 
-bool ends_with(std::string_view s, std::string_view end)
-{
-    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
-}
-
 // "millions", "milliards", "billions", "billiards": nouns, not numbers.
-bool is_scale_noun(std::string_view word) { return ends_with(word, "illions") || ends_with(word, "illiards"); }
+bool is_scale_noun(std::string_view word) { return word.ends_with("illions") || word.ends_with("illiards"); }
 
 bool is_cent_multiplier(std::string_view word)
 {
@@ -90,8 +85,9 @@ std::string french_plural_marks(const std::string& words)
     }
     std::string out;
     for (std::size_t i = 0; i < w.size(); ++i) {
-        const bool before_noun = i + 1 < w.size() && is_scale_noun(w[i + 1]);
-        if (before_noun && ((w[i] == "cent" && i > 0 && is_cent_multiplier(w[i - 1])) || ends_with(w[i], "quatre-vingt")))
+        const bool multiplied = (w[i] == "cent" && i > 0 && is_cent_multiplier(w[i - 1])) ||
+                                std::string_view(w[i]).ends_with("quatre-vingt");
+        if (multiplied && i + 1 < w.size() && is_scale_noun(w[i + 1]))
             w[i] += 's';
         out += (i ? " " : "") + w[i];
     }

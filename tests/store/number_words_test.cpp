@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <limits>
 
 namespace bank_draft {
@@ -16,9 +17,15 @@ struct Words {
     const char* text;
 };
 
+void expect_words(std::initializer_list<Words> cases)
+{
+    for (const auto& c : cases)
+        EXPECT_EQ(number_to_words(c.amount, c.lang), c.text) << c.amount << " " << c.lang;
+}
+
 TEST(NumberWords, DinarsAndMillimesInBothLanguages)
 {
-    const Words cases[] = {
+    expect_words({
         {12.5, "en", "Twelve dinars and five hundred millimes"},
         {12.5, "fr", "Douze dinars et cinq cents millimes"},
         {1.001, "en", "One dinars and one millimes"},
@@ -33,16 +40,14 @@ TEST(NumberWords, DinarsAndMillimesInBothLanguages)
         {999999999999999.0, "en",
          "Nine hundred ninety-nine trillion nine hundred ninety-nine billion nine hundred ninety-nine million "
          "nine hundred ninety-nine thousand nine hundred ninety-nine dinars"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(number_to_words(c.amount, c.lang), c.text) << c.amount << " " << c.lang;
+    });
 }
 
 // The words say what the three-decimal figure says: rounded from the exact
 // double, with a thousand millimes carried into the dinars.
 TEST(NumberWords, MillimesAreTheFiguresWithTheCarry)
 {
-    const Words cases[] = {
+    expect_words({
         {2.9996, "en", "Three dinars"},  // figure 3.000
         {2.9996, "fr", "Trois dinars"},
         {0.0005, "en", "Zero dinars and one millimes"},  // the double lies above half a millime: 0.001
@@ -50,9 +55,7 @@ TEST(NumberWords, MillimesAreTheFiguresWithTheCarry)
         {999.9996, "en", "One thousand dinars"},
         {999999999999.9996, "fr", "Un billion dinars"},
         {-2.9996, "en", "Minus three dinars"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(number_to_words(c.amount, c.lang), c.text) << c.amount << " " << c.lang;
+    });
 }
 
 TEST(NumberWords, WordsOfAnAmountAreTheWordsOfItsFigure)
@@ -79,7 +82,7 @@ TEST(NumberWords, WordsOfAnAmountAreTheWordsOfItsFigure)
 // a noun (millions, milliards), never before "mille" or another number.
 TEST(NumberWords, FrenchPluralMarks)
 {
-    const Words cases[] = {
+    expect_words({
         {80e6, "fr", "Quatre-vingts millions dinars"},
         {200e6, "fr", "Deux cents millions dinars"},
         {300e9, "fr", "Trois cents milliards dinars"},
@@ -97,9 +100,7 @@ TEST(NumberWords, FrenchPluralMarks)
         {180e6, "fr", "Cent quatre-vingts millions dinars"},
         {200.2, "fr", "Deux cents dinars et deux cents millimes"},
         {80e6, "en", "Eighty million dinars"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(number_to_words(c.amount, c.lang), c.text) << c.amount << " " << c.lang;
+    });
 }
 
 TEST(NumberWords, AmountsWithoutWordsFailWithAMessage)

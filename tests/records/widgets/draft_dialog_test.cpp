@@ -211,7 +211,8 @@ TEST_F(DraftDialogTest, AmountInWordsFollowsTheTypingInTheInterfaceLanguage)
         for (const auto& s : steps) {
             amount->clear();
             QTest::keyClicks(amount, s.typed);
-            EXPECT_EQ(d->amount_words()->text(), QString::fromUtf8(LANG == "fr" ? s.fr : s.en)) << lang << " " << s.typed;
+            EXPECT_EQ(d->amount_words()->text(), QString::fromUtf8(LANG == "fr" ? s.fr : s.en))
+                << lang << " " << s.typed;
         }
     }
 }
