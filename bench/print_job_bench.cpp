@@ -55,10 +55,7 @@ double memory_mb(const std::string& key)
     return 0;
 }
 
-void reset_peak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void BM_PrintPdfDirect600(benchmark::State& state)
 {

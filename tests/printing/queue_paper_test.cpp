@@ -9,10 +9,7 @@ namespace {
 const QueuePaper A4{"iso_a4_210x297mm", "A4", 21000, 29700, 300, 400, 500, 600};
 const QueuePaper A5{"iso_a5_148x210mm", "A5", 14800, 21000, 300, 400, 500, 600};
 
-QueuePapers queue(std::optional<QueuePapers::Range> custom)
-{
-    return {{A4, A5}, A4, custom};
-}
+QueuePapers queue(std::optional<QueuePapers::Range> custom) { return {{A4, A5}, A4, custom}; }
 // The three queues of the lab, in miniature.
 const QueuePapers WIDE = queue(QueuePapers::Range{7620, 21590, 7620, 35560, 300, 400, 500, 600});
 const QueuePapers FIXED = queue(std::nullopt);
@@ -52,8 +49,8 @@ TEST(ChooseQueuePaper, KeepsWhatTheQueueCanTakeAndOtherwiseItsDefault)
              // 140 mm is 396.85 pt: 396 pt is 139.70 mm, under the minimum.
              Case{"the minimum itself, once rounded", TALL, ask("probe", std::pair{1750, 1400}), A4.media, 21000,
                   29700},
-             Case{"just above it", TALL, ask("probe", std::pair{1750, 1410}),
-                  "custom_174.98x140.76mm_174.98x140.76mm", 17498, 14076},
+             Case{"just above it", TALL, ask("probe", std::pair{1750, 1410}), "custom_174.98x140.76mm_174.98x140.76mm",
+                  17498, 14076},
              Case{"above the maximum", WIDE, ask("probe", std::pair{1750, 5000}), A4.media, 21000, 29700},
          }) {
         const QueuePaper p = choose_queue_paper(c.papers, c.request);
