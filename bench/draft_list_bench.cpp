@@ -101,12 +101,13 @@ void BM_LoadDrafts(benchmark::State& state, const char* search)
 {
     Register& r = register_of(state.range(0));
     {
-        QSignalBlocker quiet(r.app->search_var);
-        r.app->search_var->setText(QString::fromLatin1(search));
+        QLineEdit* entry = r.window->findChild<QLineEdit*>(QStringLiteral("search"));
+        QSignalBlocker quiet(entry);
+        entry->setText(QString::fromLatin1(search));
     }
     for (auto _ : state)
         r.app->load_drafts();
-    state.counters["rows"] = r.app->tree->row_count();
+    state.counters["rows"] = r.window->findChild<DraftList*>(QStringLiteral("drafts_table"))->row_count();
     state.counters["peak_rss_MB"] = peak_rss_mb();
 }
 
@@ -115,14 +116,16 @@ void BM_LoadDraftsAndPaint(benchmark::State& state)
 {
     Register& r = register_of(state.range(0));
     {
-        QSignalBlocker quiet(r.app->search_var);
-        r.app->search_var->setText(QStringLiteral("a"));
+        QLineEdit* entry = r.window->findChild<QLineEdit*>(QStringLiteral("search"));
+        QSignalBlocker quiet(entry);
+        entry->setText(QStringLiteral("a"));
     }
+    DraftList* list = r.window->findChild<DraftList*>(QStringLiteral("drafts_table"));
     for (auto _ : state) {
         r.app->load_drafts();
-        r.app->tree->viewport()->repaint();
+        list->viewport()->repaint();
     }
-    state.counters["rows"] = r.app->tree->row_count();
+    state.counters["rows"] = list->row_count();
 }
 
 BENCHMARK_CAPTURE(BM_LoadDrafts, empty_search, "")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);

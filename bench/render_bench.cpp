@@ -50,9 +50,8 @@ void render(benchmark::State& state, double scale, double dpi)
     LAYOUT_DIR = EXAMPLES;
     const DraftView r = record();
     const PixelSize size = preview_size(scale);
-    bool warned = true;
     for (auto _ : state) {
-        TempFile pdf = TempFile::adopt(compose_bill(r, true, {&warned, nullptr}));
+        TempFile pdf = compose_bill(r, true).pdf;
         RgbImage image = render_preview_image(pdf.path(), dpi, size.width, size.height);
         benchmark::DoNotOptimize(image.pixels.data());
     }
@@ -65,9 +64,8 @@ void BM_ComposeWithBackground(benchmark::State& state)
     LAYOUT_PATH = EXAMPLES + "/form_layout.json";
     LAYOUT_DIR = EXAMPLES;
     const DraftView r = record();
-    bool warned = true;
     for (auto _ : state)
-        TempFile pdf = TempFile::adopt(compose_bill(r, true, {&warned, nullptr}));
+        TempFile pdf = compose_bill(r, true).pdf;
 }
 
 void BM_RasterisePane(benchmark::State& state)
@@ -75,8 +73,7 @@ void BM_RasterisePane(benchmark::State& state)
     bank_draft::testing::TempAppDir dir;
     LAYOUT_PATH = EXAMPLES + "/form_layout.json";
     LAYOUT_DIR = EXAMPLES;
-    bool warned = true;
-    TempFile pdf = TempFile::adopt(compose_bill(record(), true, {&warned, nullptr}));
+    TempFile pdf = compose_bill(record(), true).pdf;
     for (auto _ : state)
         benchmark::DoNotOptimize(render_pdf_page(pdf.path(), PANE_DPI).pixels.data());
 }

@@ -2,6 +2,9 @@
 
 #include "app_paths.h"
 #include "main_window.h"
+#include "records/widgets/drafts_tab.h"
+#include "reports/widgets/charts_tab.h"
+#include "reports/widgets/totals_table.h"
 #include "settings.h"
 #include "store/schema.h"
 #include "translations.h"
@@ -9,7 +12,6 @@
 #include "widgets/command_guard.h"
 #include "widgets/qt_text.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QObject>
 #include <QTabWidget>
@@ -21,11 +23,11 @@ constexpr int kMinWidth = 900;
 constexpr int kMinHeight = 500;
 }  // namespace
 
-BankDraftApp::BankDraftApp(MainWindow* r) : root(r), _ctx(std::make_unique<QObject>())
+BankDraftApp::BankDraftApp(MainWindow* window) : window_(window), ctx_(std::make_unique<QObject>())
 {
     load_config();
     _set_title();
-    root->setMinimumSize(kMinWidth, kMinHeight);
+    window_->setMinimumSize(kMinWidth, kMinHeight);
     init_db();
     build_ui();
     load_drafts();
@@ -34,21 +36,21 @@ BankDraftApp::BankDraftApp(MainWindow* r) : root(r), _ctx(std::make_unique<QObje
     load_status_totals();
     _show_layout_status();
     _apply_geometry();
-    root->show();
-    root->on_close_request = [this] { _on_close(); };
+    window_->show();
+    window_->on_close_request = [this] { _on_close(); };
 }
 
 BankDraftApp::~BankDraftApp()
 {
     // Signals the widgets send while they are torn down must not reach us.
-    _ctx.reset();
-    if (root)
-        root->on_close_request = nullptr;
+    ctx_.reset();
+    if (window_)
+        window_->on_close_request = nullptr;
 }
 
 void BankDraftApp::_set_title()
 {
-    root->setWindowTitle(qs(t("app_title") + " v" + APP_VERSION + " (build " + std::to_string(BUILD_NO) + ")"));
+    window_->setWindowTitle(qs(t("app_title") + " v" + APP_VERSION + " (build " + std::to_string(BUILD_NO) + ")"));
 }
 
 void BankDraftApp::change_language(const QString& lang)
@@ -68,10 +70,12 @@ void BankDraftApp::rebuild_ui()
 {
     build_menubar();
     _relabel_toolbar();
-    for (int i = 0; i < notebook->count(); ++i)
-        notebook->setTabText(i, mnemonic_free(qs(t(kTabKeys[static_cast<std::size_t>(i)]))));
-    _relabel_reports();
-    _relabel_drafts_tab();
+    for (int i = 0; i < tabs_->count(); ++i)
+        tabs_->setTabText(i, mnemonic_free(qs(t(kTabKeys[static_cast<std::size_t>(i)]))));
+    charts_->relabel();
+    for (TotalsTable* table : {monthly_, payee_monthly_, status_monthly_})
+        table->relabel();
+    drafts_->relabel();
 }
 
 void BankDraftApp::_on_tab_changed(int index)
@@ -87,7 +91,7 @@ void BankDraftApp::_on_tab_changed(int index)
             load_status_totals();
             break;
         case 4:
-            _draw_chart();
+            charts_->draw();
             break;
         default:
             break;  // the drafts tab keeps its list
@@ -102,12 +106,15 @@ void BankDraftApp::_refresh_all()
     load_status_totals();
 }
 
-void BankDraftApp::set_status(const QString& text)
+void BankDraftApp::_set_status(const QString& text)
 {
-    if (status_label)
-        status_label->setText(text);
+    if (status_)
+        status_->setText(text);
 }
 
-void BankDraftApp::_run(const std::function<void()>& command) { run_command(root, command); }
+void BankDraftApp::_run(const std::function<void()>& command) { run_command(window_, command); }
+
+// Printing comes with the printing subsystem; until then the command does nothing.
+void BankDraftApp::print_draft() {}
 
 }  // namespace bank_draft

@@ -3,7 +3,11 @@
 #include "app_paths.h"
 #include "main_window.h"
 #include "offsets.h"
-#include "records/widgets/draft_list.h"
+#include "records/widgets/drafts_tab.h"
+#include "render/widgets/composer.h"
+#include "render/widgets/preview_pane.h"
+#include "reports/widgets/charts_tab.h"
+#include "reports/widgets/totals_table.h"
 #include "settings.h"
 #include "shortcuts.h"
 #include "translations.h"
@@ -81,8 +85,12 @@ void set_char_width(QLineEdit* edit, int chars)
 void BankDraftApp::build_ui()
 {
     apply_application_style(*qApp);
+    QObject* ctx = ctx_.get();
+    composer_ = new Composer(window_);
+    composer_->setObjectName(QStringLiteral("composer"));
+    QObject::connect(composer_, &Composer::layout_warning, ctx, [this](const QString& text) { _set_status(text); });
 
-    auto* central = new QWidget(root);
+    auto* central = new QWidget(window_);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -94,36 +102,45 @@ void BankDraftApp::build_ui()
     auto* holder = new QWidget(central);
     auto* holder_layout = new QVBoxLayout(holder);
     holder_layout->setContentsMargins(5, 5, 5, 0);
-    notebook = new QTabWidget(holder);
-    holder_layout->addWidget(notebook);
+    tabs_ = new QTabWidget(holder);
+    tabs_->setObjectName(QStringLiteral("notebook"));
+    holder_layout->addWidget(tabs_);
     layout->addWidget(holder, 1);
 
-    auto* drafts = new QWidget;
-    auto* monthly = new QWidget;
-    auto* by_payee = new QWidget;
-    auto* by_status = new QWidget;
-    auto* charts = new QWidget;
-    for (QWidget* page : {drafts, monthly, by_payee, by_status, charts})
-        notebook->addTab(page, QString());
-    for (int i = 0; i < notebook->count(); ++i)
-        notebook->setTabText(i, mnemonic_free(qs(t(kTabKeys[static_cast<std::size_t>(i)]))));
-    _build_drafts_tab(drafts);
-    _build_totals_tabs(monthly, by_payee, by_status);
-    _build_charts_tab(charts);
-    QObject::connect(notebook, &QTabWidget::currentChanged, _ctx.get(),
+    drafts_ = new DraftsTab;
+    monthly_ = new TotalsTable(TotalsKind::monthly);
+    payee_monthly_ = new TotalsTable(TotalsKind::payee_monthly);
+    status_monthly_ = new TotalsTable(TotalsKind::status_monthly);
+    charts_ = new ChartsTab;
+    for (QWidget* page : std::initializer_list<QWidget*>{drafts_, monthly_, payee_monthly_, status_monthly_, charts_})
+        tabs_->addTab(page, QString());
+    for (int i = 0; i < tabs_->count(); ++i)
+        tabs_->setTabText(i, mnemonic_free(qs(t(kTabKeys[static_cast<std::size_t>(i)]))));
+    QObject::connect(tabs_, &QTabWidget::currentChanged, ctx,
                      [this](int index) { _run([this, index] { _on_tab_changed(index); }); });
 
-    _build_preview_pane(central);
-    root->setCentralWidget(central);
+    // Below the notebook, directly above the status bar, never stretched.
+    preview_ = new PreviewPane(*composer_, central);
+    layout->addWidget(preview_);
+    QObject::connect(drafts_, &DraftsTab::activated, ctx, [this] { _run([this] { edit_draft(); }); });
+    QObject::connect(drafts_, &DraftsTab::selected, ctx,
+                     [this](qint64 id) { _run([this, id] { preview_->select_draft(id); }); });
+    window_->setCentralWidget(central);
 
-    status_label = new QLabel(qs(t("status_ready")));
-    status_label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    status_label->setMargin(3);
-    root->statusBar()->addWidget(status_label, 1);
+    status_ = new QLabel(qs(t("status_ready")));
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    status_->setMargin(3);
+    window_->statusBar()->addWidget(status_, 1);
 
+    _install_shortcuts();
+}
+
+void BankDraftApp::_install_shortcuts()
+{
     new ShortcutFilter(
-        root,
+        window_,
         [this](ShortcutCommand command) -> std::function<void()> {
             std::function<void()> run;
             switch (command) {
@@ -134,7 +151,7 @@ void BankDraftApp::build_ui()
                     run = [this] { edit_draft(); };
                     break;
                 case ShortcutCommand::Print:
-                    if (!print_available)
+                    if (!print_available_)
                         return {};
                     run = [this] { print_draft(); };
                     break;
@@ -149,81 +166,91 @@ void BankDraftApp::build_ui()
             const std::optional<std::int64_t> selected = get_selected_id();
             return [this, selected, run] {
                 if (selected && !get_selected_id())
-                    tree->select_id(*selected);
+                    drafts_->select_id(*selected);
                 _run(run);
             };
         },
-        _ctx.get());
+        ctx_.get());
 }
 
 void BankDraftApp::_build_toolbar(QVBoxLayout* outer)
 {
-    auto* bar = new QToolBar(root);
+    auto* bar = new QToolBar(window_);
+    bar->setObjectName(QStringLiteral("toolbar"));
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setStyleSheet(QStringLiteral("QToolBar { border: none; spacing: 0px; padding: 5px; }"));
     Row l(bar);
-    QObject* ctx = _ctx.get();
+    QObject* ctx = ctx_.get();
 
-    auto button = [&](QPushButton*& b, void (BankDraftApp::*command)()) {
-        b = new QPushButton(bar);
+    std::size_t next = 0;
+    auto button = [&](const char* key, void (BankDraftApp::*command)()) {
+        auto* b = new QPushButton(bar);
+        b->setObjectName(QString::fromLatin1(key));
         b->setAutoDefault(false);
         l.add(b, 2, 2);
         QObject::connect(b, &QPushButton::clicked, ctx,
                          [this, command] { _run([this, command] { (this->*command)(); }); });
+        buttons_[next++] = b;
+        return b;
     };
-    button(btn_new, &BankDraftApp::new_draft);
-    button(btn_edit, &BankDraftApp::edit_draft);
-    button(btn_delete, &BankDraftApp::delete_draft);
+    button("btn_new", &BankDraftApp::new_draft);
+    button("btn_edit", &BankDraftApp::edit_draft);
+    button("btn_delete", &BankDraftApp::delete_draft);
     l.separator();
-    button(btn_print, &BankDraftApp::print_draft);
-    btn_print->setEnabled(print_available);
-    button(btn_preview, &BankDraftApp::toggle_preview);
+    button("btn_print", &BankDraftApp::print_draft)->setEnabled(print_available_);
+    button("btn_preview", &BankDraftApp::toggle_preview);
     l.separator();
-    button(btn_refresh, &BankDraftApp::_refresh_all);
-    button(btn_load_layout, &BankDraftApp::choose_layout);
+    button("btn_refresh", &BankDraftApp::_refresh_all);
+    button("btn_load_layout", &BankDraftApp::choose_layout);
 
     if (DEBUG_MODE) {
         l.separator();
         l.add(new QLabel(QStringLiteral("Offset (mm):"), bar), 2, 1);
-        l.add(new QLabel(QStringLiteral("X"), bar), 0, 0);
-        offset_x_var = new QLineEdit(qs(offset_text(PRINT_OFFSET_X_MM)), bar);
-        set_char_width(offset_x_var, kOffsetChars);
-        l.add(offset_x_var, 2, 2);
-        l.add(new QLabel(QStringLiteral("Y"), bar), 0, 0);
-        offset_y_var = new QLineEdit(qs(offset_text(PRINT_OFFSET_Y_MM)), bar);
-        set_char_width(offset_y_var, kOffsetChars);
-        l.add(offset_y_var, 2, 2);
+        auto entry = [&](const char* axis, const char* name, double mm) {
+            l.add(new QLabel(QString::fromLatin1(axis), bar), 0, 0);
+            auto* e = new QLineEdit(qs(offset_text(mm)), bar);
+            e->setObjectName(QString::fromLatin1(name));
+            set_char_width(e, kOffsetChars);
+            l.add(e, 2, 2);
+            return e;
+        };
+        offset_x_ = entry("X", "offset_x", PRINT_OFFSET_X_MM);
+        offset_y_ = entry("Y", "offset_y", PRINT_OFFSET_Y_MM);
         auto* apply = new QPushButton(QStringLiteral("Apply"), bar);
+        apply->setObjectName(QStringLiteral("apply_offset"));
         apply->setAutoDefault(false);
         l.add(apply, 4, 4);
         auto run_apply = [this] { _run([this] { apply_offset(); }); };
         QObject::connect(apply, &QPushButton::clicked, ctx, run_apply);
-        QObject::connect(offset_x_var, &QLineEdit::returnPressed, ctx, run_apply);
-        QObject::connect(offset_y_var, &QLineEdit::returnPressed, ctx, run_apply);
+        QObject::connect(offset_x_, &QLineEdit::returnPressed, ctx, run_apply);
+        QObject::connect(offset_y_, &QLineEdit::returnPressed, ctx, run_apply);
     }
 
-    search_label = new QLabel(bar);
-    l.add(search_label, 10, 2);
-    search_var = new QLineEdit(bar);
-    set_char_width(search_var, kSearchChars);
-    l.add(search_var, 2, 2);
-    QObject::connect(search_var, &QLineEdit::textChanged, ctx, [this] { _run([this] { load_drafts(); }); });
+    search_label_ = new QLabel(bar);
+    search_label_->setObjectName(QStringLiteral("search_label"));
+    l.add(search_label_, 10, 2);
+    search_ = new QLineEdit(bar);
+    search_->setObjectName(QStringLiteral("search"));
+    set_char_width(search_, kSearchChars);
+    l.add(search_, 2, 2);
+    QObject::connect(search_, &QLineEdit::textChanged, ctx, [this] { _run([this] { load_drafts(); }); });
 
     l.stretch();
     l.spacing(5);
     l.add(new QLabel(QStringLiteral("Lang:"), bar), 0, 0);
-    lang_var = new QComboBox(bar);
-    lang_var->addItems({QStringLiteral("en"), QStringLiteral("fr")});
-    lang_var->setCurrentText(qs(LANG));
-    lang_var->setMinimumContentsLength(kLangChars);
-    lang_var->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    l.add(lang_var, 2, 2);
+    language_ = new QComboBox(bar);
+    language_->setObjectName(QStringLiteral("language"));
+    language_->addItems({QStringLiteral("en"), QStringLiteral("fr")});
+    language_->setCurrentText(qs(LANG));
+    language_->setMinimumContentsLength(kLangChars);
+    language_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    l.add(language_, 2, 2);
     l.spacing(5);
     // activated, not currentIndexChanged: choosing the language in use
     // switches again (settings written, tables reloaded).
-    QObject::connect(lang_var, &QComboBox::activated, ctx,
-                     [this](int) { _run([this] { change_language(lang_var->currentText()); }); });
+    QObject::connect(language_, &QComboBox::activated, ctx,
+                     [this](int) { _run([this] { change_language(language_->currentText()); }); });
 
     outer->addWidget(bar);
     _relabel_toolbar();
@@ -231,18 +258,9 @@ void BankDraftApp::_build_toolbar(QVBoxLayout* outer)
 
 void BankDraftApp::_relabel_toolbar()
 {
-    const std::pair<QPushButton*, const char*> buttons[] = {
-        {btn_new, "btn_new"},
-        {btn_edit, "btn_edit"},
-        {btn_delete, "btn_delete"},
-        {btn_print, "btn_print"},
-        {btn_preview, "btn_preview"},
-        {btn_refresh, "btn_refresh"},
-        {btn_load_layout, "btn_load_layout"},
-    };
-    for (const auto& [b, key] : buttons)
-        b->setText(mnemonic_free(qs(t(key))));
-    search_label->setText(qs(t("search_label")));
+    for (QPushButton* b : buttons_)
+        b->setText(mnemonic_free(qs(t(ss(b->objectName())))));
+    search_label_->setText(qs(t("search_label")));
 }
 
 }  // namespace bank_draft

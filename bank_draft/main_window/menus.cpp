@@ -30,7 +30,7 @@ QString entry_text(const char* key, const char* accelerator)
 bool is_file(const std::string& path)
 {
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return std::filesystem::is_regular_file(fs_path(path), ec);
 }
 
 // No catalogue text says that the desktop could not open the page.
@@ -45,36 +45,41 @@ QString help_open_failed_text(const std::string& path)
 
 void BankDraftApp::build_menubar()
 {
-    auto* bar = new QMenuBar(root);
-    QObject* ctx = _ctx.get();
-    auto entry = [&](QMenu* menu, const char* key, const char* accelerator, void (BankDraftApp::*command)()) {
-        QAction* action = menu->addAction(entry_text(key, accelerator));
+    auto* bar = new QMenuBar(window_);
+    QObject* ctx = ctx_.get();
+    auto menu = [&](const char* key) {
+        QMenu* m = bar->addMenu(mnemonic_free(qs(t(key))));
+        m->setObjectName(QString::fromLatin1(key));
+        return m;
+    };
+    auto entry = [&](QMenu* m, const char* key, const char* accelerator, void (BankDraftApp::*command)()) {
+        QAction* action = m->addAction(entry_text(key, accelerator));
+        action->setObjectName(QString::fromLatin1(key));
         QObject::connect(action, &QAction::triggered, ctx,
                          [this, command] { _run([this, command] { (this->*command)(); }); });
         return action;
     };
 
-    file_menu = bar->addMenu(mnemonic_free(qs(t("menu_file"))));
-    entry(file_menu, "menu_new", "Ctrl+N", &BankDraftApp::new_draft);
-    entry(file_menu, "menu_edit", "Ctrl+E", &BankDraftApp::edit_draft);
-    entry(file_menu, "menu_delete", "Del", &BankDraftApp::delete_draft);
-    file_menu->addSeparator();
-    entry(file_menu, "menu_manage_payees", nullptr, &BankDraftApp::open_payee_manager);
-    entry(file_menu, "menu_manage_drawers", nullptr, &BankDraftApp::open_drawer_manager);
-    file_menu->addSeparator();
-    print_action = entry(file_menu, "menu_print", "Ctrl+P", &BankDraftApp::print_draft);
-    print_action->setEnabled(print_available);
-    entry(file_menu, "menu_export", nullptr, &BankDraftApp::export_csv);
-    file_menu->addSeparator();
-    entry(file_menu, "menu_exit", nullptr, &BankDraftApp::_exit);
+    QMenu* file = menu("menu_file");
+    entry(file, "menu_new", "Ctrl+N", &BankDraftApp::new_draft);
+    entry(file, "menu_edit", "Ctrl+E", &BankDraftApp::edit_draft);
+    entry(file, "menu_delete", "Del", &BankDraftApp::delete_draft);
+    file->addSeparator();
+    entry(file, "menu_manage_payees", nullptr, &BankDraftApp::open_payee_manager);
+    entry(file, "menu_manage_drawers", nullptr, &BankDraftApp::open_drawer_manager);
+    file->addSeparator();
+    print_action_ = entry(file, "menu_print", "Ctrl+P", &BankDraftApp::print_draft);
+    print_action_->setEnabled(print_available_);
+    entry(file, "menu_export", nullptr, &BankDraftApp::export_csv);
+    file->addSeparator();
+    entry(file, "menu_exit", nullptr, &BankDraftApp::_exit);
 
-    help_menu = bar->addMenu(mnemonic_free(qs(t("menu_help"))));
-    entry(help_menu, "menu_help_contents", nullptr, &BankDraftApp::_open_help);
-    entry(help_menu, "menu_about", nullptr, &BankDraftApp::_show_about);
+    QMenu* help = menu("menu_help");
+    entry(help, "menu_help_contents", nullptr, &BankDraftApp::_open_help);
+    entry(help, "menu_about", nullptr, &BankDraftApp::_show_about);
 
     // The window deletes the menu bar it replaces.
-    root->setMenuBar(bar);
-    menubar = bar;
+    window_->setMenuBar(bar);
 }
 
 void BankDraftApp::_open_help()
@@ -83,16 +88,16 @@ void BankDraftApp::_open_help()
     if (!is_file(path))
         path = path_in(APP_DIR, "help.html");
     if (!is_file(path)) {
-        dialogs().warning(root, qs(t("err_title")), qs(t("err_help_not_found")));
+        dialogs().warning(window_, qs(t("err_title")), qs(t("err_help_not_found")));
         return;
     }
     if (!dialogs().open_document(qs(path)))
-        dialogs().warning(root, qs(t("err_title")), help_open_failed_text(path));
+        dialogs().warning(window_, qs(t("err_title")), help_open_failed_text(path));
 }
 
 void BankDraftApp::_show_about()
 {
-    dialogs().information(root, qs(t("about_title")),
+    dialogs().information(window_, qs(t("about_title")),
                           qs(t("about_msg") + "\n" + t("about_build", {{"n", std::int64_t{BUILD_NO}}})));
 }
 

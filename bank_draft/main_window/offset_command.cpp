@@ -13,23 +13,23 @@ namespace bank_draft {
 
 void BankDraftApp::apply_offset()
 {
-    if (!offset_x_var || !offset_y_var)
+    if (!offset_x_ || !offset_y_)
         return;
     // X is stored as soon as it reads, even when Y then fails.
-    const std::optional<double> x = parse_offset(ss(offset_x_var->text()));
+    const std::optional<double> x = parse_offset(ss(offset_x_->text()));
     if (x)
         PRINT_OFFSET_X_MM = *x;
-    const std::optional<double> y = x ? parse_offset(ss(offset_y_var->text())) : std::nullopt;
+    const std::optional<double> y = x ? parse_offset(ss(offset_y_->text())) : std::nullopt;
     if (y)
         PRINT_OFFSET_Y_MM = *y;
     if (!x || !y) {
-        offset_x_var->setText(qs(offset_text(PRINT_OFFSET_X_MM)));
-        offset_y_var->setText(qs(offset_text(PRINT_OFFSET_Y_MM)));
-        dialogs().warning(root, qs(t("err_title")), QString::fromLatin1(kInvalidOffsetText));
+        offset_x_->setText(qs(offset_text(PRINT_OFFSET_X_MM)));
+        offset_y_->setText(qs(offset_text(PRINT_OFFSET_Y_MM)));
+        dialogs().warning(window_, qs(t("err_title")), QString::fromLatin1(kInvalidOffsetText));
         return;
     }
     save_config(LANG);
-    set_status(qs(offset_status_text(PRINT_OFFSET_X_MM, PRINT_OFFSET_Y_MM)));
+    _set_status(qs(offset_status_text(PRINT_OFFSET_X_MM, PRINT_OFFSET_Y_MM)));
 }
 
 }  // namespace bank_draft

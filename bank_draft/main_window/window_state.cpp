@@ -1,6 +1,6 @@
 #include "bank_draft_app.h"
 
-#include "geometry.h"
+#include "window_geometry.h"
 #include "main_window.h"
 #include "settings.h"
 
@@ -38,15 +38,15 @@ void BankDraftApp::_apply_geometry()
     if (g && !reachable(*g))
         g.reset();
     const WindowGeometry use = g.value_or(default_geometry(size.width(), size.height()));
-    root->resize(use.width, use.height);
-    root->move(use.left, use.top);
+    window_->resize(use.width, use.height);
+    window_->move(use.left, use.top);
 }
 
 void BankDraftApp::_on_close()
 {
     // A failure here must not keep the window open.
     try {
-        WIN_GEOM = geometry_text({root->width(), root->height(), root->x(), root->y()});
+        WIN_GEOM = geometry_text({window_->width(), window_->height(), window_->x(), window_->y()});
         save_config(LANG);
     } catch (...) {
     }

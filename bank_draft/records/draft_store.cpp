@@ -158,6 +158,12 @@ int update_draft(std::int64_t id, const CheckedDraft& draft)
     return n;
 }
 
+int remove_draft(std::int64_t id)
+{
+    Connection conn;
+    return conn.execute("DELETE FROM drafts WHERE id = ?", {id});
+}
+
 DraftView draft_preview_record(std::optional<std::int64_t> payee_id, std::optional<std::int64_t> drawer_id,
                                const DraftForm& form)
 {

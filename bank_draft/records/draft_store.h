@@ -64,6 +64,8 @@ std::int64_t insert_draft(const CheckedDraft& draft);
 // Updates a draft and its updated_at; serial and created_at stay. Returns the
 // number of rows changed, 0 when the draft is gone.
 int update_draft(std::int64_t id, const CheckedDraft& draft);
+// Deletes a draft; returns the number of rows removed, 0 when it was gone.
+int remove_draft(std::int64_t id);
 
 // The 16-field record of the dialog's preview, built from the form without
 // checks; missing payee, drawer or amount give empty texts and 0.

@@ -1,13 +1,13 @@
 #include "bill_composer.h"
 
+#include "app_paths.h"
 #include "field_text.h"
 #include "pdf_writer.h"
 #include "settings.h"
 #include "store/draft_view.h"
-#include "temp_file.h"
-#include "translations.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace bank_draft {
 
@@ -93,36 +93,32 @@ std::optional<std::string> background_path(const std::optional<FormLayout>& layo
     else
         return std::nullopt;
     // An absolute name replaces the directory.
-    return (std::filesystem::path(LAYOUT_DIR) / std::filesystem::path(name)).string();
+    return utf8_of(fs_path(LAYOUT_DIR) / fs_path(name));
 }
 
-std::string compose_bill(const DraftView& record, bool show_bg, const LayoutWarning& warning)
+ComposedBill compose_bill(const DraftView& record, bool show_bg)
 {
     TempFile file(".pdf");
     PdfWriter pdf(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
     pdf.set_fill_rgb(0.0, 0.0, 1.0);
 
     std::optional<FormLayout> layout = load_form_layout();
-    if (warning.warned && !*warning.warned && LAYOUT_STATUS != "ok") {
-        *warning.warned = true;
-        const char* key = LAYOUT_STATUS == "missing" ? "layout_status_missing" : "layout_status_bad";
-        if (warning.show)
-            warning.show(t(key, {{"path", LAYOUT_PATH}}));
-    }
-
-    if (show_bg) {
-        if (auto bg = background_path(layout)) {
-            std::error_code ec;
-            if (std::filesystem::exists(*bg, ec))
-                pdf.draw_image(*bg, 0.0, 0.0, BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
+    const std::string status = LAYOUT_STATUS;
+    try {
+        if (show_bg) {
+            if (auto bg = background_path(layout)) {
+                std::error_code ec;
+                if (std::filesystem::exists(fs_path(*bg), ec))
+                    pdf.draw_image(*bg, 0.0, 0.0, BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
+            }
         }
+        for (const TextRun& run : bill_text_runs(record, layout))
+            pdf.draw_text(run.text, run.x_pt, run.y_pt, run.bold, run.size);
+        pdf.save(file.path());
+    } catch (const Error& e) {
+        throw CompositionError(e.what(), status);
     }
-
-    for (const TextRun& run : bill_text_runs(record, layout))
-        pdf.draw_text(run.text, run.x_pt, run.y_pt, run.bold, run.size);
-
-    pdf.save(file.path());
-    return file.release();
+    return {std::move(file), status};
 }
 
 }  // namespace bank_draft

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "errors.h"
 #include "form_layout.h"
+#include "temp_file.h"
 
-#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bank_draft {
@@ -36,17 +38,26 @@ std::vector<TextRun> bill_text_runs(const DraftView& record, const std::optional
 // when a layout names no usable image.
 std::optional<std::string> background_path(const std::optional<FormLayout>& layout);
 
-// The once-only layout warning: the composition reads and sets `*warned` and
-// hands the status-bar text to `show`.
-struct LayoutWarning {
-    bool* warned = nullptr;
-    std::function<void(const std::string&)> show;
+// A composed bill: the temporary PDF, removed with this object unless
+// released, and the layout status the composition found.
+struct ComposedBill {
+    TempFile pdf;
+    std::string layout_status;
 };
 
-// Composes the bill of `record` into a new temporary PDF and returns its path,
-// which the caller deletes. Reads the layout afresh (refreshing LAYOUT_STATUS).
-// Throws Error when the background image exists but cannot be read, or the
-// file cannot be written; no file is left behind then.
-std::string compose_bill(const DraftView& record, bool show_bg, const LayoutWarning& warning);
+// A composition that failed after it had read the layout, with the status it
+// found: the once-only warning is still due.
+class CompositionError : public Error {
+public:
+    CompositionError(const std::string& message, std::string status)
+        : Error(message), layout_status(std::move(status)) {}
+    std::string layout_status;
+};
+
+// Composes the bill of `record` into a new temporary PDF. Reads the layout
+// afresh (refreshing LAYOUT_STATUS). Throws Error when no temporary file can
+// be made, and CompositionError when the background image exists but cannot
+// be read or the file cannot be written; no file is left behind then.
+ComposedBill compose_bill(const DraftView& record, bool show_bg);
 
 }  // namespace bank_draft

@@ -1,5 +1,6 @@
 #include "form_layout.h"
 
+#include "app_paths.h"
 #include "errors.h"
 #include "settings.h"
 
@@ -23,9 +24,9 @@ constexpr double MAX_FONT_SIZE = 600.0;
 std::string read_file(const std::string& path)
 {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    if (std::filesystem::is_directory(fs_path(path), ec))
         throw Error("The layout path is a folder, not a file.");
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fs_path(path), std::ios::binary);
     if (!in)
         throw Error("The layout file cannot be opened.");
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -132,7 +133,7 @@ FormLayout read_form_layout(const std::string& path)
 std::optional<FormLayout> load_form_layout()
 {
     std::error_code ec;
-    if (!std::filesystem::exists(LAYOUT_PATH, ec)) {
+    if (!std::filesystem::exists(fs_path(LAYOUT_PATH), ec)) {
         LAYOUT_STATUS = "missing";
         return std::nullopt;
     }

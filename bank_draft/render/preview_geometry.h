@@ -22,11 +22,4 @@ PixelSize preview_size(double scale);
 // down first, so +120 gives -1, -120 gives +1, +60 gives 0 and -60 gives +1.
 int wheel_units(int delta);
 
-// Integer division rounded down, as window placement needs for negatives.
-int floor_div(int a, int b);
-
-// Top-left of a window of `window` pixels centred on a screen of `screen`
-// pixels, rounded down; negative on a screen smaller than the window.
-int centred_offset(int screen, int window);
-
 }  // namespace bank_draft

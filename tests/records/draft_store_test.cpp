@@ -229,6 +229,26 @@ TEST_F(AppDirTest, StoredDraftReadForEditing)
     EXPECT_EQ(read_draft_for_edit(3), std::nullopt);
 }
 
+TEST_F(AppDirTest, RemovingADraftTouchesOnlyThatDraftAndItsParties)
+{
+    auto clock = install_fixed_clock(2024, 1, 15, 9, 30, 5);
+    const std::int64_t p = add_payee("P"), d = add_drawer("D");
+    const CheckedDraft draft = checked(check_draft(p, d, filled_form()));
+    const std::int64_t first = insert_draft(draft);
+    clock->advance(std::chrono::seconds(1));
+    const std::int64_t second = insert_draft(draft);
+
+    EXPECT_EQ(remove_draft(first), 1);
+    EXPECT_EQ(remove_draft(first), 0) << "already gone";
+    EXPECT_TRUE(stored_row(first).empty());
+    EXPECT_FALSE(stored_row(second).empty());
+    // The payee and drawer stay, and can go once no draft refers to them.
+    EXPECT_EQ(remove_draft(second), 1);
+    EXPECT_EQ(read_names(PAYEES).size(), 1u);
+    EXPECT_NO_THROW(delete_party(PAYEES, p));
+    EXPECT_NO_THROW(delete_party(DRAWERS, d));
+}
+
 TEST_F(AppDirTest, NewFormProposesTodayAndTheActiveStatus)
 {
     install_fixed_clock(2024, 1, 15, 23, 59, 59);

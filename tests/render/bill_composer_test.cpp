@@ -230,23 +230,26 @@ TEST_F(ComposerTest, UnreadableBackgroundFailsAndLeavesNoFile)
     for (const auto& content : bad) {
         dir.write("form_scan.png", content);
         try {
-            compose_bill(full_record(), true, warning());
+            compose_bill(full_record(), true);
             ADD_FAILURE() << "accepted " << content.size() << " bytes";
-        } catch (const Error& e) {
+        } catch (const CompositionError& e) {
             EXPECT_NE(std::string(e.what()).find(dir.file("form_scan.png")), std::string::npos) << e.what();
+            EXPECT_EQ(e.layout_status, "missing") << "the layout was read before the failure";
         }
         EXPECT_EQ(temp_files(), 0);
     }
     // Without a background the same page composes.
-    std::string path = compose_bill(full_record(), false, warning());
-    EXPECT_EQ(temp_files(), 1);
-    std::filesystem::remove(path);
+    {
+        ComposedBill bill = compose_bill(full_record(), false);
+        EXPECT_EQ(temp_files(), 1);
+    }
+    EXPECT_EQ(temp_files(), 0);
 }
 
 TEST_F(ComposerTest, ResultIsAUniqueTemporaryPdfForTheCaller)
 {
-    std::string a = compose_bill(full_record(), false, warning());
-    std::string b = compose_bill(full_record(), false, warning());
+    std::string a = compose_bill(full_record(), false).pdf.release();
+    std::string b = compose_bill(full_record(), false).pdf.release();
     EXPECT_NE(a, b);
     EXPECT_EQ(std::filesystem::path(a).extension(), ".pdf");
     EXPECT_EQ(std::filesystem::path(a).parent_path(), std::filesystem::path(dir.file("tmp")));
@@ -259,7 +262,7 @@ TEST_F(ComposerTest, ResultIsAUniqueTemporaryPdfForTheCaller)
 TEST_F(ComposerTest, NoTemporaryFolderIsAFailure)
 {
     setenv("TMPDIR", dir.file("no/such/folder").c_str(), 1);
-    EXPECT_THROW(compose_bill(full_record(), false, warning()), Error);
+    EXPECT_THROW(compose_bill(full_record(), false), Error);
 }
 
 TEST_F(ComposerTest, OnceOnlyWarning)
@@ -270,7 +273,7 @@ TEST_F(ComposerTest, OnceOnlyWarning)
     };
     const Case cases[] = {{nullptr, "layout_status_missing"}, {"{\"fields\": 1}", "layout_status_bad"}, {"{}", nullptr}};
     for (const auto& c : cases) {
-        warned = false;
+        warning = LayoutWarning{};
         shown.clear();
         std::filesystem::remove(dir.file("form_layout.json"));
         if (c.layout)
@@ -278,15 +281,15 @@ TEST_F(ComposerTest, OnceOnlyWarning)
         compose_and_read(full_record(), false);
         compose_and_read(full_record(), false);
         if (c.key) {
-            EXPECT_TRUE(warned);
+            EXPECT_TRUE(warning.given());
             EXPECT_EQ(shown, std::vector<std::string>{t(c.key, {{"path", LAYOUT_PATH}})});
         } else {
-            EXPECT_FALSE(warned);
+            EXPECT_FALSE(warning.given());
             EXPECT_TRUE(shown.empty());
         }
     }
     // Once warned (or after a successful choice), a broken layout stays silent.
-    warned = true;
+    warning.silence();
     shown.clear();
     std::filesystem::remove(dir.file("form_layout.json"));
     compose_and_read(full_record(), false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/bill_composer.h"
+#include "render/layout_choice.h"
 #include "render/pdf_readback.h"
 #include "settings.h"
 #include "store/draft_view.h"
@@ -36,18 +37,14 @@ protected:
             unsetenv("TMPDIR");
     }
 
-    LayoutWarning warning()
-    {
-        return {&warned, [this](const std::string& s) { shown.push_back(s); }};
-    }
-
-    // Composes, reads the page back and deletes the file.
+    // Composes and reads the page back; the file goes with the result. The
+    // layout status found passes through the run's once-only warning.
     PdfContents compose_and_read(const DraftView& record, bool show_bg)
     {
-        std::string path = compose_bill(record, show_bg, warning());
-        PdfContents c = read_pdf(path);
-        std::filesystem::remove(path);
-        return c;
+        ComposedBill bill = compose_bill(record, show_bg);
+        if (auto text = warning.after_composition(bill.layout_status))
+            shown.push_back(*text);
+        return read_pdf(bill.pdf.path());
     }
 
     int temp_files() const
@@ -86,7 +83,7 @@ protected:
     }
 
     TempAppDir dir;
-    bool warned = false;
+    LayoutWarning warning;
     std::vector<std::string> shown;
 
 private:

@@ -79,7 +79,7 @@ TEST_F(PaneRecordTest, TndIsDrawnAtTheBuiltinCurrencyPositions)
     EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const TextRun& r) { return r.text == "TND"; }), 2);
 }
 
-TEST(PreviewGeometryTest, SizesWheelAndPlacement)
+TEST(PreviewGeometryTest, SizesAndWheel)
 {
     EXPECT_EQ(preview_size(PANE_SCALE).width, 992);
     EXPECT_EQ(preview_size(PANE_SCALE).height, 651);
@@ -88,9 +88,6 @@ TEST(PreviewGeometryTest, SizesWheelAndPlacement)
     const std::pair<int, int> wheel[] = {{120, -1}, {-120, 1}, {60, 0}, {-60, 1}, {240, -2}, {-121, 2}, {0, 0}};
     for (auto [delta, units] : wheel)
         EXPECT_EQ(wheel_units(delta), units) << delta;
-    const std::tuple<int, int, int> place[] = {{1920, 1756, 82}, {1080, 1160, -40}, {1079, 1160, -41}};
-    for (auto [screen, window, offset] : place)
-        EXPECT_EQ(centred_offset(screen, window), offset) << screen;
 }
 
 }  // namespace

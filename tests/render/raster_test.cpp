@@ -14,7 +14,7 @@ using testing::ComposerTest;
 TEST_F(ComposerTest, PageRendersAtTheAskedResolution)
 {
     testing::write_image(dir.file("form_scan.png"), testing::ImageKind::png, 40, 20, 255, 0, 0);
-    TempFile pdf = TempFile::adopt(compose_bill(full_record(), true, warning()));
+    TempFile pdf = compose_bill(full_record(), true).pdf;
     const std::tuple<double, int, int> cases[] = {{150, 1034, 680}, {200, 1378, 906}, {72, 497, 326}};
     for (const auto& [dpi, w, h] : cases) {
         RgbImage img = render_pdf_page(pdf.path(), dpi);
@@ -33,7 +33,7 @@ TEST_F(ComposerTest, PageRendersAtTheAskedResolution)
 TEST_F(ComposerTest, TransparentScanLiesOnWhite)
 {
     testing::write_image(dir.file("form_scan.png"), testing::ImageKind::transparent_png, 40, 20, 0, 0, 0);
-    TempFile pdf = TempFile::adopt(compose_bill(full_record(), true, warning()));
+    TempFile pdf = compose_bill(full_record(), true).pdf;
     RgbImage img = render_pdf_page(pdf.path(), 72);
     const unsigned char* corner = img.row(2) + 3 * 2;
     EXPECT_EQ(corner[0], 255) << "transparent areas must not turn black";

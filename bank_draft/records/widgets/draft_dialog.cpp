@@ -1,12 +1,12 @@
 #include "draft_dialog.h"
 
-#include "main_window/bank_draft_app.h"
 #include "party_manager.h"
 #include "render/widgets/draft_preview.h"
 #include "translations.h"
 #include "widgets/command_guard.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
+#include "widgets/window_placement.h"
 #include "window_helpers.h"
 
 #include <QComboBox>
@@ -64,9 +64,9 @@ QPushButton* plain_button(const QString& text, QWidget* parent)
 
 }  // namespace
 
-DraftDialog::DraftDialog(QWidget* parent, BankDraftApp& app, const QString& title,
+DraftDialog::DraftDialog(QWidget* parent, Composer& composer, const QString& title,
                          std::optional<std::int64_t> draft_id)
-    : QDialog(parent), app_(app), draft_id_(draft_id)
+    : QDialog(parent), composer_(composer), draft_id_(draft_id)
 {
     setWindowTitle(title);
     setModal(true);
@@ -200,14 +200,20 @@ void DraftDialog::load_drawers()
 
 void DraftDialog::_edit_payee_from_draft()
 {
-    show_and_wait_destroyed(new PayeeManager(this, app_));
+    _open_register(new PayeeManager(this));
     load_payees();
 }
 
 void DraftDialog::_edit_drawer_from_draft()
 {
-    show_and_wait_destroyed(new DrawerManager(this, app_));
+    _open_register(new DrawerManager(this));
     load_drawers();
+}
+
+void DraftDialog::_open_register(PartyManager* manager)
+{
+    connect(manager, &PartyManager::closed, this, &DraftDialog::register_closed);
+    show_and_wait_destroyed(manager);
 }
 
 void DraftDialog::save()
@@ -229,7 +235,7 @@ void DraftDialog::save()
     });
     if (!written)
         return;  // the reason is shown; the entries stay, and Save tries again afresh
-    run_command(this, [this] { app_.load_drafts(); });
+    emit saved();
     accept();
 }
 
@@ -237,7 +243,7 @@ void DraftDialog::_preview()
 {
     const DraftView record = draft_preview_record(_get_selected_id(_shown(payee_box_), payees_),
                                                   _get_selected_id(_shown(drawer_box_), drawers_), form());
-    show_draft_preview(this, record, app_);
+    show_draft_preview(this, record, composer_);
 }
 
 }  // namespace bank_draft

@@ -14,15 +14,17 @@ class QLineEdit;
 
 namespace bank_draft {
 
-class BankDraftApp;
+class Composer;
+class PartyManager;
 
 // The modal dialog that creates or changes one draft. Built completely by its
-// constructor; the opener runs exec() and so waits until it is closed.
+// constructor; the opener runs exec() and so waits until it is closed. Its
+// preview composes through `composer`.
 class DraftDialog : public QDialog {
     Q_OBJECT
 public:
     // `draft_id` none for a new draft.
-    DraftDialog(QWidget* parent, BankDraftApp& app, const QString& title, std::optional<std::int64_t> draft_id);
+    DraftDialog(QWidget* parent, Composer& composer, const QString& title, std::optional<std::int64_t> draft_id);
 
     // Open a register over the dialog, wait until it is destroyed, then
     // refresh the matching drop-down.
@@ -33,8 +35,8 @@ public:
     void load_drawers();
     static std::optional<std::int64_t> _get_selected_id(const QString& shown, const NameList& list);
 
-    // Checks, writes, reloads the draft list and closes. A failed check or
-    // write leaves the dialog open with every entry.
+    // Checks, writes, tells saved() and closes. A failed check or write
+    // leaves the dialog open with every entry.
     void save();
     // Shows the bill as the form stands, without checks and without writing.
     void _preview();
@@ -46,12 +48,19 @@ public:
     QComboBox* status_box() const { return status_box_; }
     QLineEdit* entry(const std::string& key) const;  // date, due_date, amount, invoice_date, ...
 
+signals:
+    // The draft was written.
+    void saved();
+    // A register opened from the dialog was closed: names may have changed.
+    void register_closed();
+
 private:
     static void _fill_names(QComboBox* box, const NameList& list, const QString& shown);
     static QString _shown(const QComboBox* box);
     void _show_status(const QString& status);
+    void _open_register(PartyManager* manager);
 
-    BankDraftApp& app_;
+    Composer& composer_;
     std::optional<std::int64_t> draft_id_;
     NameList payees_, drawers_;
     QComboBox* payee_box_ = nullptr;

@@ -1,12 +1,12 @@
 #include "party_dialog.h"
 
 #include "length_limit_validator.h"
-#include "party_manager.h"
 #include "records/party_store.h"
 #include "translations.h"
 #include "widgets/command_guard.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
+#include "widgets/window_placement.h"
 #include "window_helpers.h"
 
 #include <QGridLayout>
@@ -18,9 +18,9 @@
 
 namespace bank_draft {
 
-PartyDialog::PartyDialog(PartyManager* register_window, const PartyKind& kind, const QString& title,
+PartyDialog::PartyDialog(QWidget* parent, const PartyKind& kind, const QString& title,
                          std::optional<std::int64_t> id)
-    : QDialog(register_window), kind_(kind), register_(register_window), id_(id)
+    : QDialog(parent), kind_(kind), id_(id)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
@@ -101,17 +101,17 @@ void PartyDialog::save()
     });
     if (!written)
         return;  // the reason is shown; the entries stay for another try
-    run_command(register_, [this] { register_->load(); });
+    emit saved();
     accept();
 }
 
-PayeeDialog::PayeeDialog(PartyManager* register_window, const QString& title, std::optional<std::int64_t> id)
-    : PartyDialog(register_window, PAYEES, title, id)
+PayeeDialog::PayeeDialog(QWidget* parent, const QString& title, std::optional<std::int64_t> id)
+    : PartyDialog(parent, PAYEES, title, id)
 {
 }
 
-DrawerDialog::DrawerDialog(PartyManager* register_window, const QString& title, std::optional<std::int64_t> id)
-    : PartyDialog(register_window, DRAWERS, title, id)
+DrawerDialog::DrawerDialog(QWidget* parent, const QString& title, std::optional<std::int64_t> id)
+    : PartyDialog(parent, DRAWERS, title, id)
 {
 }
 

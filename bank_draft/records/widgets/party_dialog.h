@@ -13,26 +13,26 @@ class QLineEdit;
 
 namespace bank_draft {
 
-class PartyManager;
-
 // The modal dialog that creates or changes one payee or drawer. Built
-// completely by its constructor; the register that opens it shows it.
+// completely by its constructor; the register that opens it shows it and
+// refills its list on saved().
 class PartyDialog : public QDialog {
     Q_OBJECT
 public:
     // `id` none for a new row.
-    PartyDialog(PartyManager* register_window, const PartyKind& kind, const QString& title,
-                std::optional<std::int64_t> id);
+    PartyDialog(QWidget* parent, const PartyKind& kind, const QString& title, std::optional<std::int64_t> id);
 
-    // Checks, writes, refills the register's list and closes. A failed check
-    // or write leaves the dialog open with every entry.
+    // Checks, writes, tells saved() and closes. A failed check or write
+    // leaves the dialog open with every entry.
     void save();
 
     QLineEdit* entry(std::string_view column) const;  // none for an unknown column
 
+signals:
+    void saved();
+
 private:
     const PartyKind& kind_;
-    PartyManager* register_;
     std::optional<std::int64_t> id_;
     std::vector<QLineEdit*> entries_;  // in field order
 };
@@ -40,13 +40,13 @@ private:
 class PayeeDialog final : public PartyDialog {
     Q_OBJECT
 public:
-    PayeeDialog(PartyManager* register_window, const QString& title, std::optional<std::int64_t> id);
+    PayeeDialog(QWidget* parent, const QString& title, std::optional<std::int64_t> id);
 };
 
 class DrawerDialog final : public PartyDialog {
     Q_OBJECT
 public:
-    DrawerDialog(PartyManager* register_window, const QString& title, std::optional<std::int64_t> id);
+    DrawerDialog(QWidget* parent, const QString& title, std::optional<std::int64_t> id);
 };
 
 }  // namespace bank_draft

@@ -1,13 +1,13 @@
 #include "party_manager.h"
 
 #include "errors.h"
-#include "main_window/bank_draft_app.h"
 #include "party_dialog.h"
 #include "records/party_store.h"
 #include "translations.h"
 #include "widgets/command_guard.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
+#include "widgets/window_placement.h"
 #include "widgets/table_style.h"
 #include "window_helpers.h"
 
@@ -23,8 +23,7 @@
 
 namespace bank_draft {
 
-PartyManager::PartyManager(QWidget* parent, BankDraftApp& app, const PartyKind& kind)
-    : QWidget(parent, Qt::Dialog), app_(app), kind_(kind)
+PartyManager::PartyManager(QWidget* parent, const PartyKind& kind) : QWidget(parent, Qt::Dialog), kind_(kind)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(qs(t(kind.title_key)));
@@ -116,6 +115,7 @@ std::optional<std::int64_t> PartyManager::get_selected_id() const
 void PartyManager::_open_dialog(const QString& title, std::optional<std::int64_t> id)
 {
     PartyDialog* dialog = _make_dialog(title, id);
+    connect(dialog, &PartyDialog::saved, this, [this] { run_command(this, [this] { load(); }); });
     dialog->show();
 }
 
@@ -150,14 +150,9 @@ void PartyManager::delete_row()
     load();
 }
 
-void PartyManager::_on_close()
-{
-    run_command(this, [this] { app_.load_drafts(); });
-}
-
 void PartyManager::closeEvent(QCloseEvent* event)
 {
-    _on_close();
+    emit closed();
     event->accept();
 }
 
@@ -170,14 +165,14 @@ bool PartyManager::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-PayeeManager::PayeeManager(QWidget* parent, BankDraftApp& app) : PartyManager(parent, app, PAYEES) {}
+PayeeManager::PayeeManager(QWidget* parent) : PartyManager(parent, PAYEES) {}
 
 PartyDialog* PayeeManager::_make_dialog(const QString& title, std::optional<std::int64_t> id)
 {
     return new PayeeDialog(this, title, id);
 }
 
-DrawerManager::DrawerManager(QWidget* parent, BankDraftApp& app) : PartyManager(parent, app, DRAWERS) {}
+DrawerManager::DrawerManager(QWidget* parent) : PartyManager(parent, DRAWERS) {}
 
 PartyDialog* DrawerManager::_make_dialog(const QString& title, std::optional<std::int64_t> id)
 {

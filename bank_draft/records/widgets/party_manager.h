@@ -12,16 +12,16 @@ class QTableWidget;
 
 namespace bank_draft {
 
-class BankDraftApp;
 class PartyDialog;
 
 // The modal register of payees or drawers: the list, New, Edit, Delete and a
 // status line. It has no close button; closing it through the window's close
-// control reloads the main draft list, then destroys it.
+// control tells closed() (names shown elsewhere may have changed), then
+// destroys it.
 class PartyManager : public QWidget {
     Q_OBJECT
 public:
-    PartyManager(QWidget* parent, BankDraftApp& app, const PartyKind& kind);
+    PartyManager(QWidget* parent, const PartyKind& kind);
 
     // Empties the table and refills it from the database, newest first.
     void load();
@@ -29,11 +29,13 @@ public:
     void new_row();
     void edit_row();
     void delete_row();
-    void _on_close();
 
     const PartyKind& kind() const { return kind_; }
     QTableWidget* table() const { return table_; }
     QLabel* status_line() const { return status_; }
+
+signals:
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -43,7 +45,6 @@ protected:
 private:
     void _open_dialog(const QString& title, std::optional<std::int64_t> id);
 
-    BankDraftApp& app_;
     const PartyKind& kind_;
     QTableWidget* table_ = nullptr;
     QLabel* status_ = nullptr;
@@ -52,7 +53,7 @@ private:
 class PayeeManager final : public PartyManager {
     Q_OBJECT
 public:
-    PayeeManager(QWidget* parent, BankDraftApp& app);
+    explicit PayeeManager(QWidget* parent);
     void load_payees() { load(); }
     void new_payee() { new_row(); }
     void edit_payee() { edit_row(); }
@@ -65,7 +66,7 @@ protected:
 class DrawerManager final : public PartyManager {
     Q_OBJECT
 public:
-    DrawerManager(QWidget* parent, BankDraftApp& app);
+    explicit DrawerManager(QWidget* parent);
     void load_drawers() { load(); }
     void new_drawer() { new_row(); }
     void edit_drawer() { edit_row(); }

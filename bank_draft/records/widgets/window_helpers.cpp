@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QScreen>
 #include <QWidget>
 
 namespace bank_draft {
@@ -16,17 +15,6 @@ void set_width_chars(QWidget* w, int chars)
     w->setMinimumWidth(0);
     w->setMaximumWidth(char_width(w, chars));
     w->setSizePolicy(QSizePolicy::Expanding, w->sizePolicy().verticalPolicy());
-}
-
-void place_centred(QWidget* window, int width, int height)
-{
-    window->resize(width, height);
-    if (QScreen* screen = window->screen()) {
-        // Division rounding down, also when the window is larger than the screen.
-        auto half = [](int v) { return v >= 0 ? v / 2 : -((1 - v) / 2); };
-        QRect r = screen->geometry();
-        window->move(r.x() + half(r.width() - width), r.y() + half(r.height() - height));
-    }
 }
 
 QLabel* form_label(const QString& text, QWidget* parent)

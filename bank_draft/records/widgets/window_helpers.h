@@ -17,9 +17,6 @@ int char_width(const QWidget* w, int chars);
 // sizes were made for); add it to the grid without alignment.
 void set_width_chars(QWidget* w, int chars);
 
-// Sizes `window` and centres it on its screen, rounding down.
-void place_centred(QWidget* window, int width, int height);
-
 // A form label: right-aligned in 18 characters, 10 pixels of space to its right.
 QLabel* form_label(const QString& text, QWidget* parent);
 

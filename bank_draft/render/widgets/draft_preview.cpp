@@ -1,18 +1,15 @@
 #include "draft_preview.h"
 
-#include "main_window/bank_draft_app.h"
+#include "composer.h"
 #include "preview_canvas.h"
 #include "render/preview_geometry.h"
 #include "render/preview_render.h"
 #include "render/temp_file.h"
 #include "translations.h"
 #include "widgets/qt_text.h"
-
-#include <QGuiApplication>
-#include <QScreen>
+#include "widgets/window_placement.h"
 
 #include <exception>
-#include <optional>
 
 namespace bank_draft {
 
@@ -22,19 +19,15 @@ constexpr int PADDING = 10;
 
 }  // namespace
 
-DraftPreview::DraftPreview(QWidget* parent, const DraftView& record, BankDraftApp& app) : QDialog(parent)
+DraftPreview::DraftPreview(QWidget* parent, const DraftView& record, Composer& composer) : QDialog(parent)
 {
     setWindowTitle(qs(t("preview_title")));
     setModal(true);
     PixelSize size = preview_size(WINDOW_SCALE);
     const int win_w = size.width + 2 * PADDING;
     const int win_h = size.height + 2 * PADDING;
+    place_centred(this, win_w, win_h);
     setFixedSize(win_w, win_h);
-    QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        QSize s = screen->size();
-        move(centred_offset(s.width(), win_w), centred_offset(s.height(), win_h));
-    }
 
     canvas_ = new PreviewCanvas(QSize(size.width, size.height), this);
     canvas_->setObjectName(QStringLiteral("preview_canvas"));
@@ -42,16 +35,15 @@ DraftPreview::DraftPreview(QWidget* parent, const DraftView& record, BankDraftAp
     canvas_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The border sits just outside the drawing area, which starts at the padding.
     canvas_->setGeometry(PADDING - 1, PADDING - 1, size.width + 2, size.height + 2);
-    render(record, app);
+    render(record, composer);
 }
 
-void DraftPreview::render(const DraftView& record, BankDraftApp& app)
+void DraftPreview::render(const DraftView& record, Composer& composer)
 {
     PixelSize size = preview_size(WINDOW_SCALE);
-    std::optional<TempFile> pdf;
     try {
-        pdf.emplace(TempFile::adopt(app._generate_pdf(record, true)));
-        QImage image = to_qimage(render_preview_image(pdf->path(), WINDOW_DPI, size.width, size.height));
+        const TempFile pdf = composer.compose(record, true);
+        QImage image = to_qimage(render_preview_image(pdf.path(), WINDOW_DPI, size.width, size.height));
         canvas_->draw_image(image, QPoint(0, 0), PreviewCanvas::Anchor::top_left);
     } catch (const std::exception& e) {
         canvas_->draw_text(QString::fromUtf8(e.what()), QPoint(size.width / 2, size.height / 2), Qt::red,
@@ -59,9 +51,9 @@ void DraftPreview::render(const DraftView& record, BankDraftApp& app)
     }
 }
 
-void show_draft_preview(QWidget* parent, const DraftView& record, BankDraftApp& app)
+void show_draft_preview(QWidget* parent, const DraftView& record, Composer& composer)
 {
-    DraftPreview window(parent, record, app);
+    DraftPreview window(parent, record, composer);
     window.exec();
 }
 

@@ -6,7 +6,7 @@ class QWidget;
 
 namespace bank_draft {
 
-class BankDraftApp;
+class Composer;
 class PreviewCanvas;
 struct DraftView;
 
@@ -15,16 +15,16 @@ struct DraftView;
 class DraftPreview : public QDialog {
     Q_OBJECT
 public:
-    DraftPreview(QWidget* parent, const DraftView& record, BankDraftApp& app);
+    DraftPreview(QWidget* parent, const DraftView& record, Composer& composer);
     PreviewCanvas* canvas() const { return canvas_; }
 
 private:
-    void render(const DraftView& record, BankDraftApp& app);
+    void render(const DraftView& record, Composer& composer);
     PreviewCanvas* canvas_;
 };
 
 // Opens the modal preview window over `parent` for `record` (the draft
 // dialog's values) and returns when the user has closed it.
-void show_draft_preview(QWidget* parent, const DraftView& record, BankDraftApp& app);
+void show_draft_preview(QWidget* parent, const DraftView& record, Composer& composer);
 
 }  // namespace bank_draft

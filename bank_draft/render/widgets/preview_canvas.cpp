@@ -1,5 +1,7 @@
 #include "preview_canvas.h"
 
+#include "render/preview_geometry.h"
+
 #include <QPainter>
 #include <QPaintEvent>
 #include <QResizeEvent>
@@ -114,18 +116,14 @@ void PreviewCanvas::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     update_scroll_bars();
-    if (on_resize)
-        on_resize(viewport()->width());
+    emit resized(viewport()->width());
 }
 
 void PreviewCanvas::wheelEvent(QWheelEvent* event)
 {
-    int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
-    bool shift = event->modifiers() & Qt::ShiftModifier;
-    if (shift && on_wheel_shift)
-        on_wheel_shift(delta);
-    else if (!shift && on_wheel)
-        on_wheel(delta);
+    const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    scroll_units(shift ? Qt::Horizontal : Qt::Vertical, wheel_units(delta));
     event->accept();
 }
 

@@ -9,7 +9,6 @@
 #include <QPoint>
 #include <QRect>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -17,7 +16,8 @@ namespace bank_draft {
 
 // A white drawing surface in canvas coordinates that shows only what it is
 // given: images anchored at a point and centred texts. With a scroll region,
-// its scroll bars move the view inside that region.
+// its scroll bars move the view inside that region, and so does the wheel
+// (with Shift, across).
 class PreviewCanvas : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -40,10 +40,6 @@ public:
     // The requested drawing area plus the border and the scroll bars beside it.
     QSize sizeHint() const override;
 
-    std::function<void(int width)> on_resize;
-    std::function<void(int delta)> on_wheel;
-    std::function<void(int delta)> on_wheel_shift;
-
     struct Item {
         QImage image;  // null for a text
         QPoint at;
@@ -53,6 +49,10 @@ public:
         QFont font;
     };
     const std::vector<Item>& items() const { return items_; }
+
+signals:
+    // The visible drawing area changed width.
+    void resized(int width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

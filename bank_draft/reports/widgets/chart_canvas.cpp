@@ -134,8 +134,8 @@ void ChartCanvas::resizeEvent(QResizeEvent* event)
 void ChartCanvas::settle()
 {
     settle_pending_ = false;
-    if (size() != drawn_size_ && on_resize)
-        on_resize();
+    if (size() != drawn_size_)
+        emit resized();
 }
 
 }  // namespace bank_draft

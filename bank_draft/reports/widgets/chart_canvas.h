@@ -4,13 +4,13 @@
 
 #include <QWidget>
 
-#include <functional>
 
 namespace bank_draft {
 
 // A white drawing surface that paints the last chart it was given. The chart
 // is laid out for the canvas size, so a size change asks for a new one.
 class ChartCanvas : public QWidget {
+    Q_OBJECT
 public:
     explicit ChartCanvas(QWidget* parent = nullptr);
 
@@ -18,11 +18,12 @@ public:
     void set_drawing(Drawing drawing);
     const Drawing& drawing() const { return drawing_; }
 
-    // Called once the canvas has settled at a size other than the one the
-    // drawing was made for. Size steps that arrive together (a live resize,
-    // the menu bar being replaced) give one call, and a size that comes back
-    // to the drawn one gives none.
-    std::function<void()> on_resize;
+signals:
+    // The canvas has settled at a size other than the one the drawing was
+    // made for. Size steps that arrive together (a live resize, the menu bar
+    // being replaced) give one signal, and a size that comes back to the
+    // drawn one gives none.
+    void resized();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

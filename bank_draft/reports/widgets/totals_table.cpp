@@ -1,5 +1,6 @@
 #include "totals_table.h"
 
+#include "store/database.h"
 #include "totals_model.h"
 #include "widgets/table_style.h"
 
@@ -12,6 +13,8 @@ namespace bank_draft {
 TotalsTable::TotalsTable(TotalsKind kind, QWidget* parent)
     : QTableView(parent), kind_(kind), model_(new TotalsModel(totals_columns(kind), this))
 {
+    const char* names[] = {"totals_monthly", "totals_payee_monthly", "totals_status_monthly"};
+    setObjectName(QString::fromLatin1(names[static_cast<int>(kind)]));
     setModel(model_);
     style_table(this);
     verticalHeader()->hide();
@@ -60,6 +63,15 @@ void TotalsTable::spread_columns()
         setColumnWidth(static_cast<int>(i), w);
         used += w;
     }
+}
+
+void TotalsTable::load()
+{
+    Connection conn;
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& row : query_totals(conn, kind_))
+        rows.push_back(totals_row_cells(row, kind_));
+    set_rows(std::move(rows));
 }
 
 void TotalsTable::set_rows(std::vector<std::vector<std::string>> rows) { model_->set_rows(std::move(rows)); }

@@ -11,13 +11,18 @@ namespace bank_draft {
 
 class TotalsModel;
 
-// One read-only totals table: headings and striped rows, one selected row at
-// a time, a vertical scroll bar only. Each fill replaces every row.
+// One read-only totals tab: a table with headings and striped rows, one
+// selected row at a time, a vertical scroll bar only. Each fill replaces
+// every row.
 class TotalsTable : public QTableView {
+    Q_OBJECT
 public:
     explicit TotalsTable(TotalsKind kind, QWidget* parent = nullptr);
 
     TotalsKind kind() const { return kind_; }
+    // Runs the query of its kind and shows the result; a failed query
+    // leaves the rows as they were.
+    void load();
     // Removes every row and shows `rows`, each with one text per column.
     void set_rows(std::vector<std::vector<std::string>> rows);
     // Headings in the current language.

@@ -12,8 +12,9 @@
 #include "widgets/qt_text.h"
 
 #include <QComboBox>
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QApplication>
@@ -65,7 +66,7 @@ protected:
     }
     std::unique_ptr<DraftDialog> open(std::optional<std::int64_t> id = std::nullopt)
     {
-        auto d = std::make_unique<DraftDialog>(root.get(), *app, qs(t(id ? "dlg_edit_title" : "dlg_new_title")), id);
+        auto d = std::make_unique<DraftDialog>(root.get(), *ui().composer(), qs(t(id ? "dlg_edit_title" : "dlg_new_title")), id);
         d->show();
         return d;
     }
@@ -106,6 +107,7 @@ TEST_F(DraftDialogTest, SaveWarnsForTheFirstFailedCheckInOrderThenWrites)
     add_payee("Ali");
     add_drawer("Sotumag");
     auto d = open();
+    QSignalSpy saved(d.get(), &DraftDialog::saved);
     d->entry("date")->clear();
 
     // Each step fixes the previous warning and meets the next one.
@@ -148,8 +150,8 @@ TEST_F(DraftDialogTest, SaveWarnsForTheFirstFailedCheckInOrderThenWrites)
     EXPECT_EQ(row["status"], "En cours");
     EXPECT_EQ(row["created_at"], "15/01/2024 09:30:05");
     EXPECT_EQ(row["updated_at"], "15/01/2024 09:30:05");
-    // The draft list was reloaded.
-    EXPECT_EQ(app->status_label->text(), qs(t("status_total", {{"n", std::int64_t{1}}})));
+    // The opener is told, to reload its list.
+    EXPECT_EQ(saved.count(), 1);
 }
 
 TEST_F(DraftDialogTest, EditingKeepsAStatusOfTheOtherLanguageAndTheSerial)
@@ -244,7 +246,7 @@ TEST_F(DraftDialogTest, RenamedChosenPayeeIsClearedAfterItsRegisterCloses)
     add_drawer("D");
     auto d = open();
     d->payee_box()->setCurrentIndex(0);
-    app->set_status("something else");
+    QSignalSpy register_closed(d.get(), &DraftDialog::register_closed);
 
     // Works in the register while the dialog waits for it to close.
     close_registers_later(d.get());
@@ -272,8 +274,8 @@ TEST_F(DraftDialogTest, RenamedChosenPayeeIsClearedAfterItsRegisterCloses)
     ASSERT_EQ(d->payee_box()->count(), 2);
     EXPECT_EQ(d->payee_box()->itemText(0), "Added");
     EXPECT_EQ(d->payee_box()->itemText(1), "New name");
-    // Closing the register reloaded the main draft list.
-    EXPECT_EQ(app->status_label->text(), qs(t("status_total", {{"n", std::int64_t{0}}})));
+    // The opener is told, to reload its list where names show.
+    EXPECT_EQ(register_closed.count(), 1);
 }
 
 TEST_F(DraftDialogTest, ChosenDrawerStaysChosenWhenItsRegisterChangesNothing)
@@ -379,7 +381,7 @@ TEST_F(DraftDialogTest, NewAndEditCommandsWaitForTheDialogThenShowTheSavedDraft)
     app->new_draft();
     EXPECT_TRUE(was_modal);
     ASSERT_EQ(draft_count(), 1u);
-    ASSERT_TRUE(app->tree->select_id(1));
+    ASSERT_TRUE(ui().drafts()->select_id(1));
 
     QTimer::singleShot(0, [&] {
         auto* d = open_child<DraftDialog>(root.get());
@@ -392,7 +394,22 @@ TEST_F(DraftDialogTest, NewAndEditCommandsWaitForTheDialogThenShowTheSavedDraft)
     app->edit_draft();
     EXPECT_EQ(stored(1)["amount"], "300.0");
     EXPECT_TRUE(fake->shown.empty());
-    EXPECT_EQ(app->tree->selected_id(), std::nullopt);  // the list was reloaded
+    EXPECT_EQ(ui().drafts()->selected_id(), std::nullopt);  // the list was reloaded
+
+    // A register closed from the dialog reloads the list too.
+    ui().status()->setText("something else");
+    QTimer::singleShot(0, [&] {
+        auto* d = open_child<DraftDialog>(root.get());
+        ASSERT_TRUE(d);
+        QTimer::singleShot(0, [d] {
+            if (auto* m = open_child<PayeeManager>(d))
+                m->close();
+        });
+        d->_edit_payee_from_draft();
+        d->close();
+    });
+    app->new_draft();
+    EXPECT_EQ(ui().status()->text(), qs(t("status_total", {{"n", std::int64_t{1}}})));
 
     // Edit without a selected draft only warns.
     app->edit_draft();

@@ -39,7 +39,7 @@ protected:
                 "VALUES (?, ?, '01/01/2025', ?, 1, ?, '15/02/2025', 'Active')",
                 {i, "S" + std::to_string(i), payees[i - 1], 1000.0 * static_cast<double>(i) + 0.5});
         app->load_drafts();
-        tree = app->tree;
+        tree = ui().drafts();
     }
     QString cell(int row, int col) const { return tree->model()->index(row, col).data().toString(); }
     std::vector<std::int64_t> listed() const
@@ -77,30 +77,30 @@ TEST_F(DraftListTest, ShowsTwelveColumnsNewestFirstStriped)
         EXPECT_EQ(m->index(r, 3).data(Qt::BackgroundRole).value<QColor>(),
                   r % 2 == 0 ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xF2, 0xF2, 0xF2));
     EXPECT_EQ(tree->rowHeight(0), 25);
-    EXPECT_EQ(app->status_label->text(), QStringLiteral("Total drafts: 4"));
+    EXPECT_EQ(ui().status()->text(), QStringLiteral("Total drafts: 4"));
 }
 
 TEST_F(DraftListTest, EveryKeystrokeFiltersAndClearsTheSelection)
 {
     tree->select_id(3);
-    QTest::keyClicks(app->search_var, QStringLiteral("ac"));
+    QTest::keyClicks(ui().search(), QStringLiteral("ac"));
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{3, 1}));
     EXPECT_FALSE(app->get_selected_id());
-    EXPECT_EQ(app->status_label->text(), QStringLiteral("Total drafts: 2"));
+    EXPECT_EQ(ui().status()->text(), QStringLiteral("Total drafts: 2"));
 
     tree->select_id(1);
-    QTest::keyClick(app->search_var, Qt::Key_Backspace);
+    QTest::keyClick(ui().search(), Qt::Key_Backspace);
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 3, 2, 1})) << "'a' is in every bank name";
     EXPECT_FALSE(app->get_selected_id());
 
-    QTest::keyClicks(app->search_var, QStringLiteral("zz"));
+    QTest::keyClicks(ui().search(), QStringLiteral("zz"));
     EXPECT_TRUE(listed().empty());
-    EXPECT_EQ(app->status_label->text(), QStringLiteral("Total drafts: 0"));
+    EXPECT_EQ(ui().status()->text(), QStringLiteral("Total drafts: 0"));
 }
 
 TEST_F(DraftListTest, DeleteAsksFirst)
 {
-    app->btn_delete->click();
+    ui().button("btn_delete")->click();
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "warning");
     EXPECT_EQ(fake->shown[0].title, QStringLiteral("No Selection"));
@@ -108,16 +108,16 @@ TEST_F(DraftListTest, DeleteAsksFirst)
 
     tree->select_id(2);
     fake->yes_no_answers = {false, true};
-    app->btn_delete->click();
+    ui().button("btn_delete")->click();
     EXPECT_EQ(fake->shown.back().title, QStringLiteral("Confirm"));
     EXPECT_EQ(fake->shown.back().text, QStringLiteral("Delete selected draft?"));
     EXPECT_EQ(listed().size(), 4u) << "No keeps the draft";
     EXPECT_EQ(app->get_selected_id(), 2);
 
-    app->btn_delete->click();
+    ui().button("btn_delete")->click();
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 3, 1}));
     EXPECT_FALSE(app->get_selected_id());
-    EXPECT_EQ(app->status_label->text(), QStringLiteral("Total drafts: 3"));
+    EXPECT_EQ(ui().status()->text(), QStringLiteral("Total drafts: 3"));
     Connection conn;
     EXPECT_EQ(conn.query("SELECT id FROM payees WHERE id = 2").size(), 1u) << "the payee stays";
 }
@@ -127,7 +127,7 @@ TEST_F(DraftListTest, DeletingADraftAlreadyGoneJustReloads)
     tree->select_id(2);
     Connection conn;
     conn.execute("DELETE FROM drafts WHERE id IN (2, 4)");
-    app->btn_delete->click();
+    ui().button("btn_delete")->click();
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{3, 1}));
     EXPECT_EQ(fake->shown.size(), 1u) << "the question only";
 }
@@ -165,13 +165,13 @@ TEST_F(DraftListTest, AFailedReloadKeepsTheListAndSaysWhy)
 {
     Connection conn;
     conn.execute("ALTER TABLE drafts RENAME TO drafts_gone");
-    QTest::keyClick(app->search_var, Qt::Key_A);
+    QTest::keyClick(ui().search(), Qt::Key_A);
 
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "error");
     EXPECT_EQ(fake->shown[0].title, qs(t("err_title")));
     EXPECT_EQ(listed().size(), 4u);
-    EXPECT_EQ(app->status_label->text(), QStringLiteral("Total drafts: 4"));
+    EXPECT_EQ(ui().status()->text(), QStringLiteral("Total drafts: 4"));
 }
 
 TEST_F(DraftListTest, AFailedDeletionKeepsTheDraftAndSaysWhy)
@@ -179,7 +179,7 @@ TEST_F(DraftListTest, AFailedDeletionKeepsTheDraftAndSaysWhy)
     Connection conn;
     conn.execute("CREATE TRIGGER keep BEFORE DELETE ON drafts BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
     tree->select_id(2);
-    app->btn_delete->click();
+    ui().button("btn_delete")->click();
 
     ASSERT_EQ(fake->shown.size(), 2u);
     EXPECT_EQ(fake->shown[1].kind, "error");

@@ -39,7 +39,7 @@ protected:
 TEST_F(RegisterTest, NewPayeeIsListedFirstAndCounted)
 {
     insert_party(PAYEES, {"Old", "Tunis"});
-    auto* m = new PayeeManager(root.get(), *app);
+    auto* m = new PayeeManager(root.get());
     EXPECT_EQ(m->windowTitle(), qs(t("payee_title")));
     EXPECT_EQ(m->status_line()->text(), qs(t("payee_status_total", {{"n", std::int64_t{1}}})));
 
@@ -67,7 +67,7 @@ TEST_F(RegisterTest, EditChangesTheSelectedRow)
 {
     insert_party(PAYEES, {"First", ""});
     std::int64_t second = insert_party(PAYEES, {"Second", "Old street"});
-    auto* m = new PayeeManager(root.get(), *app);
+    auto* m = new PayeeManager(root.get());
     select_row(m, 0);
     EXPECT_EQ(m->get_selected_id(), second);
 
@@ -87,7 +87,7 @@ TEST_F(RegisterTest, EditChangesTheSelectedRow)
 TEST_F(RegisterTest, DoubleClickEditsTheRowUnderIt)
 {
     insert_party(PAYEES, {"Only", "Here"});
-    auto* m = new PayeeManager(root.get(), *app);
+    auto* m = new PayeeManager(root.get());
     m->show();
     QWidget* vp = m->table()->viewport();
     QPoint at = m->table()->visualRect(m->table()->model()->index(0, 1)).center();
@@ -102,7 +102,7 @@ TEST_F(RegisterTest, DoubleClickEditsTheRowUnderIt)
 
 TEST_F(RegisterTest, BlankNameIsRefusedAndTheEntriesStay)
 {
-    auto* m = new DrawerManager(root.get(), *app);
+    auto* m = new DrawerManager(root.get());
     m->new_drawer();
     auto* d = open_dialog<DrawerDialog>(m);
     ASSERT_TRUE(d);
@@ -129,7 +129,7 @@ TEST_F(RegisterTest, BlankNameIsRefusedAndTheEntriesStay)
 
 TEST_F(RegisterTest, NewDrawerStartsWithTndAndAnEmptiedCurrencyStaysEmpty)
 {
-    auto* m = new DrawerManager(root.get(), *app);
+    auto* m = new DrawerManager(root.get());
     m->new_drawer();
     auto* d = open_dialog<DrawerDialog>(m);
     ASSERT_TRUE(d);
@@ -152,7 +152,7 @@ TEST_F(RegisterTest, NewDrawerStartsWithTndAndAnEmptiedCurrencyStaysEmpty)
 
 TEST_F(RegisterTest, AccountEntryRefusesAnyEditPastTwentyCharacters)
 {
-    auto* m = new DrawerManager(root.get(), *app);
+    auto* m = new DrawerManager(root.get());
     m->new_drawer();
     auto* d = open_dialog<DrawerDialog>(m);
     ASSERT_TRUE(d);
@@ -188,7 +188,7 @@ TEST_F(RegisterTest, StoredLongAccountIsShownWholeUntilOneEditShortensIt)
         Connection conn;
         conn.execute("UPDATE drawers SET account_number = ? WHERE id = ?", {std::string(ACC20 + "XYZW"), id});
     }
-    auto* m = new DrawerManager(root.get(), *app);
+    auto* m = new DrawerManager(root.get());
     EXPECT_EQ(cell(m, 0, 6), qs(ACC20 + "XYZW"));  // shown as stored, not spaced
     select_row(m, 0);
     m->edit_drawer();
@@ -219,8 +219,8 @@ TEST_P(NoSelection, WarnsAndDoesNothingElse)
     const auto& c = GetParam();
     insert_party(PAYEES, {"P", ""});
     insert_party(DRAWERS, drawer_values("D", ACC20));
-    PartyManager* m = c.drawers ? static_cast<PartyManager*>(new DrawerManager(root.get(), *app))
-                                : static_cast<PartyManager*>(new PayeeManager(root.get(), *app));
+    PartyManager* m = c.drawers ? static_cast<PartyManager*>(new DrawerManager(root.get()))
+                                : static_cast<PartyManager*>(new PayeeManager(root.get()));
     (m->*c.command)();
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "warning");
@@ -247,7 +247,7 @@ TEST_F(RegisterTest, DeletingAReferencedPayeeIsRefusedWithTheConfirmationText)
         Connection conn;
         conn.execute("INSERT INTO drafts (serial, payee_id, drawer_id) VALUES ('BD-1', ?, ?)", {used, d});
     }
-    auto* m = new PayeeManager(root.get(), *app);
+    auto* m = new PayeeManager(root.get());
     const QString confirm = qs(t("payee_confirm_delete"));
 
     select_row(m, 1);  // "Used"
@@ -278,18 +278,19 @@ TEST_F(RegisterTest, DeletingAReferencedPayeeIsRefusedWithTheConfirmationText)
 
 TEST_F(RegisterTest, ClosingTheRegisterReloadsTheDraftListAndDestroysIt)
 {
-    app->set_status("something else");
-    QPointer<PartyManager> m = new PayeeManager(root.get(), *app);
-    m->show();
+    ui().status()->setText("something else");
+    app->open_payee_manager();
+    QPointer<PartyManager> m = open_child<PayeeManager>(root.get());
+    ASSERT_TRUE(m);
     m->close();
     flush_deletes();
     EXPECT_TRUE(m.isNull());
-    EXPECT_EQ(app->status_label->text(), qs(t("status_total", {{"n", std::int64_t{0}}})));
+    EXPECT_EQ(ui().status()->text(), qs(t("status_total", {{"n", std::int64_t{0}}})));
 }
 
 TEST_F(RegisterTest, FailedWriteKeepsTheDialogOpenWithItsEntries)
 {
-    auto* m = new PayeeManager(root.get(), *app);
+    auto* m = new PayeeManager(root.get());
     m->new_payee();
     auto* d = open_dialog<PayeeDialog>(m);
     ASSERT_TRUE(d);

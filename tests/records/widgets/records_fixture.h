@@ -3,6 +3,7 @@
 #include "main_window/bank_draft_app.h"
 #include "main_window/main_window.h"
 #include "support/fake_dialogs.h"
+#include "support/window_parts.h"
 #include "support/temp_app_dir.h"
 #include "widgets/dialogs.h"
 
@@ -44,6 +45,8 @@ protected:
                 return w;
         return nullptr;
     }
+
+    WindowParts ui() const { return WindowParts(root.get()); }
 
     std::shared_ptr<FakeDialogs> fake;
     std::unique_ptr<MainWindow> root;

@@ -44,7 +44,7 @@ protected:
             inspected = true;
             w->close();
         });
-        show_draft_preview(root.get(), record, *app);
+        show_draft_preview(root.get(), record, *ui().composer());
         EXPECT_TRUE(inspected);
     }
 };

@@ -31,15 +31,15 @@ TEST_F(PreviewAppTest, StatusDisplayFollowsTheFileAtTheLayoutPath)
     for (const char* lang : {"en", "fr"}) {
         LANG = lang;
         std::filesystem::remove(path);
-        app->_show_layout_status();
+        app->change_language(lang);
         EXPECT_EQ(LAYOUT_STATUS, "missing");
         EXPECT_EQ(status(), expected("layout_status_missing", path));
         dir.write("form_layout.json", "[]");
-        app->_show_layout_status();
+        app->change_language(lang);
         EXPECT_EQ(LAYOUT_STATUS, "bad");
         EXPECT_EQ(status(), expected("layout_status_bad", path));
         dir.write("form_layout.json", "{}");
-        app->_show_layout_status();
+        app->change_language(lang);
         EXPECT_EQ(LAYOUT_STATUS, "ok");
         EXPECT_EQ(status(), expected("layout_chosen", path));
     }
@@ -47,7 +47,7 @@ TEST_F(PreviewAppTest, StatusDisplayFollowsTheFileAtTheLayoutPath)
 
 TEST_F(PreviewAppTest, ChooseLayoutAsksForAJsonFileInTheApplicationFolder)
 {
-    app->set_status(QStringLiteral("before"));
+    ui().status()->setText(QStringLiteral("before"));
     app->choose_layout();  // cancelled
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "open_file");
@@ -67,14 +67,14 @@ TEST_F(PreviewAppTest, ChoosingAGoodThenABadLayout)
     dir.write("forms/good.json", R"({"fields": {"date": {"x_mm": 10, "y_mm": 20}}})");
     dir.write("forms/bad.json", R"({"fields": null})");
     LAYOUT_STATUS = "missing";
-    app->_layout_warned = false;
+    ASSERT_FALSE(ui().composer()->warning_given());
 
     fake->file_answers = {qs(good), qs(bad)};
     app->choose_layout();
     EXPECT_EQ(LAYOUT_PATH, good);
     EXPECT_EQ(LAYOUT_DIR, dir.file("forms"));
     EXPECT_EQ(LAYOUT_STATUS, "ok");
-    EXPECT_TRUE(app->_layout_warned);
+    EXPECT_TRUE(ui().composer()->warning_given());
     EXPECT_EQ(status(), expected("layout_chosen", good));
     EXPECT_NE(read_text(CONFIG_PATH).find(R"("layout_path": ")" + good + "\""), std::string::npos)
         << read_text(CONFIG_PATH);
@@ -90,17 +90,15 @@ TEST_F(PreviewAppTest, ChoosingAGoodThenABadLayout)
     // The next composition still uses the good layout, silently.
     DraftView record;
     record.set("date", std::string("15/01/2024"));
-    std::string pdf = app->_generate_pdf(record, false);
-    std::filesystem::remove(pdf);
+    ui().composer()->compose(record, false);
     EXPECT_EQ(LAYOUT_STATUS, "ok");
     EXPECT_EQ(status(), expected("layout_status_bad", bad));
-    app->_show_layout_status();
+    app->change_language(qs(LANG));
     EXPECT_EQ(status(), expected("layout_chosen", good));
 
     // After a choice the once-only warning never comes, even once the file breaks.
     std::filesystem::remove(good);
-    pdf = app->_generate_pdf(record, false);
-    std::filesystem::remove(pdf);
+    ui().composer()->compose(record, false);
     EXPECT_EQ(LAYOUT_STATUS, "missing");
     EXPECT_EQ(status(), expected("layout_chosen", good));
     EXPECT_TRUE(fake->shown.size() == 2u);  // only the two file dialogs, no message box
@@ -119,20 +117,19 @@ TEST_F(PreviewAppTest, UnreadableChoicesAreBadWithTheirOwnPath)
         EXPECT_EQ(status(), expected("layout_status_bad", dir.file(name))) << name;
         EXPECT_EQ(LAYOUT_PATH, dir.file("form_layout.json"));
     }
-    EXPECT_FALSE(app->_layout_warned);
+    EXPECT_FALSE(ui().composer()->warning_given());
 }
 
 TEST_F(PreviewAppTest, FirstCompositionRepeatsTheMissingWarningOnce)
 {
-    LANG = "en";
-    app->_show_layout_status();
+    app->change_language("en");
     ASSERT_EQ(LAYOUT_STATUS, "missing");
-    app->set_status(QStringLiteral("Total drafts: 2"));
+    ui().status()->setText(QStringLiteral("Total drafts: 2"));
     DraftView record;
-    std::filesystem::remove(app->_generate_pdf(record, true));
+    ui().composer()->compose(record, true);
     EXPECT_EQ(status(), expected("layout_status_missing", LAYOUT_PATH));
-    app->set_status(QStringLiteral("other"));
-    std::filesystem::remove(app->_generate_pdf(record, true));
+    ui().status()->setText(QStringLiteral("other"));
+    ui().composer()->compose(record, true);
     EXPECT_EQ(status(), "other");
     EXPECT_EQ(temp_files(), 0);
 }

@@ -7,6 +7,7 @@
 #include "store/database.h"
 #include "store/schema.h"
 #include "support/fake_dialogs.h"
+#include "support/window_parts.h"
 #include "support/temp_app_dir.h"
 
 #include <QApplication>
@@ -74,8 +75,8 @@ protected:
         return n;
     }
 
-    PreviewCanvas& canvas() { return *app->preview_canvas; }
-    QString status() const { return app->status_label ? app->status_label->text() : QString(); }
+    PreviewCanvas& canvas() { return *ui().preview()->canvas(); }
+    QString status() const { return ui().status() ? ui().status()->text() : QString(); }
 
     // The one image on the pane's canvas, or null.
     const PreviewCanvas::Item* image_item()
@@ -94,6 +95,8 @@ protected:
     }
 
     TempAppDir dir;
+    WindowParts ui() const { return WindowParts(root.get()); }
+
     std::shared_ptr<FakeDialogs> fake;
     std::unique_ptr<MainWindow> root;
     std::unique_ptr<BankDraftApp> app;

@@ -20,13 +20,13 @@ class PaneTest : public PreviewAppTest {
 protected:
     void show_pane()
     {
-        if (!app->preview_visible)
+        if (!!ui().preview()->isHidden())
             app->toggle_preview();
         QApplication::processEvents();
     }
     void select(std::int64_t id)
     {
-        ASSERT_TRUE(app->tree->select_id(id));
+        ASSERT_TRUE(ui().drafts()->select_id(id));
         QApplication::processEvents();
     }
     // Wheel event as the window system delivers it to the canvas.
@@ -42,23 +42,23 @@ protected:
 
 TEST_F(PaneTest, HiddenAtStartThenShownEmptyWithoutSelection)
 {
-    EXPECT_FALSE(app->preview_visible);
-    EXPECT_FALSE(app->preview_frame->isVisible());
+    EXPECT_FALSE(!ui().preview()->isHidden());
+    EXPECT_FALSE(ui().preview()->isVisible());
     show_pane();
-    EXPECT_TRUE(app->preview_visible);
-    EXPECT_TRUE(app->preview_frame->isVisible());
+    EXPECT_TRUE(!ui().preview()->isHidden());
+    EXPECT_TRUE(ui().preview()->isVisible());
     EXPECT_TRUE(canvas().items().empty());
     EXPECT_FALSE(canvas().scroll_region());
-    EXPECT_FALSE(app->_preview_draft_id);
+    EXPECT_FALSE(ui().preview()->draft_id());
 
     select(first_id);
-    EXPECT_EQ(app->_preview_draft_id, first_id);
+    EXPECT_EQ(ui().preview()->draft_id(), first_id);
     ASSERT_TRUE(image_item());
     EXPECT_EQ(canvas().scroll_region(), QRect(0, 0, 992, 651));
 
     app->toggle_preview();
-    EXPECT_FALSE(app->preview_visible);
-    EXPECT_FALSE(app->preview_frame->isVisible());
+    EXPECT_FALSE(!ui().preview()->isHidden());
+    EXPECT_FALSE(ui().preview()->isVisible());
     EXPECT_TRUE(image_item());  // contents stay while hidden
 }
 
@@ -71,7 +71,6 @@ TEST_F(PaneTest, RendersTheDraftScaledAndCentredAtTheTop)
     EXPECT_EQ(item->image.size(), QSize(992, 651));
     EXPECT_EQ(item->anchor, PreviewCanvas::Anchor::top_centre);
     EXPECT_EQ(item->at, QPoint(canvas().visible_size().width() / 2, 0));
-    EXPECT_TRUE(app->_preview_bg);
     EXPECT_EQ(temp_files(), 0);
     // The blue text lies over the pale scan.
     int blue = 0;
@@ -90,17 +89,17 @@ TEST_F(PaneTest, SelectionWhileHiddenIsIgnoredAndShowingPicksTheSelection)
     select(first_id);
     app->toggle_preview();
     select(second_id);
-    EXPECT_EQ(app->_preview_draft_id, first_id);
+    EXPECT_EQ(ui().preview()->draft_id(), first_id);
     show_pane();
-    EXPECT_EQ(app->_preview_draft_id, second_id);
+    EXPECT_EQ(ui().preview()->draft_id(), second_id);
     ASSERT_TRUE(image_item());
 
     // No selection: showing again renders the last draft shown.
     app->toggle_preview();
-    app->tree->clearSelection();
+    ui().drafts()->clearSelection();
     QApplication::processEvents();
     show_pane();
-    EXPECT_EQ(app->_preview_draft_id, second_id);
+    EXPECT_EQ(ui().preview()->draft_id(), second_id);
     EXPECT_TRUE(image_item());
 }
 
@@ -108,10 +107,10 @@ TEST_F(PaneTest, SearchDropsTheSelectionButThePaneKeepsItsDraft)
 {
     show_pane();
     select(first_id);
-    ASSERT_TRUE(app->search_var);
-    app->search_var->setText(QStringLiteral("Alpha"));
+    ASSERT_TRUE(ui().search());
+    ui().search()->setText(QStringLiteral("Alpha"));
     QApplication::processEvents();
-    EXPECT_EQ(app->_preview_draft_id, first_id);
+    EXPECT_EQ(ui().preview()->draft_id(), first_id);
     EXPECT_TRUE(image_item());
 }
 
@@ -119,7 +118,7 @@ TEST_F(PaneTest, MissingDraftLeavesTheCanvasEmpty)
 {
     show_pane();
     select(first_id);
-    app->_update_preview(first_id + 100);
+    ui().preview()->show_draft(first_id + 100);
     EXPECT_TRUE(canvas().items().empty());
     EXPECT_TRUE(fake->shown.empty());
 }
@@ -142,7 +141,7 @@ TEST_F(PaneTest, CompositionFailureShowsInRedAndKeepsTheHeldImage)
 {
     show_pane();
     select(first_id);
-    auto held = app->_preview_bg;
+    const QImage held = image_item()->image;
     dir.write("form_scan.png", "not an image");
     select(second_id);
     const auto* text = text_item();
@@ -153,20 +152,20 @@ TEST_F(PaneTest, CompositionFailureShowsInRedAndKeepsTheHeldImage)
     EXPECT_EQ(text->font.family(), "Helvetica");
     EXPECT_EQ(text->font.pointSize(), 12);
     EXPECT_FALSE(image_item());
-    EXPECT_EQ(app->_preview_bg, held);
-    EXPECT_EQ(app->_preview_draft_id, second_id);
+    EXPECT_EQ(ui().preview()->draft_id(), second_id);
     EXPECT_EQ(temp_files(), 0);
     EXPECT_TRUE(fake->shown.empty());
 
     // A resize draws the held image again; a repaired scan renders again.
     root->resize(1300, 900);
     QApplication::processEvents();
-    EXPECT_TRUE(image_item());
+    ASSERT_TRUE(image_item());
+    EXPECT_EQ(image_item()->image, held);
     std::filesystem::remove(dir.file("form_scan.png"));
-    app->_update_preview(second_id);
+    ui().preview()->show_draft(second_id);
     EXPECT_TRUE(image_item());
     EXPECT_FALSE(text_item());
-    EXPECT_NE(app->_preview_bg, held);
+    EXPECT_NE(image_item()->image, held) << "the second draft, not the held first";
 }
 
 TEST_F(PaneTest, WheelScrollsByTenthsOfTheView)
@@ -224,7 +223,7 @@ TEST_F(PaneTest, ScreenshotsInBothLanguages)
     show_pane();
     for (const char* lang : {"en", "fr"}) {
         LANG = lang;
-        app->_update_preview(first_id);
+        ui().preview()->show_draft(first_id);
         QApplication::processEvents();
         root->grab().save(QString::fromUtf8(out) + "/pane_" + lang + ".png");
     }
@@ -235,7 +234,7 @@ TEST_F(PaneTest, ScreenshotsInBothLanguages)
         conn.execute("UPDATE drawers SET location = ?",
                      {std::string("\xD8\xB5\xD9\x81\xD8\xA7\xD9\x82\xD8\xB3")});
     }
-    app->_update_preview(first_id);
+    ui().preview()->show_draft(first_id);
     QApplication::processEvents();
     root->grab().save(QString::fromUtf8(out) + "/pane_unicode.png");
 }
@@ -259,7 +258,7 @@ TEST_F(PaneTest, SampleFormScreenshot)
     show_pane();
     for (const char* lang : {"en", "fr"}) {
         LANG = lang;
-        app->_update_preview(first_id);
+        ui().preview()->show_draft(first_id);
         ASSERT_TRUE(image_item());
         image_item()->image.save(QString::fromUtf8(out) + "/sample_form_" + lang + ".png");
     }

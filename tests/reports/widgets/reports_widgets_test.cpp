@@ -5,6 +5,7 @@
 #include "reports/widgets/totals_table.h"
 #include "settings.h"
 #include "support/fake_dialogs.h"
+#include "support/window_parts.h"
 #include "translations.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
@@ -61,7 +62,7 @@ protected:
         return table->model()->headerData(col, Qt::Horizontal).toString();
     }
 
-    const TextItem& title() const { return std::get<TextItem>(app->chart_canvas->drawing().items.back()); }
+    const TextItem& title() const { return std::get<TextItem>(ui().chart_canvas()->drawing().items.back()); }
 
     void seed()
     {
@@ -73,6 +74,8 @@ protected:
         add_draft(txt("20/11/2023"), num(420), id(beta), txt("En cours"));
         add_draft(txt("20/02/2025"), num(1200), id(acme), txt("Expired"));
     }
+
+    WindowParts ui() const { return WindowParts(root.get()); }
 
     std::shared_ptr<FakeDialogs> fake;
     std::unique_ptr<MainWindow> root;
@@ -86,14 +89,14 @@ TEST_F(ReportsWidgetTest, TotalsTablesFillStripeAndFollowTheLanguage)
     app->load_payee_monthly_totals();
     app->load_status_totals();
     using Rows = std::vector<std::vector<QString>>;
-    EXPECT_EQ(cells(app->monthly_tree), (Rows{{"2025", "February", "1,200.000"},
+    EXPECT_EQ(cells(ui().totals("totals_monthly")), (Rows{{"2025", "February", "1,200.000"},
                                               {"2024", "July", "800.000"},
                                               {"2024", "March", "1,750.500"},
                                               {"2023", "November", "420.000"}}));
-    EXPECT_EQ(cells(app->payee_monthly_tree)[2], (std::vector<QString>{"2024", "March", "Acme", "1,500.000"}));
-    EXPECT_EQ(cells(app->status_tree)[3], (std::vector<QString>{"2024", "March", "Beta", "Active", "250.500"}));
+    EXPECT_EQ(cells(ui().totals("totals_payee_monthly"))[2], (std::vector<QString>{"2024", "March", "Acme", "1,500.000"}));
+    EXPECT_EQ(cells(ui().totals("totals_status_monthly"))[3], (std::vector<QString>{"2024", "March", "Beta", "Active", "250.500"}));
 
-    auto* m = app->status_tree->model();
+    auto* m = ui().totals("totals_status_monthly")->model();
     EXPECT_EQ(m->data(m->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor("#FFFFFF"));
     EXPECT_EQ(m->data(m->index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor("#F2F2F2"));
     EXPECT_EQ(m->data(m->index(2, 4), Qt::BackgroundRole).value<QColor>(), QColor("#FFFFFF"));
@@ -103,67 +106,64 @@ TEST_F(ReportsWidgetTest, TotalsTablesFillStripeAndFollowTheLanguage)
     EXPECT_EQ(align(4), Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_EQ(m->headerData(4, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
               Qt::AlignLeft | Qt::AlignVCenter);
-    EXPECT_EQ(app->status_tree->columnWidth(0), 100);
-    EXPECT_EQ(app->status_tree->columnWidth(1), 150);
-    EXPECT_EQ(app->status_tree->columnWidth(2), 200);
-    EXPECT_EQ(heading(app->status_tree, 3), "Status");
+    EXPECT_EQ(ui().totals("totals_status_monthly")->columnWidth(0), 100);
+    EXPECT_EQ(ui().totals("totals_status_monthly")->columnWidth(1), 150);
+    EXPECT_EQ(ui().totals("totals_status_monthly")->columnWidth(2), 200);
+    EXPECT_EQ(heading(ui().totals("totals_status_monthly"), 3), "Status");
 
     // A narrower column than its minimum springs back.
-    app->status_tree->horizontalHeader()->resizeSection(2, 40);
-    EXPECT_EQ(app->status_tree->columnWidth(2), 150);
+    ui().totals("totals_status_monthly")->horizontalHeader()->resizeSection(2, 40);
+    EXPECT_EQ(ui().totals("totals_status_monthly")->columnWidth(2), 150);
 
-    LANG = "fr";
-    app->_relabel_reports();
-    app->load_monthly_totals();
-    EXPECT_EQ(heading(app->monthly_tree, 0), "Annee");
-    EXPECT_EQ(heading(app->status_tree, 2), "Beneficiaire");
-    EXPECT_EQ(cells(app->monthly_tree)[2], (std::vector<QString>{"2024", "Mars", "1750,500"}));
+    app->change_language("fr");
+    EXPECT_EQ(heading(ui().totals("totals_monthly"), 0), "Annee");
+    EXPECT_EQ(heading(ui().totals("totals_status_monthly"), 2), "Beneficiaire");
+    EXPECT_EQ(cells(ui().totals("totals_monthly"))[2], (std::vector<QString>{"2024", "Mars", "1750,500"}));
 }
 
 TEST_F(ReportsWidgetTest, FillingReplacesEveryRow)
 {
     seed();
     app->load_monthly_totals();
-    ASSERT_EQ(app->monthly_tree->model()->rowCount(), 4);
+    ASSERT_EQ(ui().totals("totals_monthly")->model()->rowCount(), 4);
     {
         Connection conn;
         conn.execute("DELETE FROM drafts WHERE due_date <> '10/03/2024'");
     }
     app->load_monthly_totals();
-    EXPECT_EQ(cells(app->monthly_tree), (std::vector<std::vector<QString>>{{"2024", "March", "1,500.000"}}));
+    EXPECT_EQ(cells(ui().totals("totals_monthly")), (std::vector<std::vector<QString>>{{"2024", "March", "1,500.000"}}));
 }
 
 TEST_F(ReportsWidgetTest, RadioButtonsChooseAndRedrawTheChart)
 {
     seed();
-    ASSERT_EQ(app->_chart_rbs.size(), 5u);
-    EXPECT_EQ(app->_chart_view, "monthly");
-    EXPECT_TRUE(app->_chart_rbs[0].first->isChecked());
-    EXPECT_EQ(app->_chart_rbs[3].first->text(), "Monthly by Status");
+    EXPECT_EQ(ui().charts()->chosen(), "monthly");
+    EXPECT_TRUE(ui().chart_choice(0)->isChecked());
+    EXPECT_EQ(ui().chart_choice(3)->text(), "Monthly by Status");
 
     root->resize(1000, 600);
     root->show();
-    app->notebook->setCurrentIndex(4);
+    ui().notebook()->setCurrentIndex(4);
     QApplication::processEvents();
-    app->_chart_rbs[1].first->click();
-    EXPECT_EQ(app->_chart_view, "payee");
+    ui().chart_choice(1)->click();
+    EXPECT_EQ(ui().charts()->chosen(), "payee");
     EXPECT_EQ(title().text, "By Payee");
-    EXPECT_EQ(title().x, app->chart_canvas->width() / 2);
+    EXPECT_EQ(title().x, ui().chart_canvas()->width() / 2);
 
     // A size change of the window redraws for the canvas's new size.
-    const int before = app->chart_canvas->width();
+    const int before = ui().chart_canvas()->width();
     root->resize(1301, 700);
     QApplication::processEvents();
-    ASSERT_NE(app->chart_canvas->width(), before);
-    EXPECT_EQ(title().x, app->chart_canvas->width() / 2);
+    ASSERT_NE(ui().chart_canvas()->width(), before);
+    EXPECT_EQ(title().x, ui().chart_canvas()->width() / 2);
 
     // A language switch relabels the buttons but leaves the drawing alone.
-    LANG = "fr";
-    app->_relabel_reports();
-    EXPECT_EQ(app->_chart_rbs[1].first->text(), "Par Beneficiaire");
+    app->change_language("fr");
+    QApplication::processEvents();
+    EXPECT_EQ(ui().chart_choice(1)->text(), "Par Beneficiaire");
     EXPECT_EQ(title().text, "By Payee");
-    app->_chart_rbs[4].first->click();
-    EXPECT_EQ(app->_chart_view, "status_pie");
+    ui().chart_choice(4)->click();
+    EXPECT_EQ(ui().charts()->chosen(), "status_pie");
     EXPECT_EQ(title().text, "Repartition par Etat");
     EXPECT_TRUE(fake->shown.empty());
 }
@@ -173,12 +173,12 @@ TEST_F(ReportsWidgetTest, SelectingTheTabsReloadsThem)
     seed();
     app->load_monthly_totals();
     add_draft(txt("10/01/2030"), num(5));
-    app->notebook->setCurrentIndex(1);
-    EXPECT_EQ(cells(app->monthly_tree).front().front(), "2030");
+    ui().notebook()->setCurrentIndex(1);
+    EXPECT_EQ(cells(ui().totals("totals_monthly")).front().front(), "2030");
 
-    app->chart_canvas->set_drawing({});
-    app->notebook->setCurrentIndex(4);
-    EXPECT_FALSE(app->chart_canvas->drawing().items.empty());
+    ui().chart_canvas()->set_drawing({});
+    ui().notebook()->setCurrentIndex(4);
+    EXPECT_FALSE(ui().chart_canvas()->drawing().items.empty());
 }
 
 TEST_F(ReportsWidgetTest, EveryChartPaintsInBothLanguages)
@@ -186,21 +186,21 @@ TEST_F(ReportsWidgetTest, EveryChartPaintsInBothLanguages)
     seed();
     root->resize(1200, 700);
     root->show();
-    app->notebook->setCurrentIndex(4);
+    ui().notebook()->setCurrentIndex(4);
     QApplication::processEvents();
     // Set VELMORA_SHOT_DIR to keep the pictures for a look.
     const char* shots = std::getenv("VELMORA_SHOT_DIR");
     for (const char* lang : {"en", "fr"}) {
-        LANG = lang;
-        app->_relabel_reports();
+        app->change_language(lang);
         QApplication::processEvents();  // lay the longer labels out
-        for (auto& [rb, key] : app->_chart_rbs) {
-            rb->click();
-            app->_draw_chart();  // a click on the button already chosen draws nothing
+        for (std::size_t i = 0; i < CHART_CHOICES.size(); ++i) {
+            const std::string_view key = CHART_CHOICES[i].label_key;
+            ui().chart_choice(i)->click();
+            ui().charts()->draw();  // a click on the button already chosen draws nothing
             QImage image = root->grab().toImage();
             ASSERT_FALSE(image.isNull());
             // The canvas is white with coloured marks on it.
-            QImage canvas = app->chart_canvas->grab().toImage();
+            QImage canvas = ui().chart_canvas()->grab().toImage();
             int coloured = 0;
             for (int y = 0; y < canvas.height(); y += 4)
                 for (int x = 0; x < canvas.width(); x += 4)
@@ -220,13 +220,12 @@ TEST_F(ReportsWidgetTest, TinyCanvasesPaintWhateverTheGeometryGives)
     seed();
     add_draft(txt("10/05/2024"), num(-3000), {}, {});
     for (QSize size : {QSize(1, 1), QSize(60, 40), QSize(200, 120)}) {
-        app->chart_canvas->resize(size);
-        for (auto draw :
-             {&BankDraftApp::_draw_monthly_bar, &BankDraftApp::_draw_payee_bar, &BankDraftApp::_draw_yearly_bar,
-              &BankDraftApp::_draw_monthly_status_bar, &BankDraftApp::_draw_status_pie}) {
-            (app.get()->*draw)(app->chart_canvas);
-            EXPECT_FALSE(app->chart_canvas->drawing().items.empty());
-            EXPECT_FALSE(app->chart_canvas->grab().isNull());
+        ui().chart_canvas()->resize(size);
+        for (std::size_t i = 0; i < CHART_CHOICES.size(); ++i) {
+            ui().chart_choice(i)->click();
+            ui().charts()->draw();
+            EXPECT_FALSE(ui().chart_canvas()->drawing().items.empty());
+            EXPECT_FALSE(ui().chart_canvas()->grab().isNull());
         }
     }
 }
@@ -236,29 +235,29 @@ TEST_F(ReportsWidgetTest, LanguageSwitchRefillsTheTablesButLeavesTheChart)
     seed();
     root->resize(1200, 700);
     root->show();
-    app->notebook->setCurrentIndex(4);
+    ui().notebook()->setCurrentIndex(4);
     QApplication::processEvents();
     const auto chart_before = title().text;
     app->change_language("fr");
     QApplication::processEvents();
-    EXPECT_EQ(heading(app->payee_monthly_tree, 3), "Total");
-    EXPECT_EQ(heading(app->payee_monthly_tree, 1), "Mois");
-    EXPECT_EQ(cells(app->monthly_tree).front(), (std::vector<QString>{"2025", "Fevrier", "1200,000"}));
-    EXPECT_EQ(app->_chart_rbs[0].first->text(), "Totaux Mensuels");
+    EXPECT_EQ(heading(ui().totals("totals_payee_monthly"), 3), "Total");
+    EXPECT_EQ(heading(ui().totals("totals_payee_monthly"), 1), "Mois");
+    EXPECT_EQ(cells(ui().totals("totals_monthly")).front(), (std::vector<QString>{"2025", "Fevrier", "1200,000"}));
+    EXPECT_EQ(ui().chart_choice(0)->text(), "Totaux Mensuels");
     EXPECT_EQ(title().text, chart_before);
 
     const char* shots = std::getenv("VELMORA_SHOT_DIR");
     for (const char* lang : {"fr", "en"}) {
         app->change_language(lang);
         for (int tab = 1; tab <= 3; ++tab) {
-            app->notebook->setCurrentIndex(tab);
+            ui().notebook()->setCurrentIndex(tab);
             QApplication::processEvents();
             if (shots)
                 root->grab().save(QDir(shots).filePath(QString("%1_totals_%2.png").arg(lang).arg(tab)));
         }
     }
     // A wide table shares its width among the columns in their proportions.
-    auto* table = app->status_tree;
+    auto* table = ui().totals("totals_status_monthly");
     int sum = 0;
     for (int c = 0; c < 5; ++c)
         sum += table->columnWidth(c);

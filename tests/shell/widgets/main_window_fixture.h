@@ -7,6 +7,7 @@
 #include "store/database.h"
 #include "store/schema.h"
 #include "support/fake_dialogs.h"
+#include "support/window_parts.h"
 #include "support/temp_app_dir.h"
 #include "translations.h"
 #include "widgets/qt_text.h"
@@ -87,6 +88,8 @@ protected:
     static void process_events() { QCoreApplication::processEvents(); }
 
     TempAppDir dir;
+    WindowParts ui() const { return WindowParts(window.get()); }
+
     std::shared_ptr<FakeDialogs> fake;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<BankDraftApp> app;

@@ -36,18 +36,18 @@ TEST_F(MainWindowTest, FirstStartShowsTheFrenchWindow)
     EXPECT_TRUE(window->isVisible());
 
     const char* tabs[] = {"tab_drafts", "tab_monthly", "tab_payee_monthly", "tab_status_monthly", "tab_charts"};
-    ASSERT_EQ(app->notebook->count(), 5);
+    ASSERT_EQ(ui().notebook()->count(), 5);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(shown(app->notebook->tabText(i)), qs(t(tabs[i])));
-    EXPECT_EQ(app->notebook->currentIndex(), 0);
+        EXPECT_EQ(shown(ui().notebook()->tabText(i)), qs(t(tabs[i])));
+    EXPECT_EQ(ui().notebook()->currentIndex(), 0);
 
-    EXPECT_EQ(app->btn_new->text(), QStringLiteral("Nouveau"));
-    EXPECT_EQ(app->btn_load_layout->text(), QStringLiteral("Charger la mise en page"));
-    EXPECT_EQ(app->search_label->text(), QStringLiteral("  Recherche :"));
-    EXPECT_EQ(app->lang_var->currentText(), QStringLiteral("fr"));
-    EXPECT_EQ(app->offset_x_var, nullptr) << "offset controls only in debug mode";
+    EXPECT_EQ(ui().button("btn_new")->text(), QStringLiteral("Nouveau"));
+    EXPECT_EQ(ui().button("btn_load_layout")->text(), QStringLiteral("Charger la mise en page"));
+    EXPECT_EQ(ui().get<QLabel>("search_label")->text(), QStringLiteral("  Recherche :"));
+    EXPECT_EQ(ui().language()->currentText(), QStringLiteral("fr"));
+    EXPECT_EQ(ui().find<QLineEdit>("offset_x"), nullptr) << "offset controls only in debug mode";
 
-    EXPECT_EQ(app->file_menu->title(), QStringLiteral("Fichier"));
+    EXPECT_EQ(ui().menu("menu_file")->title(), QStringLiteral("Fichier"));
     const std::vector<QString> file = {qs(t("menu_new")) + "\tCtrl+N",
                                        qs(t("menu_edit")) + "\tCtrl+E",
                                        qs(t("menu_delete")) + "\tDel",
@@ -59,42 +59,42 @@ TEST_F(MainWindowTest, FirstStartShowsTheFrenchWindow)
                                        qs(t("menu_export")),
                                        "-",
                                        qs(t("menu_exit"))};
-    EXPECT_EQ(entries(app->file_menu), file);
-    EXPECT_EQ(entries(app->help_menu), (std::vector<QString>{qs(t("menu_help_contents")), qs(t("menu_about"))}));
+    EXPECT_EQ(entries(ui().menu("menu_file")), file);
+    EXPECT_EQ(entries(ui().menu("menu_help")), (std::vector<QString>{qs(t("menu_help_contents")), qs(t("menu_about"))}));
 }
 
 TEST_F(MainWindowTest, PrintStaysGreyedUntilPrintingExists)
 {
     add_draft("S1", "Acme", 10);
     start();
-    EXPECT_FALSE(app->btn_print->isEnabled());
-    EXPECT_FALSE(menu_entry(app->file_menu, "menu_print")->isEnabled());
+    EXPECT_FALSE(ui().button("btn_print")->isEnabled());
+    EXPECT_FALSE(menu_entry(ui().menu("menu_file"), "menu_print")->isEnabled());
     app->change_language("en");
-    EXPECT_FALSE(menu_entry(app->file_menu, "menu_print")->isEnabled()) << "the rebuilt menu too";
+    EXPECT_FALSE(menu_entry(ui().menu("menu_file"), "menu_print")->isEnabled()) << "the rebuilt menu too";
 }
 
 TEST_F(MainWindowTest, SelectingATabLoadsItsTotalsButNotTheDraftList)
 {
     add_draft("S1", "Acme", 10);
     start();
-    ASSERT_EQ(app->tree->row_count(), 1);
+    ASSERT_EQ(ui().drafts()->row_count(), 1);
     add_draft("S2", "Bolt", 20);
 
-    app->notebook->setCurrentIndex(1);
-    app->notebook->setCurrentIndex(4);
-    app->notebook->setCurrentIndex(0);
-    EXPECT_EQ(app->tree->row_count(), 1);
+    ui().notebook()->setCurrentIndex(1);
+    ui().notebook()->setCurrentIndex(4);
+    ui().notebook()->setCurrentIndex(0);
+    EXPECT_EQ(ui().drafts()->row_count(), 1);
 
-    app->btn_refresh->click();
-    EXPECT_EQ(app->tree->row_count(), 2);
-    EXPECT_EQ(app->status_label->text(), qs(t("status_total", {{"n", std::int64_t{2}}})));
+    ui().button("btn_refresh")->click();
+    EXPECT_EQ(ui().drafts()->row_count(), 2);
+    EXPECT_EQ(ui().status()->text(), qs(t("status_total", {{"n", std::int64_t{2}}})));
 }
 
 TEST_F(MainWindowTest, AboutShowsTheBuild)
 {
     LANG = "en";
     start();
-    menu_entry(app->help_menu, "menu_about")->trigger();
+    menu_entry(ui().menu("menu_help"), "menu_about")->trigger();
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "information");
     EXPECT_EQ(fake->shown[0].title, qs(t("about_title")));
@@ -116,7 +116,7 @@ TEST_F(MainWindowTest, HelpOpensThePageOfTheLanguageOrTheEnglishOne)
         {"fr", {}, nullptr},
     };
     start();
-    QAction* help = menu_entry(app->help_menu, "menu_help_contents");
+    QAction* help = menu_entry(ui().menu("menu_help"), "menu_help_contents");
     ASSERT_NE(help, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lang) + " -> " + (c.opened ? c.opened : "warning"));
@@ -156,7 +156,7 @@ TEST_F(MainWindowTest, HelpThatTheDesktopCannotOpenIsReported)
     dir.write("help.html", "<html></html>");
     LANG = "en";
     start();
-    app->_open_help();
+    ui().action("menu_help_contents")->trigger();
     ASSERT_EQ(refusing->shown.size(), 2u);
     EXPECT_EQ(refusing->shown[1].kind, "warning");
     EXPECT_TRUE(refusing->shown[1].text.contains(qs(dir.file("help.html"))));

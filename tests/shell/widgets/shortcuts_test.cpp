@@ -17,6 +17,7 @@ namespace bank_draft {
 namespace {
 
 using testing::MainWindowTest;
+using testing::WindowParts;
 
 TEST(ShortcutKeys, MapOnlyTheFourBindings)
 {
@@ -62,8 +63,8 @@ protected:
     }
     bool listed(std::int64_t id) const
     {
-        for (int r = 0; r < app->tree->row_count(); ++r)
-            if (app->tree->id_at(r) == id)
+        for (int r = 0; r < ui().drafts()->row_count(); ++r)
+            if (ui().drafts()->id_at(r) == id)
                 return true;
         return false;
     }
@@ -72,15 +73,15 @@ protected:
 
 TEST_F(ShortcutTest, DeleteInTheSearchFieldRemovesACharacterThenAsks)
 {
-    app->search_var->setText(QStringLiteral("a"));
-    ASSERT_EQ(app->tree->row_count(), 3);
-    app->tree->select_id(beta);
-    app->search_var->setCursorPosition(0);
+    ui().search()->setText(QStringLiteral("a"));
+    ASSERT_EQ(ui().drafts()->row_count(), 3);
+    ui().drafts()->select_id(beta);
+    ui().search()->setCursorPosition(0);
     fake->yes_no_answers = {true};
 
-    press(app->search_var, Qt::Key_Delete);
+    press(ui().search(), Qt::Key_Delete);
 
-    EXPECT_EQ(app->search_var->text(), QString()) << "the field handles the key first";
+    EXPECT_EQ(ui().search()->text(), QString()) << "the field handles the key first";
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "question");
     EXPECT_EQ(fake->shown[0].text, qs(t("confirm_delete")));
@@ -92,18 +93,18 @@ TEST_F(ShortcutTest, DeleteInTheSearchFieldRemovesACharacterThenAsks)
 TEST_F(ShortcutTest, DeleteAsksAboutNothingTheEditedSearchHides)
 {
     // Removing the "l" of "Alp" leaves "Ap", which no longer lists Alpha.
-    app->search_var->setText(QStringLiteral("Alp"));
-    app->tree->select_id(alpha);
-    app->search_var->setCursorPosition(1);
+    ui().search()->setText(QStringLiteral("Alp"));
+    ui().drafts()->select_id(alpha);
+    ui().search()->setCursorPosition(1);
 
-    press(app->search_var, Qt::Key_Delete);
+    press(ui().search(), Qt::Key_Delete);
 
-    EXPECT_EQ(app->search_var->text(), QStringLiteral("Ap"));
+    EXPECT_EQ(ui().search()->text(), QStringLiteral("Ap"));
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "warning");
     EXPECT_EQ(fake->shown[0].text, qs(t("warn_select_delete")));
     EXPECT_FALSE(listed(alpha));
-    app->search_var->clear();
+    ui().search()->clear();
     EXPECT_TRUE(listed(alpha));
 }
 
@@ -112,31 +113,31 @@ TEST_F(ShortcutTest, FireOnceFromAnyWidgetOnAnyTab)
     struct Case {
         const char* where;
         int tab;
-        std::function<QWidget*(BankDraftApp&)> widget;
+        std::function<QWidget*(const WindowParts&)> widget;
         int key;
         Qt::KeyboardModifiers mods;
         const char* warning;
     };
     const Case cases[] = {
-        {"table", 0, [](BankDraftApp& a) -> QWidget* { return a.tree; }, Qt::Key_Delete, Qt::NoModifier,
+        {"table", 0, [](const WindowParts& w) -> QWidget* { return w.drafts(); }, Qt::Key_Delete, Qt::NoModifier,
          "warn_select_delete"},
-        {"table", 0, [](BankDraftApp& a) -> QWidget* { return a.tree; }, Qt::Key_E, Qt::ControlModifier,
+        {"table", 0, [](const WindowParts& w) -> QWidget* { return w.drafts(); }, Qt::Key_E, Qt::ControlModifier,
          "warn_select_edit"},
-        {"search", 0, [](BankDraftApp& a) -> QWidget* { return a.search_var; }, Qt::Key_E, Qt::ControlModifier,
+        {"search", 0, [](const WindowParts& w) -> QWidget* { return w.search(); }, Qt::Key_E, Qt::ControlModifier,
          "warn_select_edit"},
-        {"charts tab", 4, [](BankDraftApp& a) -> QWidget* { return a.notebook->currentWidget(); }, Qt::Key_Delete,
+        {"charts tab", 4, [](const WindowParts& w) -> QWidget* { return w.notebook()->currentWidget(); }, Qt::Key_Delete,
          Qt::NoModifier, "warn_select_delete"},
-        {"tab bar", 1, [](BankDraftApp& a) -> QWidget* { return a.notebook; }, Qt::Key_E, Qt::ControlModifier,
+        {"tab bar", 1, [](const WindowParts& w) -> QWidget* { return w.notebook(); }, Qt::Key_E, Qt::ControlModifier,
          "warn_select_edit"},
-        {"window", 0, [](BankDraftApp& a) -> QWidget* { return a.root; }, Qt::Key_Delete, Qt::NoModifier,
+        {"window", 0, [](const WindowParts& w) -> QWidget* { return w.get("toolbar")->window(); }, Qt::Key_Delete, Qt::NoModifier,
          "warn_select_delete"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
-        app->notebook->setCurrentIndex(c.tab);
-        app->tree->clearSelection();
+        ui().notebook()->setCurrentIndex(c.tab);
+        ui().drafts()->clearSelection();
         fake->shown.clear();
-        press(c.widget(*app), c.key, c.mods);
+        press(c.widget(ui()), c.key, c.mods);
         ASSERT_EQ(fake->shown.size(), 1u) << "exactly once, though the key travels up the parents";
         EXPECT_EQ(fake->shown[0].kind, "warning");
         EXPECT_EQ(fake->shown[0].text, qs(t(c.warning)));
@@ -145,16 +146,16 @@ TEST_F(ShortcutTest, FireOnceFromAnyWidgetOnAnyTab)
 
 TEST_F(ShortcutTest, DeleteOnTheChartsTabActsOnTheHiddenSelection)
 {
-    app->tree->select_id(gamma);
-    app->notebook->setCurrentIndex(4);
+    ui().drafts()->select_id(gamma);
+    ui().notebook()->setCurrentIndex(4);
     fake->yes_no_answers = {true};
-    press(app->notebook->currentWidget(), Qt::Key_Delete);
+    press(ui().notebook()->currentWidget(), Qt::Key_Delete);
     EXPECT_FALSE(listed(gamma));
 }
 
 TEST_F(ShortcutTest, NothingFiresInAnotherWindow)
 {
-    app->tree->select_id(alpha);
+    ui().drafts()->select_id(alpha);
     QDialog dialog(window.get());
     auto* edit = new QLineEdit(QStringLiteral("xyz"), &dialog);
     (new QVBoxLayout(&dialog))->addWidget(edit);
@@ -171,14 +172,14 @@ TEST_F(ShortcutTest, NothingFiresInAnotherWindow)
 TEST_F(ShortcutTest, CtrlNOpensTheNewDraftDialog)
 {
     testing::ModalCloser closer;
-    press(app->search_var, Qt::Key_N, Qt::ControlModifier);
+    press(ui().search(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(closer.title, qs(t("dlg_new_title")));
 }
 
 TEST_F(ShortcutTest, CtrlPDoesNothingWhilePrintingIsAbsent)
 {
-    app->tree->select_id(alpha);
-    press(app->tree, Qt::Key_P, Qt::ControlModifier);
+    ui().drafts()->select_id(alpha);
+    press(ui().drafts(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_TRUE(fake->shown.empty());
 }
 

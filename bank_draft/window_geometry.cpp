@@ -1,4 +1,4 @@
-#include "geometry.h"
+#include "window_geometry.h"
 
 #include <charconv>
 #include <cstdio>
@@ -44,9 +44,13 @@ bool read_position(std::string_view& s, int extent, int size, int& out)
     return true;
 }
 
-int floor_half(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
-
 }  // namespace
+
+int centred_origin(int screen, int window)
+{
+    const int v = screen - window;
+    return v >= 0 ? v / 2 : -((-v + 1) / 2);
+}
 
 std::optional<WindowGeometry> parse_geometry(std::string_view text, int screen_width, int screen_height)
 {
@@ -72,8 +76,8 @@ std::string geometry_text(const WindowGeometry& g)
 
 WindowGeometry default_geometry(int screen_width, int screen_height)
 {
-    return {kDefaultWidth, kDefaultHeight, floor_half(screen_width - kDefaultWidth),
-            floor_half(screen_height - kDefaultHeight)};
+    return {kDefaultWidth, kDefaultHeight, centred_origin(screen_width, kDefaultWidth),
+            centred_origin(screen_height, kDefaultHeight)};
 }
 
 }  // namespace bank_draft

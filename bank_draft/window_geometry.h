@@ -28,6 +28,10 @@ std::optional<WindowGeometry> parse_geometry(std::string_view text, int screen_w
 // "1200x700+360+190"; a negative position is written "+-88".
 std::string geometry_text(const WindowGeometry& g);
 
+// The near-edge offset that centres `window` pixels on `screen` pixels,
+// rounded down: negative on a screen smaller than the window.
+int centred_origin(int screen, int window);
+
 // 1200 x 700 centred, the offsets rounded down (negative on a small screen).
 WindowGeometry default_geometry(int screen_width, int screen_height);
 

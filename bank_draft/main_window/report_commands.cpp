@@ -1,0 +1,31 @@
+// The totals tabs' loaders and the CSV export.
+#include "bank_draft_app.h"
+
+#include "app_paths.h"
+#include "main_window.h"
+#include "reports/csv_export.h"
+#include "reports/widgets/totals_table.h"
+#include "translations.h"
+#include "widgets/dialogs.h"
+#include "widgets/qt_text.h"
+
+namespace bank_draft {
+
+void BankDraftApp::load_monthly_totals() { monthly_->load(); }
+
+void BankDraftApp::load_payee_monthly_totals() { payee_monthly_->load(); }
+
+void BankDraftApp::load_status_totals() { status_monthly_->load(); }
+
+void BankDraftApp::export_csv()
+{
+    // A failed write leaves the previous export in place and ends in an error box.
+    _run([this] {
+        const std::string path = path_in(APP_DIR, EXPORT_FILE_NAME);
+        const auto n = export_drafts_csv(path);
+        dialogs().information(window_, qs(t("export_title")),
+                              qs(t("export_msg", {{"n", static_cast<std::int64_t>(n)}, {"path", path}})));
+    });
+}
+
+}  // namespace bank_draft

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace bank_draft {
+
+class DraftList;
+
+// The notebook's drafts tab: the draft list with its scroll bars. It tells
+// which draft is selected and when the user activates the list (a
+// double-click anywhere on it).
+class DraftsTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit DraftsTab(QWidget* parent = nullptr);
+
+    // Refills the list with the drafts that match `search` and returns how
+    // many it shows; the selection is dropped. When the query fails the list
+    // keeps its rows and the Error passes on.
+    std::int64_t load(const std::string& search);
+    std::optional<std::int64_t> selected_id() const;
+    // Selects the row of `id`; false when the list does not show it.
+    bool select_id(std::int64_t id);
+    // Headings in the current language.
+    void relabel();
+
+signals:
+    // A row became the selection.
+    void selected(qint64 id);
+    // A double-click on the list, after the click has selected its row.
+    void activated();
+
+private:
+    DraftList* list_;
+};
+
+}  // namespace bank_draft

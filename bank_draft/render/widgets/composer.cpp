@@ -1,0 +1,27 @@
+#include "composer.h"
+
+#include "render/bill_composer.h"
+#include "widgets/qt_text.h"
+
+namespace bank_draft {
+
+Composer::Composer(QObject* parent) : QObject(parent) {}
+
+TempFile Composer::compose(const DraftView& record, bool show_bg)
+{
+    auto warn = [this](const std::string& status) {
+        if (auto text = warning_.after_composition(status))
+            emit layout_warning(qs(*text));
+    };
+    try {
+        ComposedBill bill = compose_bill(record, show_bg);
+        warn(bill.layout_status);
+        return std::move(bill.pdf);
+    } catch (const CompositionError& e) {
+        // The layout was read before the failure: its warning is still due.
+        warn(e.layout_status);
+        throw;
+    }
+}
+
+}  // namespace bank_draft
