@@ -144,7 +144,7 @@ std::string unicode_font_path(bool bold)
 
 bool starts_with_bytes(const std::string& path, std::string_view magic)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fs_path(path), std::ios::binary);
     std::string head(magic.size(), '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     return in.gcount() == static_cast<std::streamsize>(magic.size()) && head == magic;

@@ -1,5 +1,6 @@
 #include "temp_file.h"
 
+#include "app_paths.h"
 #include "errors.h"
 
 #include <cstdio>
@@ -24,18 +25,23 @@ TempFile::TempFile(const std::string& suffix)
         std::string name = "velmora-";
         for (int i = 0; i < 12; ++i)
             name += alphabet[pick(gen)];
-        std::string candidate = (dir / (name + suffix)).string();
+        const std::filesystem::path candidate = dir / fs_path(name + suffix);
         // "x": fails when the name exists, so no other file is ever reused.
-        if (std::FILE* f = std::fopen(candidate.c_str(), "wbx")) {
+#ifdef _WIN32
+        std::FILE* f = _wfopen(candidate.c_str(), L"wbx");
+#else
+        std::FILE* f = std::fopen(candidate.c_str(), "wbx");
+#endif
+        if (f) {
             std::fclose(f);
-            path_ = std::move(candidate);
+            path_ = utf8_of(candidate);
             return;
         }
         if (std::filesystem::exists(candidate, ec))
             continue;
         break;  // not a name clash: the folder refuses the file
     }
-    throw Error("A temporary file cannot be created in " + dir.string() + ".");
+    throw Error("A temporary file cannot be created in " + utf8_of(dir) + ".");
 }
 
 TempFile TempFile::adopt(std::string path)
@@ -51,7 +57,7 @@ TempFile::~TempFile()
 {
     if (!path_.empty()) {
         std::error_code ec;
-        std::filesystem::remove(path_, ec);  // a file still in use stays; nothing to report
+        std::filesystem::remove(fs_path(path_), ec);  // a file still in use stays; nothing to report
     }
 }
 

@@ -65,7 +65,8 @@ void backup_copy()
 {
     std::error_code ec;
     namespace fs = std::filesystem;
-    fs::copy_file(DB_PATH, DB_PATH + now_text(".backup_%Y%m%d%H%M%S"), fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(fs_path(DB_PATH), fs_path(DB_PATH + now_text(".backup_%Y%m%d%H%M%S")),
+                  fs::copy_options::overwrite_existing, ec);
 }
 
 }  // namespace
