@@ -47,6 +47,8 @@ public:
     QComboBox* drawer_box() const { return drawer_box_; }
     QComboBox* status_box() const { return status_box_; }
     QLineEdit* entry(const std::string& key) const;  // date, due_date, amount, invoice_date, ...
+    // The draft edited, or the one a save of a new draft created.
+    std::optional<std::int64_t> draft_id() const { return draft_id_; }
 
 signals:
     // The draft was written.
