@@ -23,7 +23,15 @@ add_library(hpdf INTERFACE)
 target_include_directories(hpdf SYSTEM INTERFACE ${HPDF_INCLUDE_DIR})
 target_link_libraries(hpdf INTERFACE ${HPDF_LIBRARY})
 
+if(NOT WIN32)
+  find_package(Cups 2.2 REQUIRED)
+endif()
+
 pkg_check_modules(SWSCALE REQUIRED IMPORTED_TARGET libswscale libavutil)
+
+# Text of every script on the bill: fonts found by fontconfig, shaped by
+# HarfBuzz, drawn from FreeType's outlines.
+pkg_check_modules(TEXT_LIBS REQUIRED IMPORTED_TARGET fontconfig freetype2 harfbuzz)
 
 if(VELMORA_TESTS)
   find_package(GTest REQUIRED)

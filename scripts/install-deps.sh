@@ -8,14 +8,18 @@ PACKAGES=(
   qt6-base-dev libxkbcommon-dev libgl-dev qt6-translations-l10n
   libsqlite3-dev
   libmupdf-dev libharfbuzz-dev libjbig2dec0-dev libopenjp2-7-dev libmujs-dev libgumbo-dev
-  libjpeg-dev libfreetype-dev zlib1g-dev
+  libjpeg-dev libfreetype-dev zlib1g-dev libfontconfig-dev
   libhpdf-dev libpng-dev
   libswscale-dev libavutil-dev
   libicu-dev
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-noto-color-emoji
+  fonts-dejavu-core fonts-noto-color-emoji fonts-noto-core fonts-noto-cjk
   xdg-utils
+  # printing: the CUPS client API, and the private print server lab of the tests
+  libcups2-dev cups cups-client cups-filters cups-ipp-utils avahi-daemon dbus-daemon dbus-bin poppler-utils
+  # the Windows printing backend, cross-built and run under wine
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 # One query for the whole list: fast when everything is there already.

@@ -40,17 +40,18 @@ bool is_ascii(const std::string& s)
     return true;
 }
 
-// Texts the program added to the 135 it started with.
-const std::set<std::string> ADDED_KEYS = {"search_placeholder", "search_tip",      "status_search_total",
-                                          "tip_preview",        "tip_refresh",     "tip_load_layout",
-                                          "tip_print_unavailable", "about_licence", "about_source"};
+// Keys added beyond the 135 fixed texts, for features of their own.
+const std::set<std::string> ADDED_KEYS = {"layout_field_missing_glyphs", "layout_field_cut", "print_bill_incomplete",
+                                          "search_placeholder", "search_tip", "status_search_total", "tip_preview",
+                                          "tip_refresh", "tip_load_layout", "tip_print_unavailable", "about_licence",
+                                          "about_source"};
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)
 {
     ASSERT_EQ(TRANSLATIONS.size(), 2u);
     const auto& en = TRANSLATIONS.at("en");
     const auto& fr = TRANSLATIONS.at("fr");
-    for (const std::string& key : ADDED_KEYS)
+    for (const auto& key : ADDED_KEYS)
         EXPECT_TRUE(en.count(key)) << key;
     EXPECT_EQ(en.size() - ADDED_KEYS.size(), 135u);
     EXPECT_EQ(keys_of(en), keys_of(fr));
