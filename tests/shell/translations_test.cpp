@@ -41,7 +41,10 @@ bool is_ascii(const std::string& s)
 }
 
 // Keys added beyond the 135 fixed texts, for features of their own.
-const std::set<std::string> ADDED_KEYS = {"layout_field_missing_glyphs", "layout_field_cut", "print_bill_incomplete"};
+const std::set<std::string> ADDED_KEYS = {"layout_field_missing_glyphs", "layout_field_cut", "print_bill_incomplete",
+                                          "search_placeholder", "search_tip", "status_search_total", "tip_preview",
+                                          "tip_refresh", "tip_load_layout", "tip_print_unavailable", "about_licence",
+                                          "about_source"};
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)
 {
