@@ -6,6 +6,7 @@
 #include "records/draft_store.h"
 #include "records/widgets/draft_dialog.h"
 #include "records/widgets/drafts_tab.h"
+#include "records/widgets/due_dates_tab.h"
 #include "records/widgets/party_manager.h"
 #include "translations.h"
 #include "widgets/command_guard.h"
@@ -13,6 +14,7 @@
 #include "widgets/qt_text.h"
 
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QObject>
 
 namespace bank_draft {
@@ -28,24 +30,24 @@ std::optional<std::int64_t> BankDraftApp::get_selected_id() const
     return drafts_ ? drafts_->selected_id() : std::nullopt;
 }
 
-namespace {
-
 // The opener waits until the dialog is closed; every save reloads the list,
 // and so does closing a register opened from the dialog.
-void run_draft_dialog(BankDraftApp& app, DraftDialog& dialog, QObject* ctx)
+void BankDraftApp::_run_draft_dialog(DraftDialog& dialog)
 {
-    auto reload = [&app, &dialog] { run_command(&dialog, [&app] { app.load_drafts(); }); };
-    QObject::connect(&dialog, &DraftDialog::saved, ctx, reload);
-    QObject::connect(&dialog, &DraftDialog::register_closed, ctx, reload);
+    auto reload = [this, &dialog] { run_command(&dialog, [this] { load_drafts(); }); };
+    QObject::connect(&dialog, &DraftDialog::saved, ctx_.get(), reload);
+    QObject::connect(&dialog, &DraftDialog::register_closed, ctx_.get(), reload);
+    QObject::connect(&dialog, &DraftDialog::saved, ctx_.get(), [this, &dialog] {
+        if (tabs_->currentWidget() == due_dates_)
+            run_command(&dialog, [this] { load_due_dates(); });
+    });
     dialog.exec();
 }
-
-}  // namespace
 
 void BankDraftApp::new_draft()
 {
     DraftDialog dialog(window_, *composer_, qs(t("dlg_new_title")), std::nullopt);
-    run_draft_dialog(*this, dialog, ctx_.get());
+    _run_draft_dialog(dialog);
 }
 
 void BankDraftApp::edit_draft()
@@ -55,8 +57,13 @@ void BankDraftApp::edit_draft()
         dialogs().warning(window_, qs(t("warn_no_selection")), qs(t("warn_select_edit")));
         return;
     }
+    _edit_draft(*id);
+}
+
+void BankDraftApp::_edit_draft(std::int64_t id)
+{
     DraftDialog dialog(window_, *composer_, qs(t("dlg_edit_title")), id);
-    run_draft_dialog(*this, dialog, ctx_.get());
+    _run_draft_dialog(dialog);
 }
 
 void BankDraftApp::delete_draft()
@@ -70,7 +77,13 @@ void BankDraftApp::delete_draft()
         return;
     remove_draft(*id);
     load_drafts();
+    if (tabs_->currentWidget() == due_dates_)
+        load_due_dates();
 }
+
+void BankDraftApp::load_due_dates() { due_dates_->load(); }
+
+void BankDraftApp::mark_paid() { due_dates_->mark_paid(); }
 
 namespace {
 
