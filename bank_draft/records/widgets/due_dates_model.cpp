@@ -17,8 +17,8 @@ struct Column {
 };
 
 constexpr std::array<Column, 7> COLUMNS = {{
-    {"hdr_due_date", 90, false},
-    {"hdr_days_left", 100, true},
+    {"hdr_due_date", 115, false},
+    {"hdr_days_left", 110, true},
     {"hdr_serial", 140, false},
     {"hdr_payee", 220, false},
     {"hdr_amount", 110, true},
