@@ -1,8 +1,10 @@
 // Time of one due-dates tab load (the query of every unpaid draft, its
 // grouping and the table's refill) at 1,000 and 100,000 drafts, as on
 // selecting the tab, Refresh or Mark as Paid.
+#include "app_paths.h"
 #include "main_window/bank_draft_app.h"
 #include "main_window/main_window.h"
+#include "records/due_dates.h"
 #include "store/schema.h"
 #include "support/temp_app_dir.h"
 
@@ -53,6 +55,15 @@ void BM_LoadDueDates(benchmark::State& state)
         r.window->findChild<QTableView*>(QStringLiteral("due_dates_table"))->model()->rowCount();
 }
 
+// The core's share: the query and the grouping alone.
+void BM_QueryDueDates(benchmark::State& state)
+{
+    register_of(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(load_due_dates());
+}
+
+BENCHMARK(BM_QueryDueDates)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDueDates)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

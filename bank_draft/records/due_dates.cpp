@@ -38,7 +38,7 @@ std::vector<Value> settled_statuses()
 constexpr const char* kDueDrafts =
     "SELECT d.id, d.amount, d.payee_id, d.serial, d.due_date, dr.currency, d.status "
     "FROM drafts d LEFT JOIN drawers dr ON dr.id = d.drawer_id "
-    "WHERE d.status IS NULL OR d.status NOT IN (?, ?, ?, ?)";
+    "WHERE d.status IS NULL OR d.status NOT IN (?, ?, ?, ?) ORDER BY d.id";
 
 }  // namespace
 
@@ -74,32 +74,44 @@ DueGroup due_group(std::int64_t days)
 
 DueDates query_due_dates(Connection& conn, std::chrono::sys_days today)
 {
+    // Read in id order, then placed group by group in due-date order:
+    // sorting the keys and moving each draft once costs a fraction of
+    // sorting the drafts themselves.
+    std::vector<DueDraft> read;
+    std::array<std::vector<std::uint32_t>, kDueGroups> order;
     DueDates groups;
-    Transaction snapshot(conn);  // payees and drafts from one state of the file
-    const PayeeNames payees(conn);
-    RowScan scan(conn, kDueDrafts, settled_statuses());
-    while (scan.next()) {
-        DueDraft d;
-        d.id = scan.integer(0).value_or(0);
-        d.amount = scan.number(1);
-        d.payee = std::string(payees.of(scan.integer(2)).value_or(std::string_view()));
-        d.serial = std::string(scan.text(3));
-        d.due_date = std::string(scan.text(4));
-        d.currency = std::string(scan.text(5));
-        d.status = std::string(scan.text(6));
-        DueGroup group = DueGroup::unreadable;
-        if (auto due = read_due_date(d.due_date)) {
-            d.days = (*due - today).count();
-            group = due_group(d.days);
+    {
+        Transaction snapshot(conn);  // payees and drafts from one state of the file
+        const PayeeNames payees(conn);
+        RowScan scan(conn, kDueDrafts, settled_statuses());
+        while (scan.next()) {
+            DueDraft d;
+            d.id = scan.integer(0).value_or(0);
+            d.amount = scan.number(1);
+            d.payee = std::string(payees.of(scan.integer(2)).value_or(std::string_view()));
+            d.serial = std::string(scan.text(3));
+            d.due_date = std::string(scan.text(4));
+            d.currency = std::string(scan.text(5));
+            d.status = std::string(scan.text(6));
+            DueGroup group = DueGroup::unreadable;
+            if (auto due = read_due_date(d.due_date)) {
+                d.days = (*due - today).count();
+                group = due_group(d.days);
+            }
+            const auto g = static_cast<std::size_t>(group);
+            groups[g].total += d.amount;
+            order[g].push_back(static_cast<std::uint32_t>(read.size()));
+            read.push_back(std::move(d));
         }
-        auto& g = groups[static_cast<std::size_t>(group)];
-        g.total += d.amount;
-        g.drafts.push_back(std::move(d));
     }
-    for (auto& g : groups)
-        std::sort(g.drafts.begin(), g.drafts.end(), [](const DueDraft& a, const DueDraft& b) {
-            return a.days != b.days ? a.days < b.days : a.id < b.id;
-        });
+    for (std::size_t g = 0; g < kDueGroups; ++g) {
+        // Stable: equal dates keep the id order the query gave.
+        std::stable_sort(order[g].begin(), order[g].end(),
+                         [&read](std::uint32_t a, std::uint32_t b) { return read[a].days < read[b].days; });
+        groups[g].drafts.reserve(order[g].size());
+        for (std::uint32_t i : order[g])
+            groups[g].drafts.push_back(std::move(read[i]));
+    }
     return groups;
 }
 
