@@ -3,6 +3,7 @@
 #include "app_paths.h"
 #include "main_window.h"
 #include "records/widgets/drafts_tab.h"
+#include "records/widgets/due_dates_tab.h"
 #include "reports/widgets/charts_tab.h"
 #include "reports/widgets/totals_table.h"
 #include "settings.h"
@@ -36,6 +37,7 @@ BankDraftApp::BankDraftApp(MainWindow* window) : window_(window), ctx_(std::make
     load_monthly_totals();
     load_payee_monthly_totals();
     load_status_totals();
+    load_due_dates();
     _show_layout_status();
     _apply_geometry();
     window_->show();
@@ -66,6 +68,7 @@ void BankDraftApp::change_language(const QString& lang)
     load_monthly_totals();
     load_payee_monthly_totals();
     load_status_totals();
+    load_due_dates();
     _show_layout_status();
 }
 
@@ -79,6 +82,7 @@ void BankDraftApp::rebuild_ui()
     for (TotalsTable* table : {monthly_, payee_monthly_, status_monthly_})
         table->relabel();
     drafts_->relabel();
+    due_dates_->relabel();
 }
 
 void BankDraftApp::_on_tab_changed(int index)
@@ -96,6 +100,9 @@ void BankDraftApp::_on_tab_changed(int index)
         case 4:
             charts_->draw();
             break;
+        case 5:
+            load_due_dates();
+            break;
         default:
             break;  // the drafts tab keeps its list
     }
@@ -107,6 +114,7 @@ void BankDraftApp::_refresh_all()
     load_monthly_totals();
     load_payee_monthly_totals();
     load_status_totals();
+    load_due_dates();
 }
 
 void BankDraftApp::_set_status(const QString& text)

@@ -75,6 +75,9 @@ void BankDraftApp::build_menubar()
     print_action_->setEnabled(print_available_);
     entry(file, "menu_export", nullptr, &BankDraftApp::export_csv);
     file->addSeparator();
+    entry(file, "menu_backup", nullptr, &BankDraftApp::back_up_register);
+    entry(file, "menu_restore", nullptr, &BankDraftApp::restore_register);
+    file->addSeparator();
     entry(file, "menu_exit", nullptr, &BankDraftApp::_exit);
 
     QMenu* help = menu("menu_help");
