@@ -31,8 +31,7 @@ class TotalsTable;
 // The controller of the one main window: the menus, the toolbar, the
 // language, the status bar and the wiring between the window's parts (the
 // drafts tab, the three totals tabs, the charts tab, the due-dates tab and
-// the preview pane),
-// which keep their own state. The public methods are the user's commands.
+// the preview pane), which keep their own state. The public methods are the user's commands.
 class BankDraftApp {
 public:
     explicit BankDraftApp(MainWindow* window);
@@ -78,6 +77,12 @@ private:
     void _show_layout_status();
     void _on_tab_changed(int index);
     void _refresh_all();
+    // After the data or the language changed: the list reloaded with `keep`
+    // selected and focused while it still shows it, the preview drawn afresh.
+    void _reload_drafts(std::optional<std::int64_t> keep);
+    // Waits until the dialog is closed; a save reloads with its draft
+    // selected, and reloads the due-dates tab when it is shown.
+    void _run_draft_dialog(DraftDialog& dialog);
     void _open_help();
     void _show_about();
     void _apply_geometry();
@@ -86,9 +91,6 @@ private:
     void _exit();
     // Runs `command` through run_command over the main window.
     void _run(const std::function<void()>& command);
-    // Runs the dialog until it is closed: each save reloads the list, and the
-    // due-dates tab when it is shown.
-    void _run_draft_dialog(DraftDialog& dialog);
     void _edit_draft(std::int64_t id);
 
     MainWindow* window_;

@@ -8,6 +8,7 @@
 #include "records/widgets/drafts_tab.h"
 #include "records/widgets/due_dates_tab.h"
 #include "records/widgets/party_manager.h"
+#include "render/widgets/preview_pane.h"
 #include "translations.h"
 #include "widgets/command_guard.h"
 #include "widgets/dialogs.h"
@@ -21,8 +22,12 @@ namespace bank_draft {
 
 void BankDraftApp::load_drafts()
 {
-    const std::int64_t n = drafts_->load(search_ ? ss(search_->text()) : std::string());
-    _set_status(qs(t("status_total", {{"n", n}})));
+    const std::string search = search_ ? ss(search_->text().trimmed()) : std::string();
+    const std::int64_t n = drafts_->load(search);
+    if (search.empty())
+        _set_status(qs(t("status_total", {{"n", n}})));
+    else
+        _set_status(qs(t("status_search_total", {{"n", n}, {"m", count_drafts()}})));
 }
 
 std::optional<std::int64_t> BankDraftApp::get_selected_id() const
@@ -30,13 +35,24 @@ std::optional<std::int64_t> BankDraftApp::get_selected_id() const
     return drafts_ ? drafts_->selected_id() : std::nullopt;
 }
 
-// The opener waits until the dialog is closed; every save reloads the list,
-// and so does closing a register opened from the dialog.
+void BankDraftApp::_reload_drafts(std::optional<std::int64_t> keep)
+{
+    load_drafts();
+    // Selecting the draft draws it in a shown preview; otherwise the preview
+    // draws again what it showed, or nothing once that is deleted.
+    if (keep && drafts_->select_id(*keep))
+        drafts_->setFocus();
+    else
+        preview_->refresh();
+}
+
 void BankDraftApp::_run_draft_dialog(DraftDialog& dialog)
 {
-    auto reload = [this, &dialog] { run_command(&dialog, [this] { load_drafts(); }); };
-    QObject::connect(&dialog, &DraftDialog::saved, ctx_.get(), reload);
-    QObject::connect(&dialog, &DraftDialog::register_closed, ctx_.get(), reload);
+    QObject::connect(&dialog, &DraftDialog::saved, ctx_.get(),
+                     [this, &dialog] { run_command(&dialog, [this, &dialog] { _reload_drafts(dialog.draft_id()); }); });
+    QObject::connect(&dialog, &DraftDialog::register_closed, ctx_.get(),
+                     [this, &dialog] { run_command(&dialog, [this] { _reload_drafts(get_selected_id()); }); });
+    // The due-dates tab, when shown, follows every save.
     QObject::connect(&dialog, &DraftDialog::saved, ctx_.get(), [this, &dialog] {
         if (tabs_->currentWidget() == due_dates_)
             run_command(&dialog, [this] { load_due_dates(); });
@@ -75,8 +91,9 @@ void BankDraftApp::delete_draft()
     }
     if (!dialogs().ask_yes_no(window_, qs(t("confirm_title")), qs(t("confirm_delete"))))
         return;
+    const std::optional<std::int64_t> next = drafts_->neighbour_id(*id);
     remove_draft(*id);
-    load_drafts();
+    _reload_drafts(next);
     if (tabs_->currentWidget() == due_dates_)
         load_due_dates();
 }

@@ -79,6 +79,9 @@ std::int64_t insert_draft(const CheckedDraft& draft);
 int update_draft(std::int64_t id, const CheckedDraft& draft);
 // Deletes a draft; returns the number of rows removed, 0 when it was gone.
 int remove_draft(std::int64_t id);
+// How many drafts the register holds.
+std::int64_t count_drafts();
+
 // Stores the paid status text of the current language and updated_at, as a
 // save in the draft dialog would; returns the rows changed, 0 when it is gone.
 int mark_draft_paid(std::int64_t id);
