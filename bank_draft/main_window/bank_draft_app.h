@@ -31,7 +31,8 @@ class TotalsTable;
 // The controller of the one main window: the menus, the toolbar, the
 // language, the status bar and the wiring between the window's parts (the
 // drafts tab, the three totals tabs, the charts tab, the due-dates tab and
-// the preview pane), which keep their own state. The public methods are the user's commands.
+// the preview pane),
+// which keep their own state. The public methods are the user's commands.
 class BankDraftApp {
 public:
     explicit BankDraftApp(MainWindow* window);
@@ -80,8 +81,8 @@ private:
     // After the data or the language changed: the list reloaded with `keep`
     // selected and focused while it still shows it, the preview drawn afresh.
     void _reload_drafts(std::optional<std::int64_t> keep);
-    // Waits until the dialog is closed; a save reloads with its draft
-    // selected, and reloads the due-dates tab when it is shown.
+    // Waits until the dialog is closed; a save reloads with its draft selected,
+    // and the due-dates tab when it is shown.
     void _run_draft_dialog(DraftDialog& dialog);
     void _open_help();
     void _show_about();

@@ -44,6 +44,8 @@ void BankDraftApp::_reload_drafts(std::optional<std::int64_t> keep)
         drafts_->setFocus();
     else
         preview_->refresh();
+    if (tabs_->currentWidget() == due_dates_)
+        load_due_dates();
 }
 
 void BankDraftApp::_run_draft_dialog(DraftDialog& dialog)
@@ -52,11 +54,6 @@ void BankDraftApp::_run_draft_dialog(DraftDialog& dialog)
                      [this, &dialog] { run_command(&dialog, [this, &dialog] { _reload_drafts(dialog.draft_id()); }); });
     QObject::connect(&dialog, &DraftDialog::register_closed, ctx_.get(),
                      [this, &dialog] { run_command(&dialog, [this] { _reload_drafts(get_selected_id()); }); });
-    // The due-dates tab, when shown, follows every save.
-    QObject::connect(&dialog, &DraftDialog::saved, ctx_.get(), [this, &dialog] {
-        if (tabs_->currentWidget() == due_dates_)
-            run_command(&dialog, [this] { load_due_dates(); });
-    });
     dialog.exec();
 }
 
@@ -94,8 +91,6 @@ void BankDraftApp::delete_draft()
     const std::optional<std::int64_t> next = drafts_->neighbour_id(*id);
     remove_draft(*id);
     _reload_drafts(next);
-    if (tabs_->currentWidget() == due_dates_)
-        load_due_dates();
 }
 
 void BankDraftApp::load_due_dates() { due_dates_->load(); }
