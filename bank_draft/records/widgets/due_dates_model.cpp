@@ -93,6 +93,13 @@ void DueDatesModel::relabel()
         emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
 }
 
+Qt::ItemFlags DueDatesModel::flags(const QModelIndex& index) const
+{
+    if (index.isValid() && !draft_at(index.row()))
+        return Qt::ItemIsEnabled;
+    return QAbstractTableModel::flags(index);
+}
+
 int DueDatesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 int DueDatesModel::columnCount(const QModelIndex& parent) const

@@ -30,6 +30,8 @@ public:
     std::vector<int> heading_rows() const;
     void relabel();
 
+    // A heading row cannot be selected.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -67,14 +67,16 @@ void DueDatesTab::_span_headings()
         table_->setSpan(row, 0, 1, model_->columnCount());
 }
 
-std::optional<std::int64_t> DueDatesTab::selected_id() const
+const DueDraft* DueDatesTab::_selected() const
 {
     const QModelIndexList rows = table_->selectionModel()->selectedRows();
-    if (rows.isEmpty())
-        return std::nullopt;
-    if (const DueDraft* d = model_->draft_at(rows.front().row()))
-        return d->id;
-    return std::nullopt;
+    return rows.isEmpty() ? nullptr : model_->draft_at(rows.front().row());
+}
+
+std::optional<std::int64_t> DueDatesTab::selected_id() const
+{
+    const DueDraft* d = _selected();
+    return d ? std::optional<std::int64_t>(d->id) : std::nullopt;
 }
 
 bool DueDatesTab::select_id(std::int64_t id)
@@ -94,17 +96,16 @@ void DueDatesTab::relabel()
 
 void DueDatesTab::mark_paid()
 {
-    const std::optional<std::int64_t> id = selected_id();
-    if (!id) {
+    const DueDraft* d = _selected();
+    if (!d) {
         dialogs().warning(this, qs(t("warn_no_selection")), qs(t("warn_select_mark_paid")));
         return;
     }
-    const DueDraft* d = model_->draft_at(table_->selectionModel()->selectedRows().front().row());
     const std::string amount = fmt_amount(d->amount, 3) + (d->currency.empty() ? "" : " " + d->currency);
     if (!dialogs().ask_yes_no(this, qs(t("confirm_title")),
                               qs(t("confirm_mark_paid", {{"serial", d->serial}, {"amount", amount}}))))
         return;
-    mark_draft_paid(*id);
+    mark_draft_paid(d->id);
     emit marked_paid();
 }
 

@@ -11,6 +11,7 @@ class QTableView;
 namespace bank_draft {
 
 class DueDatesModel;
+struct DueDraft;
 
 // The notebook's due-dates tab: the drafts still to be paid, grouped as
 // overdue, due this week, in the next 30 days, later, and with a due date
@@ -38,6 +39,8 @@ signals:
 
 private:
     void _span_headings();
+    // The draft of the selected row; none when no draft's row is selected.
+    const DueDraft* _selected() const;
 
     DueDatesModel* model_;
     QTableView* table_;
