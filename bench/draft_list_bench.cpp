@@ -9,7 +9,7 @@
 #include "store/schema.h"
 #include "support/temp_app_dir.h"
 
-#include "register_fill.h"
+#include "started_register.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -27,29 +27,9 @@ namespace {
 
 using namespace bank_draft;
 
-// One started main window per register size, kept for the whole run.
-struct Register {
-    bank_draft::testing::TempAppDir dir;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<BankDraftApp> app;
-};
-
-// Emptied before the QApplication goes.
-std::map<std::int64_t, std::unique_ptr<Register>> registers;
-
-Register& register_of(std::int64_t n)
-{
-    auto& r = registers[n];
-    if (!r) {
-        r = std::make_unique<Register>();
-        init_db();
-        bench::fill(n);
-        r->window = std::make_unique<MainWindow>();
-        r->app = std::make_unique<BankDraftApp>(r->window.get());
-    }
-    init_paths(r->dir.path());
-    return *r;
-}
+using bench::register_of;
+using bench::Register;
+using bench::registers;
 
 double peak_rss_mb()
 {
