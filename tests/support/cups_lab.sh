@@ -254,6 +254,13 @@ EOT
     lpadmin -h 127.0.0.1:$CUPS_PORT -p Lab$p -E -v ipp://127.0.0.1:$((IPP_PORT0 + i))/ipp/print -m everywhere || return 1
   done
   lpadmin -h 127.0.0.1:$CUPS_PORT -d LabA || return 1
+  # The tests start only once the scheduler itself shows every queue idle,
+  # accepting and with its papers, as a client will read them.
+  for p in A B C; do
+    lab_wait 20 sh -c "ipptool -T 2 -tv ipp://127.0.0.1:$CUPS_PORT/printers/Lab$p get-printer-attributes.test \
+      | grep -c -e 'media-col-database (' -e 'printer-state (enum) = idle' -e 'accepting-jobs (boolean) = true' \
+      | grep -qx 3" || return 1
+  done
   echo "localhost:$CUPS_PORT" > "$dir/server"
   echo "cups_lab: up in $LAB, CUPS_SERVER=localhost:$CUPS_PORT"
 }
