@@ -45,26 +45,35 @@ PrintOutcome failed_nonzero(PrintPlatform& platform)
 
 }  // namespace
 
-DibImage pack_dib(const RgbImage& image)
+DibImage pack_dib(RgbImage image)
 {
     const std::size_t w = static_cast<std::size_t>(image.width);
     const std::size_t h = static_cast<std::size_t>(image.height);
+    const std::size_t stride = static_cast<std::size_t>(image.stride);
     const std::size_t aligned = (3 * w + 3) / 4 * 4;
     DibImage dib;
     dib.header.width = image.width;
     dib.header.height = -image.height;
-    // One pass: the gaps between rows go, red and blue swap, and each row
-    // ends with zero bytes up to its aligned length.
-    dib.bits.assign(aligned * h, 0);
+    // Red and blue swap, and each row ends with zero bytes up to its aligned
+    // length. Rows already that far apart are done where they lie: a page at
+    // 600 dpi is some 34 MB.
+    const bool in_place = stride == aligned;
+    if (in_place)
+        dib.bits = std::move(image.pixels);
+    else
+        dib.bits.assign(aligned * h, 0);
     for (std::size_t y = 0; y < h; ++y) {
-        const unsigned char* src = image.row(static_cast<int>(y));
+        const unsigned char* src = (in_place ? dib.bits.data() : image.pixels.data()) + y * stride;
         std::uint8_t* dst = dib.bits.data() + y * aligned;
-        for (std::size_t x = 0; x < w; ++x, src += 3, dst += 3) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
+        for (std::size_t x = 0; x < 3 * w; x += 3) {
+            const std::uint8_t r = src[x];
+            dst[x + 1] = src[x + 1];
+            dst[x] = src[x + 2];
+            dst[x + 2] = r;
         }
+        std::fill(dst + 3 * w, dst + aligned, 0);
     }
+    dib.bits.resize(aligned * h);
     return dib;
 }
 
@@ -110,11 +119,7 @@ PrintOutcome run_print_job(const PrintRequest& request, const PageRaster& raster
             return PrintOutcome::clamped();
     }
 
-    DibImage dib;
-    {
-        const RgbImage page = raster(request.pdf_path, std::max(dpi_x, dpi_y));
-        dib = pack_dib(page);
-    }
+    const DibImage dib = pack_dib(raster(request.pdf_path, std::max(dpi_x, dpi_y)));
 
     if (platform.start_doc(dc.get(), request.job_name, {}) <= 0)
         return failed_nonzero(platform);

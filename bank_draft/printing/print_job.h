@@ -2,6 +2,7 @@
 
 #include "printing/print_platform.h"
 #include "printing/spooler.h"
+#include "render/bill_size.h"
 #include "render/rgb_image.h"
 
 #include <cstdint>
@@ -12,8 +13,6 @@
 
 namespace bank_draft {
 
-inline constexpr double BILL_PDF_WIDTH_MM = 175.0;
-inline constexpr double BILL_PDF_HEIGHT_MM = 115.0;
 inline const std::string BILL_JOB_NAME = "Bill of Exchange";
 
 // The result of a print job.
@@ -32,6 +31,7 @@ struct PrintOutcome {
 };
 
 // Renders page 0 of a PDF at `dpi` on both axes; throws Error on failure.
+// Rows aligned to 4 bytes spare the job a copy of the page.
 using PageRaster = std::function<RgbImage(const std::string& pdf_path, int dpi)>;
 
 struct PrintRequest {
@@ -49,7 +49,8 @@ struct DibImage {
     BitmapInfoHeader header;
     std::vector<std::uint8_t> bits;
 };
-DibImage pack_dib(const RgbImage& image);
+// Takes the image's own buffer when its rows lie 4-byte aligned already.
+DibImage pack_dib(RgbImage image);
 
 // Where the bill lands, in device pixels of the printable area.
 struct Placement {

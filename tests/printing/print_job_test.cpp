@@ -54,7 +54,7 @@ TEST(PackDib, RowsBecomeBgrAlignedToFourBytes)
     struct Case {
         int width, stride, pad;
     };
-    for (const Case& c : {Case{4, 12, 0}, Case{1, 3, 1}, Case{2, 6, 2}, Case{3, 9, 3}, Case{7, 24, 3},
+    for (const Case& c : {Case{4, 12, 0}, Case{5, 16, 1}, Case{1, 3, 1}, Case{2, 6, 2}, Case{3, 9, 3}, Case{7, 24, 3},
                           Case{1001, 3003, 1}, Case{1001, 3012, 1}}) {
         const RgbImage img = numbered_image(c.width, 3, c.stride);
         const DibImage dib = pack_dib(img);
