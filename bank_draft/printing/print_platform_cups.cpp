@@ -307,8 +307,8 @@ public:
 
     int start_page()
     {
-        // Whole points: a queue centres a page that is not exactly its sheet.
-        page_ = std::make_unique<SheetPdf>(sheet_points(paper_.width), sheet_points(paper_.length));
+        const auto [width, height] = sheet_points(paper_);
+        page_ = std::make_unique<SheetPdf>(width, height);
         return 1;
     }
 
@@ -331,7 +331,6 @@ private:
         int count;
         void operator()(cups_option_t* o) const { cupsFreeOptions(count, o); }
     };
-    static double sheet_points(int hundredths) { return std::floor(hundredths * 72.0 / 2540.0 + 1e-6); }
 
     bool send(const std::string& pdf);
     int wait_for_job();

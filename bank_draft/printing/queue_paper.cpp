@@ -36,6 +36,14 @@ int floor_to_points(int hundredths_mm)
 // finds the same whole points again.
 int points_to_hundredths(int points) { return static_cast<int>(std::ceil(points * 2540.0 / 72.0 - 1e-9)); }
 
+std::pair<int, int> sheet_points(const QueuePaper& paper)
+{
+    if (paper.media.rfind("custom_", 0) == 0)
+        return {floor_to_points(paper.width), floor_to_points(paper.length)};
+    const auto nearest = [](int hundredths) { return static_cast<int>(std::lround(hundredths * 72.0 / 2540.0)); };
+    return {nearest(paper.width), nearest(paper.length)};
+}
+
 QueuePaper choose_queue_paper(const QueuePapers& papers, const PaperRequest& request)
 {
     if (request.form_name) {

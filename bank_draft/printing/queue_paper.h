@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ struct PaperRequest {
 // lies in the custom range once rounded down to whole points, as the queue
 // will round it; else the queue's default paper.
 QueuePaper choose_queue_paper(const QueuePapers& papers, const PaperRequest& request);
+
+// The sheet in whole points, as the queue lays a page on it: custom sizes
+// rounded down, its own papers to the nearest point (A4 is 595 x 842). A
+// page of any other size would be centred on the sheet.
+std::pair<int, int> sheet_points(const QueuePaper& paper);
 
 // Hundredths of a millimetre rounded down to whole points, and back.
 int floor_to_points(int hundredths_mm);

@@ -63,6 +63,13 @@ TEST(ChooseQueuePaper, KeepsWhatTheQueueCanTakeAndOtherwiseItsDefault)
     }
 }
 
+TEST(SheetPoints, CustomSizesRoundDownAndTheQueuesOwnToTheNearestPoint)
+{
+    EXPECT_EQ(sheet_points(A4), std::make_pair(595, 842));
+    EXPECT_EQ(sheet_points(A5), std::make_pair(420, 595));
+    EXPECT_EQ(sheet_points(choose_queue_paper(WIDE, ask("Bill", std::pair{1750, 1150}))), std::make_pair(496, 325));
+}
+
 TEST(ChooseQueuePaper, CustomPaperKeepsTheAskedNameAndTheRangeMargins)
 {
     const QueuePaper p = choose_queue_paper(TALL, ask("Custom", std::pair{1750, 1500}));

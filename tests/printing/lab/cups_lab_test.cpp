@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 namespace bank_draft {
@@ -50,7 +52,7 @@ std::set<fs::path> received(const char* printer)
 {
     std::set<fs::path> files;
     for (const auto& e : fs::directory_iterator(lab_out(printer)))
-        if (e.path().extension() != ".env")
+        if (e.path().extension() != ".env" && e.path().extension() != ".prn")
             files.insert(e.path());
     return files;
 }
@@ -131,6 +133,68 @@ Box dark_box(const fs::path& pdf, int dpi)
     return b;
 }
 
+// A PWG raster page as a raster-only printer receives it: its header, and
+// the box of its dark pixels.
+struct PwgPage {
+    int dpi_x = 0, dpi_y = 0;
+    int width_pt = 0, height_pt = 0;
+    Box dark;
+};
+std::uint32_t be32(const std::string& s, std::size_t at)
+{
+    return (std::uint32_t(std::uint8_t(s[at])) << 24) | (std::uint32_t(std::uint8_t(s[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(s[at + 2])) << 8) | std::uint8_t(s[at + 3]);
+}
+PwgPage read_pwg(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PwgPage page;
+    if (s.size() < 4 + 1796 || s.compare(0, 4, "RaS2") != 0)
+        return page;
+    const std::size_t h = 4;  // the header follows the sync word
+    page.dpi_x = static_cast<int>(be32(s, h + 276));
+    page.dpi_y = static_cast<int>(be32(s, h + 280));
+    page.width_pt = static_cast<int>(be32(s, h + 352));
+    page.height_pt = static_cast<int>(be32(s, h + 356));
+    const int width = static_cast<int>(be32(s, h + 372));
+    const int height = static_cast<int>(be32(s, h + 376));
+    const int bits = static_cast<int>(be32(s, h + 388));
+    const std::size_t line_bytes = be32(s, h + 392);
+    const std::size_t unit = static_cast<std::size_t>(std::max(1, bits / 8));
+    // Lines: a repeat count, then runs of repeated or literal pixels.
+    std::size_t at = h + 1796;
+    std::vector<std::uint8_t> line(line_bytes);
+    const auto dark_at = [&](int x) {
+        return bits == 1 ? (line[x / 8] >> (7 - x % 8)) & 1 : line[x * unit] < 128;
+    };
+    for (int y = 0; y < height && at < s.size();) {
+        const int repeat = std::uint8_t(s[at++]) + 1;
+        for (std::size_t filled = 0; filled < line_bytes && at < s.size();) {
+            const int n = std::uint8_t(s[at++]);
+            if (n <= 127) {
+                for (int k = 0; k <= n && filled < line_bytes; ++k, filled += unit)
+                    std::copy_n(s.begin() + static_cast<long>(at), unit, line.begin() + static_cast<long>(filled));
+                at += unit;
+            } else {
+                const std::size_t bytes = std::min<std::size_t>((257 - n) * unit, line_bytes - filled);
+                std::copy_n(s.begin() + static_cast<long>(at), bytes, line.begin() + static_cast<long>(filled));
+                at += bytes;
+                filled += bytes;
+            }
+        }
+        for (int x = 0; x < width; ++x)
+            if (dark_at(x)) {
+                page.dark.left = std::min(page.dark.left, x);
+                page.dark.right = std::max(page.dark.right, x + 1);
+                page.dark.top = std::min(page.dark.top, y);
+                page.dark.bottom = std::max(page.dark.bottom, y + repeat);
+            }
+        y += repeat;
+    }
+    return page;
+}
+
 int px(double mm, int dpi) { return static_cast<int>(std::lround(mm / 25.4 * dpi)); }
 
 class CupsLab : public ::testing::Test {
@@ -195,6 +259,28 @@ TEST_F(CupsLab, QueueWithoutCustomSizesClampsTheBill)
         print_pdf_direct(bill.path(), "LabB", PaperSpec{BILL_FORM_NAME, 175000, 115000}, BILL_JOB_NAME);
     EXPECT_EQ(out.kind, PrintOutcome::Kind::clamped);
     EXPECT_EQ(received("B"), before);
+}
+
+TEST_F(CupsLab, DefaultPaperOfARasterOnlyQueue)
+{
+    PRINT_OFFSET_X_MM = 10;
+    PRINT_OFFSET_Y_MM = 7;
+    const TempFile bill = test_bill();
+    const auto before = received("B");
+    const PrintOutcome out = print_pdf_direct(bill.path(), "LabB", std::nullopt, BILL_JOB_NAME);
+    ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.code;
+    EXPECT_NEAR(out.width_mm, 210 - 2 * 4.23, 0.1);  // A4 less its margins
+    EXPECT_NEAR(out.height_mm, 297 - 2 * 4.23, 0.1);
+    const fs::path doc = new_document("B", before);
+    ASSERT_FALSE(doc.empty());
+    const PwgPage page = read_pwg(doc);
+    EXPECT_EQ(page.dpi_x, 300);
+    EXPECT_EQ(page.width_pt, 595);
+    EXPECT_EQ(page.height_pt, 842);
+    EXPECT_NEAR(page.dark.left, px(10, 300), 1);
+    EXPECT_NEAR(page.dark.top, px(7, 300), 1);
+    EXPECT_NEAR(page.dark.right, px(10 + 120, 300), 1);
+    EXPECT_NEAR(page.dark.bottom, px(7 + 75, 300), 1);
 }
 
 TEST_F(CupsLab, TallMinimumQueueClampsTheBillAndTakesATallerPaper)
