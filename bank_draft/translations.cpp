@@ -100,6 +100,12 @@ constexpr Entry ENTRIES[] = {
      "This action requires administrator privileges.\n\nPlease accept the UAC prompt to add the print format.",
      "Cette action requiert des privileges d'administrateur.\n\n"
      "Veuillez accepter la fenetre UAC pour ajouter le format d'impression."},
+    // pkexec asks for a password, not through a UAC prompt.
+    {"format_admin_prompt",
+     "This action requires administrator privileges.\n\nPlease authenticate as an administrator when asked, to add "
+     "the print format.",
+     "Cette action requiert des privileges d'administrateur.\n\nVeuillez vous authentifier comme administrateur "
+     "lorsque cela vous est demande, pour ajouter le format d'impression."},
     {"format_admin_denied",
      "Unable to launch with administrator privileges.\nPlease run the application as administrator and try again.",
      "Impossible de lancer avec les privileges d'administrateur.\n"

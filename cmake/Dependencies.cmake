@@ -23,6 +23,10 @@ add_library(hpdf INTERFACE)
 target_include_directories(hpdf SYSTEM INTERFACE ${HPDF_INCLUDE_DIR})
 target_link_libraries(hpdf INTERFACE ${HPDF_LIBRARY})
 
+if(NOT WIN32)
+  find_package(Cups 2.2 REQUIRED)
+endif()
+
 pkg_check_modules(SWSCALE REQUIRED IMPORTED_TARGET libswscale libavutil)
 
 if(VELMORA_TESTS)

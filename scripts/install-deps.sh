@@ -16,6 +16,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-noto-color-emoji
   xdg-utils
+  # printing: the CUPS client API, and the private print server lab of the tests
+  libcups2-dev cups cups-client cups-filters cups-ipp-utils avahi-daemon dbus-daemon dbus-bin poppler-utils
+  # the Windows printing backend, cross-built and run under wine
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 # One query for the whole list: fast when everything is there already.

@@ -24,6 +24,7 @@ class Composer;
 class DraftsTab;
 class MainWindow;
 class PreviewPane;
+class PrintCommand;
 class TotalsTable;
 
 // The controller of the one main window: the menus, the toolbar, the
@@ -90,7 +91,6 @@ private:
     QComboBox* language_ = nullptr;
     QLineEdit* offset_x_ = nullptr;  // debug mode only
     QLineEdit* offset_y_ = nullptr;
-    QAction* print_action_ = nullptr;
 
     QTabWidget* tabs_ = nullptr;
     DraftsTab* drafts_ = nullptr;
@@ -99,10 +99,8 @@ private:
     TotalsTable* status_monthly_ = nullptr;
     ChartsTab* charts_ = nullptr;
     PreviewPane* preview_ = nullptr;
+    PrintCommand* print_ = nullptr;
     QLabel* status_ = nullptr;
-
-    // Print stays greyed (button, menu entry, Ctrl+P) until printing exists.
-    bool print_available_ = false;
 };
 
 }  // namespace bank_draft

@@ -3,6 +3,7 @@
 #include "app_paths.h"
 #include "main_window.h"
 #include "offsets.h"
+#include "printing/widgets/print_command.h"
 #include "records/widgets/drafts_tab.h"
 #include "render/widgets/composer.h"
 #include "render/widgets/preview_pane.h"
@@ -88,6 +89,7 @@ void BankDraftApp::build_ui()
     QObject* ctx = ctx_.get();
     composer_ = new Composer(window_);
     composer_->setObjectName(QStringLiteral("composer"));
+    print_ = new PrintCommand(*composer_, window_);
     QObject::connect(composer_, &Composer::layout_warning, ctx, [this](const QString& text) { _set_status(text); });
 
     auto* central = new QWidget(window_);
@@ -151,8 +153,6 @@ void BankDraftApp::_install_shortcuts()
                     run = [this] { edit_draft(); };
                     break;
                 case ShortcutCommand::Print:
-                    if (!print_available_)
-                        return {};
                     run = [this] { print_draft(); };
                     break;
                 case ShortcutCommand::Delete:
@@ -198,7 +198,7 @@ void BankDraftApp::_build_toolbar(QVBoxLayout* outer)
     button("btn_edit", &BankDraftApp::edit_draft);
     button("btn_delete", &BankDraftApp::delete_draft);
     l.separator();
-    button("btn_print", &BankDraftApp::print_draft)->setEnabled(print_available_);
+    button("btn_print", &BankDraftApp::print_draft);
     button("btn_preview", &BankDraftApp::toggle_preview);
     l.separator();
     button("btn_refresh", &BankDraftApp::_refresh_all);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "errors.h"
+#include "bill_size.h"
 #include "form_layout.h"
 #include "temp_file.h"
 
@@ -13,8 +14,6 @@ namespace bank_draft {
 
 struct DraftView;
 
-inline constexpr double BILL_PDF_WIDTH_MM = 175.0;
-inline constexpr double BILL_PDF_HEIGHT_MM = 115.0;
 inline constexpr double PT_PER_MM = 72.0 / 25.4;
 inline constexpr double BILL_PDF_WIDTH_PT = BILL_PDF_WIDTH_MM * PT_PER_MM;    // 496.063
 inline constexpr double BILL_PDF_HEIGHT_PT = BILL_PDF_HEIGHT_MM * PT_PER_MM;  // 325.984

@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace bank_draft {
 
@@ -71,34 +76,82 @@ RgbImage copy_rgb(fz_context* ctx, fz_pixmap* pix)
     return img;
 }
 
+// Room for a large image whose pages the kernel may back with huge pages:
+// first touching tens of megabytes page by page costs more than drawing them.
+void reserve_large(std::vector<unsigned char>& pixels, std::size_t size)
+{
+    pixels.reserve(size + RgbImage::SLACK);
+#ifdef __linux__
+    constexpr std::uintptr_t HUGE_PAGE = 2u << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(pixels.data());
+    const std::uintptr_t first = (begin + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    const std::uintptr_t last = (begin + size) & ~(HUGE_PAGE - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+    pixels.resize(size);
+}
+
 // fz_try/fz_catch are setjmp/longjmp: these functions hold nothing with a
 // destructor inside the try scope and turn a caught error into an Error after it.
-fz_pixmap* render_page0(fz_context* ctx, const char* path, float zoom, char* err, std::size_t err_size)
+struct OpenPage {
+    fz_document* doc = nullptr;
+    fz_page* page = nullptr;
+};
+
+bool open_page0(fz_context* ctx, const char* path, OpenPage& open, fz_irect& box, fz_matrix ctm, char* err,
+                std::size_t err_size)
 {
     fz_document* doc = nullptr;
     fz_page* page = nullptr;
-    fz_pixmap* pix = nullptr;
     fz_var(doc);
     fz_var(page);
-    fz_var(pix);
     fz_try(ctx)
     {
         fz_register_document_handlers(ctx);
         doc = fz_open_document(ctx, path);
         page = fz_load_page(ctx, doc, 0);
-        pix = fz_new_pixmap_from_page(ctx, page, fz_scale(zoom, zoom), fz_device_rgb(ctx), 0);
+        box = fz_round_rect(fz_transform_rect(fz_bound_page(ctx, page), ctm));
     }
-    fz_always(ctx)
+    fz_catch(ctx)
     {
         fz_drop_page(ctx, page);
         fz_drop_document(ctx, doc);
+        std::snprintf(err, err_size, "%s", fz_caught_message(ctx));
+        return false;
+    }
+    open = {doc, page};
+    return true;
+}
+
+// Draws the page on white into `samples`, rows `stride` bytes apart.
+bool draw_page(fz_context* ctx, fz_page* page, fz_matrix ctm, fz_irect box, unsigned char* samples, int stride,
+               char* err, std::size_t err_size)
+{
+    fz_pixmap* pix = nullptr;
+    fz_device* dev = nullptr;
+    fz_var(pix);
+    fz_var(dev);
+    fz_try(ctx)
+    {
+        pix = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), box.x1 - box.x0, box.y1 - box.y0, nullptr, 0, stride,
+                                      samples);
+        fz_clear_pixmap_with_value(ctx, pix, 255);
+        dev = fz_new_draw_device(ctx, fz_concat(ctm, fz_translate(-box.x0, -box.y0)), pix);
+        fz_run_page(ctx, page, dev, fz_identity, nullptr);
+        fz_close_device(ctx, dev);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, dev);
+        fz_drop_pixmap(ctx, pix);  // the samples stay ours
     }
     fz_catch(ctx)
     {
         std::snprintf(err, err_size, "%s", fz_caught_message(ctx));
-        return nullptr;
+        return false;
     }
-    return pix;
+    return true;
 }
 
 fz_pixmap* decode_rgb(fz_context* ctx, const char* path, char* err, std::size_t err_size)
@@ -159,15 +212,35 @@ void probe_image_file(const std::string& path)
         throw Error("The image " + path + " cannot be read: " + err);
 }
 
-RgbImage render_pdf_page(const std::string& pdf_path, double dpi)
+RgbImage render_pdf_page(const std::string& pdf_path, double dpi, int row_alignment)
 {
     FzContext ctx;
     char err[512] = {};
-    PixmapPtr pix(render_page0(ctx.get(), pdf_path.c_str(), static_cast<float>(dpi / 72.0), err, sizeof err),
-                  PixmapDrop{ctx.get()});
-    if (!pix)
+    const float zoom = static_cast<float>(dpi / 72.0);
+    const fz_matrix ctm = fz_scale(zoom, zoom);
+    OpenPage open;
+    fz_irect box;
+    if (!open_page0(ctx.get(), pdf_path.c_str(), open, box, ctm, err, sizeof err))
         throw Error(std::string("The bill cannot be rendered: ") + err);
-    return copy_rgb(ctx.get(), pix.get());
+    struct Close {
+        fz_context* ctx;
+        OpenPage& open;
+        ~Close()
+        {
+            fz_drop_page(ctx, open.page);
+            fz_drop_document(ctx, open.doc);
+        }
+    } close{ctx.get(), open};
+
+    RgbImage img;
+    img.width = box.x1 - box.x0;
+    img.height = box.y1 - box.y0;
+    const int align = std::max(1, row_alignment);
+    img.stride = (3 * img.width + align - 1) / align * align;
+    reserve_large(img.pixels, static_cast<std::size_t>(img.stride) * img.height);
+    if (!draw_page(ctx.get(), open.page, ctm, box, img.pixels.data(), img.stride, err, sizeof err))
+        throw Error(std::string("The bill cannot be rendered: ") + err);
+    return img;
 }
 
 RgbImage decode_image_file(const std::string& path)

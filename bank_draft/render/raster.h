@@ -6,9 +6,10 @@
 
 namespace bank_draft {
 
-// Renders page 0 of the PDF at `dpi` on both axes onto white. Throws Error
-// with MuPDF's message when the file cannot be opened or rendered.
-RgbImage render_pdf_page(const std::string& pdf_path, double dpi);
+// Renders page 0 of the PDF at `dpi` on both axes onto white, each row
+// starting at a multiple of `row_alignment` bytes (the filler is white).
+// Throws Error with MuPDF's message when the file cannot be opened or rendered.
+RgbImage render_pdf_page(const std::string& pdf_path, double dpi, int row_alignment = 1);
 
 // Decodes any image file MuPDF reads (BMP, GIF, TIFF, PNM, ...) into RGB.
 // Throws Error when the file is not a readable image.

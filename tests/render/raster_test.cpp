@@ -6,6 +6,8 @@
 #include "render/temp_file.h"
 #include "render/test_images.h"
 
+#include <algorithm>
+
 namespace bank_draft {
 namespace {
 
@@ -28,6 +30,21 @@ TEST_F(ComposerTest, PageRendersAtTheAskedResolution)
     const unsigned char* corner = img.row(img.height - 2) + 3 * (img.width - 2);
     EXPECT_GT(corner[0], 200);
     EXPECT_LT(corner[1], 60);
+}
+
+TEST_F(ComposerTest, AlignedRowsHoldTheSamePixels)
+{
+    testing::write_image(dir.file("form_scan.png"), testing::ImageKind::png, 40, 20, 255, 0, 0);
+    TempFile pdf = TempFile::adopt(compose_bill(full_record(), true, warning()));
+    // 497 pixels make rows of 1491 bytes: aligned to 4 they are 1492 apart.
+    const RgbImage packed = render_pdf_page(pdf.path(), 72);
+    const RgbImage aligned = render_pdf_page(pdf.path(), 72, 4);
+    ASSERT_EQ(aligned.width, packed.width);
+    ASSERT_EQ(aligned.height, packed.height);
+    EXPECT_EQ(aligned.stride, 1492);
+    ASSERT_EQ(aligned.pixels.size(), static_cast<std::size_t>(aligned.stride) * aligned.height);
+    for (int y = 0; y < packed.height; ++y)
+        ASSERT_TRUE(std::equal(packed.row(y), packed.row(y) + 3 * packed.width, aligned.row(y))) << "row " << y;
 }
 
 TEST_F(ComposerTest, TransparentScanLiesOnWhite)

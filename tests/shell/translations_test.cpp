@@ -40,12 +40,20 @@ bool is_ascii(const std::string& s)
     return true;
 }
 
+// Keys this program adds to the 135 fixed texts.
+const std::set<std::string> ADDED_KEYS = {"format_admin_prompt"};
+
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)
 {
     ASSERT_EQ(TRANSLATIONS.size(), 2u);
     const auto& en = TRANSLATIONS.at("en");
     const auto& fr = TRANSLATIONS.at("fr");
-    EXPECT_EQ(en.size(), 135u);
+    std::size_t fixed = 0;
+    for (const auto& [key, text] : en)
+        fixed += ADDED_KEYS.count(key) == 0;
+    EXPECT_EQ(fixed, 135u);
+    for (const std::string& key : ADDED_KEYS)
+        EXPECT_TRUE(en.count(key)) << key;
     EXPECT_EQ(keys_of(en), keys_of(fr));
     for (const auto& [key, text] : en) {
         ASSERT_TRUE(fr.count(key)) << key;

@@ -1,0 +1,121 @@
+// The raster print job to a fake printer at 600 dpi, as print_pdf_direct runs
+// it for a bill: MuPDF's raster of the composed page, packing into aligned
+// BGR rows, and the hand-over (the fake keeps nothing). Composition is done
+// once, outside the timing. Targets on a 2-core machine: under 40 ms median,
+// under 120 MB peak memory.
+
+#include "printing/print_job.h"
+#include "render/bill_composer.h"
+#include "render/raster.h"
+#include "render/temp_file.h"
+#include "settings.h"
+#include "store/draft_view.h"
+#include "support/fake_print_platform.h"
+#include "support/temp_app_dir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace bank_draft;
+
+const std::string EXAMPLES = std::filesystem::path(__FILE__).parent_path().parent_path() / "examples";
+
+TempFile composed_bill()
+{
+    LAYOUT_PATH = EXAMPLES + "/form_layout.json";
+    LAYOUT_DIR = EXAMPLES;
+    DraftView r;
+    r.set("date", std::string("15/01/2024"));
+    r.set("due_date", std::string("15/04/2024"));
+    r.set("payee_name", std::string("Societe Alpha"));
+    r.set("amount", 1234.5);
+    r.set("currency", std::string("TND"));
+    r.set("bank_name", std::string("Banque du Sud"));
+    r.set("account_number", std::string("12345678901234567890"));
+    r.set("drawer_name", std::string("Beta SARL"));
+    r.set("location", std::string("Sfax"));
+    bool warned = true;
+    return TempFile::adopt(compose_bill(r, false, {&warned, nullptr}));
+}
+
+// Resident memory in MB from /proc/self/status ("VmRSS" or "VmHWM", the peak).
+double memory_mb(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0)
+            return std::stod(line.substr(key.size() + 1)) / 1024.0;
+    return 0;
+}
+
+void reset_peak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void BM_PrintPdfDirect600(benchmark::State& state)
+{
+    bank_draft::testing::TempAppDir dir;
+    const TempFile pdf = composed_bill();
+    bank_draft::testing::FakePrintPlatform fake;
+    fake.keep_bits = false;
+    fake.printers = {bank_draft::testing::FakePrinter("P")};
+    fake.printers[0].caps_by_paper[{1750, 1150}] = bank_draft::testing::printable_mm(168, 104, 600, 600, 71, 118);
+    const PaperSpec bill{BILL_FORM_NAME, 175000, 115000};
+    const double before = memory_mb("VmRSS");
+    reset_peak();
+    for (auto _ : state) {
+        const PrintOutcome out = print_pdf_direct(pdf.path(), "P", bill, BILL_JOB_NAME);
+        if (out.kind != PrintOutcome::Kind::printed)
+            state.SkipWithError("not printed");
+    }
+    state.counters["peak_MB"] = memory_mb("VmHWM");
+    state.counters["job_peak_MB"] = memory_mb("VmHWM") - before;
+    const auto& s = fake.stretches.back();
+    state.counters["bitmap_px"] = static_cast<double>(s.args.src_width) * s.args.src_height;
+}
+
+// Its parts.
+void BM_Rasterise600(benchmark::State& state)
+{
+    bank_draft::testing::TempAppDir dir;
+    const TempFile pdf = composed_bill();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(render_pdf_page(pdf.path(), 600, 4).pixels.data());
+}
+
+// In place, on rows the raster aligned to 4 bytes, as the job packs.
+void BM_PackDib600(benchmark::State& state)
+{
+    bank_draft::testing::TempAppDir dir;
+    const TempFile pdf = composed_bill();
+    const RgbImage page = render_pdf_page(pdf.path(), 600, 4);
+    for (auto _ : state) {
+        state.PauseTiming();
+        RgbImage copy = page;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(pack_dib(std::move(copy)).bits.data());
+    }
+}
+
+double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+// First, so that its memory peak is its own.
+BENCHMARK(BM_PrintPdfDirect600)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ComputeStatistics("min", minimum)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Rasterise600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackDib600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

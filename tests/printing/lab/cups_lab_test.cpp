@@ -1,0 +1,331 @@
+// The CUPS backend against the lab's three virtual printers (see
+// tests/support/cups_lab.sh): what they list, and what they receive.
+
+#include "printing/devmode.h"
+#include "printing/print_job.h"
+#include "printing/print_platform.h"
+#include "printing/spooler.h"
+#include "render/raster.h"
+#include "render/temp_file.h"
+#include "settings.h"
+
+#include <gtest/gtest.h>
+#include <hpdf.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace bank_draft {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double PT_PER_MM = 72 / 25.4;
+
+// The first line of a file the lab script wrote, or "".
+std::string lab_note(const char* name)
+{
+    const char* dir = std::getenv("VELMORA_CUPS_LAB_DIR");
+    std::string line;
+    if (std::FILE* f = std::fopen((fs::path(dir ? dir : "") / name).c_str(), "r")) {
+        char buf[512] = {};
+        if (std::fgets(buf, sizeof buf, f))
+            line.assign(buf, std::strcspn(buf, "\n"));
+        std::fclose(f);
+    }
+    return line;
+}
+
+fs::path lab_out(const char* printer)
+{
+    const std::string moved = lab_note("location");
+    return fs::path(moved.empty() ? std::getenv("VELMORA_CUPS_LAB_DIR") : moved) / "out" / printer;
+}
+
+std::set<fs::path> received(const char* printer)
+{
+    std::set<fs::path> files;
+    for (const auto& e : fs::directory_iterator(lab_out(printer)))
+        if (e.path().extension() != ".env" && e.path().extension() != ".prn")
+            files.insert(e.path());
+    return files;
+}
+
+// The document a printer received since `before`.
+fs::path new_document(const char* printer, const std::set<fs::path>& before)
+{
+    for (const fs::path& p : received(printer))
+        if (!before.count(p))
+            return p;
+    return {};
+}
+
+std::string run(const std::string& command)
+{
+    std::string out;
+    if (std::FILE* p = popen(command.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p))
+            out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+struct PageInfo {
+    int pages = 0;
+    double width_pt = 0, height_pt = 0;
+};
+PageInfo pdf_info(const fs::path& pdf)
+{
+    PageInfo info;
+    const std::string text = run("pdfinfo '" + pdf.string() + "'");
+    if (const auto at = text.find("Pages:"); at != std::string::npos)
+        info.pages = std::atoi(text.c_str() + at + 6);
+    if (const auto at = text.find("Page size:"); at != std::string::npos)
+        std::sscanf(text.c_str() + at, "Page size: %lf x %lf", &info.width_pt, &info.height_pt);
+    return info;
+}
+
+// A bill-sized test sheet: a 5 mm square in its top-left corner, and a
+// 100 x 60 mm block 20 mm from the left and 15 mm from the top.
+TempFile test_bill()
+{
+    TempFile file(".pdf");
+    HPDF_Doc pdf = HPDF_New(nullptr, nullptr);
+    HPDF_Page page = HPDF_AddPage(pdf);
+    const double h = 115 * PT_PER_MM;
+    HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(175 * PT_PER_MM));
+    HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(h));
+    HPDF_Page_SetRGBFill(page, 0, 0, 0);
+    HPDF_Page_Rectangle(page, 0, static_cast<HPDF_REAL>(h - 5 * PT_PER_MM), static_cast<HPDF_REAL>(5 * PT_PER_MM),
+                        static_cast<HPDF_REAL>(5 * PT_PER_MM));
+    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(20 * PT_PER_MM), static_cast<HPDF_REAL>(h - 75 * PT_PER_MM),
+                        static_cast<HPDF_REAL>(100 * PT_PER_MM), static_cast<HPDF_REAL>(60 * PT_PER_MM));
+    HPDF_Page_Fill(page);
+    HPDF_SaveToFile(pdf, file.path().c_str());
+    HPDF_Free(pdf);
+    return file;
+}
+
+// The box holding every dark pixel of page 0 rendered at `dpi`.
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+Box dark_box(const fs::path& pdf, int dpi)
+{
+    const RgbImage img = render_pdf_page(pdf.string(), dpi);
+    Box b;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (img.row(y)[3 * x] < 128) {
+                b.left = std::min(b.left, x);
+                b.top = std::min(b.top, y);
+                b.right = std::max(b.right, x + 1);
+                b.bottom = std::max(b.bottom, y + 1);
+            }
+    return b;
+}
+
+// A PWG raster page as a raster-only printer receives it: its header, and
+// the box of its dark pixels.
+struct PwgPage {
+    int dpi_x = 0, dpi_y = 0;
+    int width_pt = 0, height_pt = 0;
+    Box dark;
+};
+std::uint32_t be32(const std::string& s, std::size_t at)
+{
+    return (std::uint32_t(std::uint8_t(s[at])) << 24) | (std::uint32_t(std::uint8_t(s[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(s[at + 2])) << 8) | std::uint8_t(s[at + 3]);
+}
+PwgPage read_pwg(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PwgPage page;
+    if (s.size() < 4 + 1796 || s.compare(0, 4, "RaS2") != 0)
+        return page;
+    const std::size_t h = 4;  // the header follows the sync word
+    page.dpi_x = static_cast<int>(be32(s, h + 276));
+    page.dpi_y = static_cast<int>(be32(s, h + 280));
+    page.width_pt = static_cast<int>(be32(s, h + 352));
+    page.height_pt = static_cast<int>(be32(s, h + 356));
+    const int width = static_cast<int>(be32(s, h + 372));
+    const int height = static_cast<int>(be32(s, h + 376));
+    const int bits = static_cast<int>(be32(s, h + 388));
+    const std::size_t line_bytes = be32(s, h + 392);
+    const std::size_t unit = static_cast<std::size_t>(std::max(1, bits / 8));
+    // Lines: a repeat count, then runs of repeated or literal pixels.
+    std::size_t at = h + 1796;
+    std::vector<std::uint8_t> line(line_bytes);
+    const auto dark_at = [&](int x) {
+        return bits == 1 ? (line[x / 8] >> (7 - x % 8)) & 1 : line[x * unit] < 128;
+    };
+    for (int y = 0; y < height && at < s.size();) {
+        const int repeat = std::uint8_t(s[at++]) + 1;
+        for (std::size_t filled = 0; filled < line_bytes && at < s.size();) {
+            const int n = std::uint8_t(s[at++]);
+            if (n <= 127) {
+                for (int k = 0; k <= n && filled < line_bytes; ++k, filled += unit)
+                    std::copy_n(s.begin() + static_cast<long>(at), unit, line.begin() + static_cast<long>(filled));
+                at += unit;
+            } else {
+                const std::size_t bytes = std::min<std::size_t>((257 - n) * unit, line_bytes - filled);
+                std::copy_n(s.begin() + static_cast<long>(at), bytes, line.begin() + static_cast<long>(filled));
+                at += bytes;
+                filled += bytes;
+            }
+        }
+        for (int x = 0; x < width; ++x)
+            if (dark_at(x)) {
+                page.dark.left = std::min(page.dark.left, x);
+                page.dark.right = std::max(page.dark.right, x + 1);
+                page.dark.top = std::min(page.dark.top, y);
+                page.dark.bottom = std::max(page.dark.bottom, y + repeat);
+            }
+        y += repeat;
+    }
+    return page;
+}
+
+int px(double mm, int dpi) { return static_cast<int>(std::lround(mm / 25.4 * dpi)); }
+
+class CupsLab : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string server = lab_note("server");
+        if (server.empty())
+            GTEST_SKIP() << "runs under ctest, which starts the lab";
+        setenv("CUPS_SERVER", server.c_str(), 1);
+        PRINT_OFFSET_X_MM = 0;
+        PRINT_OFFSET_Y_MM = 0;
+    }
+};
+
+TEST_F(CupsLab, QueuesTheirPapersAndTheDefault)
+{
+    EXPECT_EQ(enum_printers(), (std::vector<std::string>{"LabA", "LabB", "LabC"}));
+    EXPECT_EQ(default_printer(), "LabA");
+    const FormRecord a4{"A4", 210000, 297000};
+    const FormRecord letter{"Letter", 215900, 279400};
+    EXPECT_EQ(enum_forms("LabA"), (std::vector<FormRecord>{{"A5", 148000, 210000}, a4, letter}));
+    EXPECT_EQ(enum_forms("LabB"), (std::vector<FormRecord>{a4, letter}));
+    EXPECT_EQ(enum_forms("LabC"), (std::vector<FormRecord>{a4, letter}));
+    EXPECT_TRUE(enum_forms("NoSuchQueue").empty());
+}
+
+TEST_F(CupsLab, BillArrivesAtTrueSizeWhereThePlacementPutsIt)
+{
+    PRINT_OFFSET_X_MM = 10;
+    PRINT_OFFSET_Y_MM = 7;
+    const TempFile bill = test_bill();
+    const auto before = received("A");
+    const PrintOutcome out = print_pdf_direct(bill.path(), "LabA", PaperSpec{BILL_FORM_NAME, 175000, 115000},
+                                              BILL_JOB_NAME);
+    ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.code;
+    // The sheet less the margins of 3 + 4 and 5 + 6 mm.
+    EXPECT_NEAR(out.width_mm, 174.98 - 7, 0.05);
+    EXPECT_NEAR(out.height_mm, 114.66 - 11, 0.05);
+
+    const fs::path doc = new_document("A", before);
+    ASSERT_FALSE(doc.empty());
+    const PageInfo info = pdf_info(doc);
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_DOUBLE_EQ(info.width_pt, 496);  // 175 x 115 mm in whole points
+    EXPECT_DOUBLE_EQ(info.height_pt, 325);
+
+    // At the printer's 600 dpi: the image's corner on the offsets, the block
+    // at its place in the bill, to one device pixel.
+    const Box b = dark_box(doc, 600);
+    EXPECT_NEAR(b.left, px(10, 600), 1);
+    EXPECT_NEAR(b.top, px(7, 600), 1);
+    EXPECT_NEAR(b.right, px(10 + 120, 600), 1);
+    EXPECT_NEAR(b.bottom, px(7 + 75, 600), 1);
+}
+
+TEST_F(CupsLab, QueueWithoutCustomSizesClampsTheBill)
+{
+    const TempFile bill = test_bill();
+    const auto before = received("B");
+    const PrintOutcome out =
+        print_pdf_direct(bill.path(), "LabB", PaperSpec{BILL_FORM_NAME, 175000, 115000}, BILL_JOB_NAME);
+    EXPECT_EQ(out.kind, PrintOutcome::Kind::clamped);
+    EXPECT_EQ(received("B"), before);
+}
+
+TEST_F(CupsLab, DefaultPaperOfARasterOnlyQueue)
+{
+    PRINT_OFFSET_X_MM = 10;
+    PRINT_OFFSET_Y_MM = 7;
+    const TempFile bill = test_bill();
+    const auto before = received("B");
+    const PrintOutcome out = print_pdf_direct(bill.path(), "LabB", std::nullopt, BILL_JOB_NAME);
+    ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.code;
+    EXPECT_NEAR(out.width_mm, 210 - 2 * 4.23, 0.1);  // A4 less its margins
+    EXPECT_NEAR(out.height_mm, 297 - 2 * 4.23, 0.1);
+    const fs::path doc = new_document("B", before);
+    ASSERT_FALSE(doc.empty());
+    const PwgPage page = read_pwg(doc);
+    EXPECT_EQ(page.dpi_x, 300);
+    EXPECT_EQ(page.width_pt, 595);
+    EXPECT_EQ(page.height_pt, 842);
+    EXPECT_NEAR(page.dark.left, px(10, 300), 1);
+    EXPECT_NEAR(page.dark.top, px(7, 300), 1);
+    EXPECT_NEAR(page.dark.right, px(10 + 120, 300), 1);
+    EXPECT_NEAR(page.dark.bottom, px(7 + 75, 300), 1);
+}
+
+TEST_F(CupsLab, TallMinimumQueueClampsTheBillAndTakesATallerPaper)
+{
+    const TempFile bill = test_bill();
+    EXPECT_EQ(print_pdf_direct(bill.path(), "LabC", PaperSpec{BILL_FORM_NAME, 175000, 115000}, BILL_JOB_NAME).kind,
+              PrintOutcome::Kind::clamped);
+
+    const auto before = received("C");
+    const PrintOutcome out = print_pdf_direct(bill.path(), "LabC", PaperSpec{"Custom", 175000, 141000}, BILL_JOB_NAME);
+    ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.code;
+    const fs::path doc = new_document("C", before);
+    ASSERT_FALSE(doc.empty());
+    const PageInfo info = pdf_info(doc);
+    EXPECT_DOUBLE_EQ(info.width_pt, 496);
+    EXPECT_DOUBLE_EQ(info.height_pt, 399);
+    // At 406 dpi, content at the top-left corner of the sheet.
+    const Box b = dark_box(doc, 406);
+    EXPECT_NEAR(b.left, 0, 1);
+    EXPECT_NEAR(b.top, 0, 1);
+    EXPECT_NEAR(b.right, px(120, 406), 1);
+    EXPECT_NEAR(b.bottom, px(75, 406), 1);
+}
+
+// A device mode that asks a queue for a paper it cannot take (here one made
+// for another queue): the queue accepts the job, then cancels it.
+TEST_F(CupsLab, JobTheQueueCancelsIsAFailure)
+{
+    const auto dm = build_devmode("LabA", PaperSpec{BILL_FORM_NAME, 175000, 115000});
+    ASSERT_TRUE(dm);
+    PrintPlatform& p = print_platform();
+    DeviceHandle dc = p.create_dc("LabB", dm->data());
+    ASSERT_NE(dc, nullptr);
+    ASSERT_GT(p.start_doc(dc, BILL_JOB_NAME, {}), 0);
+    p.start_page(dc);
+    BitmapInfoHeader h;
+    h.width = 1;
+    h.height = -1;
+    const std::uint8_t pixel[4] = {0, 0, 0, 0};
+    EXPECT_GT(p.stretch_dib(dc, {0, 0, 100, 100, 1, 1}, pixel, h), 0);
+    p.end_page(dc);
+    EXPECT_LE(p.end_doc(dc), 0);
+    EXPECT_NE(p.last_error(), 0u);
+    p.delete_dc(dc);
+}
+
+}  // namespace
+}  // namespace bank_draft
