@@ -132,6 +132,12 @@ constexpr Entry ENTRIES[] = {
     {"layout_status_missing", "Layout not found: {path} - using default positions",
      "Mise en page introuvable : {path} - positions par defaut"},
     {"layout_status_bad", "Layout invalid: {path}", "Mise en page invalide : {path}"},
+    {"layout_field_missing_glyphs", "{field}: no installed font has the characters {chars}; they cannot be printed",
+     "{field} : aucune police installee n'a les caracteres {chars} ; ils ne peuvent pas etre imprimes"},
+    {"layout_field_cut", "{field}: the text is too long for its box even at 5 pt and is cut",
+     "{field} : le texte est trop long pour sa case meme en 5 pt et il est coupe"},
+    {"print_bill_incomplete", "The bill cannot print every value as the register holds it:",
+     "La traite ne peut pas imprimer toutes les valeurs telles que le registre les contient :"},
 
     {"menu_file", "File", "Fichier"},
     {"menu_manage_payees", "Manage Payees", "Gerer les Beneficiaires"},

@@ -40,8 +40,7 @@ TempFile composed_bill()
     r.set("account_number", std::string("12345678901234567890"));
     r.set("drawer_name", std::string("Beta SARL"));
     r.set("location", std::string("Sfax"));
-    bool warned = true;
-    return TempFile::adopt(compose_bill(r, false, {&warned, nullptr}));
+    return compose_bill(r, false).pdf;
 }
 
 // Resident memory in MB from /proc/self/status ("VmRSS" or "VmHWM", the peak).
@@ -55,10 +54,7 @@ double memory_mb(const std::string& key)
     return 0;
 }
 
-void reset_peak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void BM_PrintPdfDirect600(benchmark::State& state)
 {

@@ -89,7 +89,30 @@ void BM_ScalePane(benchmark::State& state)
         benchmark::DoNotOptimize(scale_lanczos(src, 992, 651).pixels.data());
 }
 
+// Composition without background: every text in windows-1252 (arg 0), or
+// names in other scripts shaped and embedded (arg 1). Counts the file's bytes.
+void BM_ComposeScripts(benchmark::State& state)
+{
+    bank_draft::testing::TempAppDir dir;
+    LAYOUT_PATH = EXAMPLES + "/form_layout.json";
+    LAYOUT_DIR = EXAMPLES;
+    DraftView r = record();
+    if (state.range(0) == 1) {
+        r.set("payee_name", std::string("\u0645\u0624\u0633\u0633\u0629 \u0623\u062D\u0645\u062F"));
+        r.set("drawer_name", std::string("\u738B\u5C0F\u660E Nguy\u1EC5n"));
+        r.set("bank_name", std::string("\u0E2A\u0E21\u0E0A\u0E32\u0E22 \u0930\u093E\u092E \U0001F44D\U0001F3FD"));
+        r.set("location", std::string("\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD"));
+    }
+    std::uintmax_t bytes = 0;
+    for (auto _ : state) {
+        TempFile pdf = compose_bill(r, false).pdf;
+        bytes = std::filesystem::file_size(pdf.path());
+    }
+    state.counters["pdf_bytes"] = static_cast<double>(bytes);
+}
+
 BENCHMARK(BM_ComposeWithBackground)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeScripts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RasterisePane)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScalePane)->Unit(benchmark::kMillisecond);
 

@@ -29,6 +29,10 @@ endif()
 
 pkg_check_modules(SWSCALE REQUIRED IMPORTED_TARGET libswscale libavutil)
 
+# Text of every script on the bill: fonts found by fontconfig, shaped by
+# HarfBuzz, drawn from FreeType's outlines.
+pkg_check_modules(TEXT_LIBS REQUIRED IMPORTED_TARGET fontconfig freetype2 harfbuzz)
+
 if(VELMORA_TESTS)
   find_package(GTest REQUIRED)
 endif()

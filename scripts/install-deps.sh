@@ -8,13 +8,13 @@ PACKAGES=(
   qt6-base-dev libxkbcommon-dev libgl-dev
   libsqlite3-dev
   libmupdf-dev libharfbuzz-dev libjbig2dec0-dev libopenjp2-7-dev libmujs-dev libgumbo-dev
-  libjpeg-dev libfreetype-dev zlib1g-dev
+  libjpeg-dev libfreetype-dev zlib1g-dev libfontconfig-dev
   libhpdf-dev libpng-dev
   libswscale-dev libavutil-dev
   libicu-dev
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-noto-color-emoji
+  fonts-dejavu-core fonts-noto-color-emoji fonts-noto-core fonts-noto-cjk
   xdg-utils
   # printing: the CUPS client API, and the private print server lab of the tests
   libcups2-dev cups cups-client cups-filters cups-ipp-utils avahi-daemon dbus-daemon dbus-bin poppler-utils

@@ -12,10 +12,10 @@ namespace bank_draft {
 // fields touched here are named, by their byte offsets.
 namespace devmode {
 
-constexpr std::size_t DEVICE_NAME = 0;  // WCHAR[32]
-constexpr std::size_t SIZE = 68;        // WORD: size of the public part
+constexpr std::size_t DEVICE_NAME = 0;    // WCHAR[32]
+constexpr std::size_t SIZE = 68;          // WORD: size of the public part
 constexpr std::size_t DRIVER_EXTRA = 70;  // WORD: private bytes after it
-constexpr std::size_t FIELDS = 72;      // DWORD
+constexpr std::size_t FIELDS = 72;        // DWORD
 constexpr std::size_t ORIENTATION = 76;
 constexpr std::size_t PAPER_SIZE = 78;
 constexpr std::size_t PAPER_LENGTH = 80;  // short, tenths of a millimetre

@@ -1,7 +1,7 @@
 #include "printing/print_job.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 namespace bank_draft {
 
@@ -128,8 +128,7 @@ PrintOutcome run_print_job(const PrintRequest& request, const PageRaster& raster
                                         request.offset_x_mm, request.offset_y_mm);
     platform.start_page(dc.get());
     const int drawn = platform.stretch_dib(
-        dc.get(), {at.x, at.y, at.width, at.height, dib.header.width, -dib.header.height}, dib.bits.data(),
-        dib.header);
+        dc.get(), {at.x, at.y, at.width, at.height, dib.header.width, -dib.header.height}, dib.bits.data(), dib.header);
     platform.end_page(dc.get());
     // The job's end is checked too: a job the spooler cancels or aborts has
     // not been printed.

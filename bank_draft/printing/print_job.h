@@ -21,9 +21,9 @@ struct PrintOutcome {
     static constexpr const char* CLAMPED_MARKER = "FORM_CLAMPED";
 
     Kind kind = Kind::failed;
-    double width_mm = 0;   // printed: the printable area measured
+    double width_mm = 0;  // printed: the printable area measured
     double height_mm = 0;
-    long code = 0;         // failed: the platform's error code
+    long code = 0;  // failed: the platform's error code
 
     static PrintOutcome printed(double w, double h) { return {Kind::printed, w, h, 0}; }
     static PrintOutcome failed(long code) { return {Kind::failed, 0, 0, code}; }

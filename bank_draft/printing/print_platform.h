@@ -84,8 +84,8 @@ public:
     virtual bool enum_forms(PrinterHandle handle, std::byte* buffer, std::uint32_t size, std::uint32_t& needed,
                             std::uint32_t& returned) = 0;
     // Mode 0: the device mode's size in bytes; otherwise IDOK on success.
-    virtual long document_properties(PrinterHandle handle, const std::string& name, std::byte* out,
-                                     const std::byte* in, std::uint32_t mode) = 0;
+    virtual long document_properties(PrinterHandle handle, const std::string& name, std::byte* out, const std::byte* in,
+                                     std::uint32_t mode) = 0;
     virtual bool add_form(PrinterHandle handle, const FormInfo1& form) = 0;
 
     // Device context; null on failure. `devmode` may be null (the defaults).

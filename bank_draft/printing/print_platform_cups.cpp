@@ -5,6 +5,7 @@
 // Failure codes are CUPS's IPP status codes, or the job's final state
 // (7 cancelled, 8 aborted) for a job that ended without being printed.
 
+#include "printing/cups_queue.h"
 #include "printing/devmode.h"
 #include "printing/ppd_paper.h"
 #include "printing/print_platform.h"
@@ -52,138 +53,6 @@ constexpr std::size_t PRIVATE_MEDIA_BYTES = 64;
 constexpr std::size_t PRIVATE_SIZE = 4 + 6 * 4 + PRIVATE_MEDIA_BYTES;
 constexpr std::size_t DEVMODE_BYTES = devmode::PUBLIC_SIZE + PRIVATE_SIZE;
 
-// One destination with its supported and default attributes.
-class Queue {
-public:
-    explicit Queue(const std::string& name)
-    {
-        dest_ = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
-        if (dest_)
-            info_ = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest_);
-    }
-    ~Queue()
-    {
-        if (info_)
-            cupsFreeDestInfo(info_);
-        if (dest_)
-            cupsFreeDests(1, dest_);
-    }
-    Queue(const Queue&) = delete;
-    Queue& operator=(const Queue&) = delete;
-    bool ok() const { return dest_ && info_; }
-    cups_dest_t* dest() const { return dest_; }
-    cups_dinfo_t* info() const { return info_; }
-    std::string name() const { return dest_->name; }
-
-    ipp_attribute_t* default_value(const char* option) const
-    {
-        return cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest_, info_, option);
-    }
-    ipp_attribute_t* supported(const char* option) const
-    {
-        return cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest_, info_, option);
-    }
-
-private:
-    cups_dest_t* dest_ = nullptr;
-    cups_dinfo_t* info_ = nullptr;
-};
-
-int member_int(ipp_t* col, const char* name)
-{
-    ipp_attribute_t* a = ippFindAttribute(col, name, IPP_TAG_INTEGER);
-    return a ? ippGetInteger(a, 0) : 0;
-}
-
-// The form name a user knows ("A4") for a media keyword.
-std::string media_name(const char* keyword)
-{
-    pwg_media_t* pwg = pwgMediaForPWG(keyword);
-    return pwg && pwg->ppd ? pwg->ppd : keyword;
-}
-
-// The smallest of the margins the queue supports on one side.
-int smallest_margin(const Queue& q, const char* option)
-{
-    ipp_attribute_t* a = q.supported(option);
-    if (!a || ippGetCount(a) == 0)
-        return 0;
-    int m = ippGetInteger(a, 0);
-    for (int i = 1; i < ippGetCount(a); ++i)
-        m = std::min(m, ippGetInteger(a, i));
-    return m;
-}
-
-QueuePapers read_papers(const Queue& q)
-{
-    QueuePapers papers;
-    const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, q.dest(), q.info(), 0);
-    for (int i = 0; i < count; ++i) {
-        cups_size_t s;
-        if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, q.dest(), q.info(), i, 0, &s))
-            papers.fixed.push_back({s.media, media_name(s.media), s.width, s.length, s.left, s.right, s.top, s.bottom});
-    }
-    // cupsGetDestMediaDefault falls back to Letter; the queue's own default is this.
-    if (ipp_attribute_t* col = q.default_value("media-col")) {
-        ipp_t* c = ippGetCollection(col, 0);
-        ipp_attribute_t* size = ippFindAttribute(c, "media-size", IPP_TAG_BEGIN_COLLECTION);
-        QueuePaper& d = papers.default_paper;
-        if (size) {
-            d.width = member_int(ippGetCollection(size, 0), "x-dimension");
-            d.length = member_int(ippGetCollection(size, 0), "y-dimension");
-        }
-        d.left = member_int(c, "media-left-margin");
-        d.right = member_int(c, "media-right-margin");
-        d.top = member_int(c, "media-top-margin");
-        d.bottom = member_int(c, "media-bottom-margin");
-    }
-    if (ipp_attribute_t* m = q.default_value("media")) {
-        papers.default_paper.media = ippGetString(m, 0, nullptr);
-        papers.default_paper.name = media_name(papers.default_paper.media.c_str());
-        for (const QueuePaper& p : papers.fixed)
-            if (p.media == papers.default_paper.media && papers.default_paper.width == 0)
-                papers.default_paper = p;
-    }
-    if (ipp_attribute_t* sizes = q.supported("media-size")) {
-        for (int i = 0; i < ippGetCount(sizes); ++i) {
-            ipp_t* col = ippGetCollection(sizes, i);
-            ipp_attribute_t* x = ippFindAttribute(col, "x-dimension", IPP_TAG_RANGE);
-            ipp_attribute_t* y = ippFindAttribute(col, "y-dimension", IPP_TAG_RANGE);
-            if (!x || !y)
-                continue;
-            QueuePapers::Range r{};
-            r.min_width = ippGetRange(x, 0, &r.max_width);
-            r.min_length = ippGetRange(y, 0, &r.max_length);
-            r.left = smallest_margin(q, "media-left-margin");
-            r.right = smallest_margin(q, "media-right-margin");
-            r.top = smallest_margin(q, "media-top-margin");
-            r.bottom = smallest_margin(q, "media-bottom-margin");
-            papers.custom = r;
-        }
-    }
-    return papers;
-}
-
-struct Resolution {
-    int x = 0, y = 0;
-};
-
-Resolution read_resolution(const Queue& q)
-{
-    Resolution r;
-    if (ipp_attribute_t* a = q.default_value("printer-resolution")) {
-        ipp_res_t units;
-        r.x = ippGetResolution(a, 0, &r.y, &units);
-        if (units == IPP_RES_PER_CM) {
-            r.x = static_cast<int>(std::lround(r.x * 2.54));
-            r.y = static_cast<int>(std::lround(r.y * 2.54));
-        }
-    }
-    if (r.x <= 0 || r.y <= 0)
-        r = {300, 300};  // what a queue that names none prints at
-    return r;
-}
-
 struct CupsPrinter {
     std::string name;
     QueuePapers papers;
@@ -212,7 +81,8 @@ std::optional<QueuePaper> read_private(const std::byte* dm)
     int* values[] = {&p.width, &p.length, &p.left, &p.right, &p.top, &p.bottom};
     for (int i = 0; i < 6; ++i)
         *values[i] = static_cast<int>(devmode::get_u32(at, 4 + 4 * i));
-    p.media.assign(reinterpret_cast<const char*>(at + 28), strnlen(reinterpret_cast<const char*>(at + 28), PRIVATE_MEDIA_BYTES));
+    p.media.assign(reinterpret_cast<const char*>(at + 28),
+                   strnlen(reinterpret_cast<const char*>(at + 28), PRIVATE_MEDIA_BYTES));
     return p;
 }
 
@@ -223,8 +93,8 @@ void write_paper(std::byte* dm, const QueuePaper& p)
     using namespace devmode;
     put_u16(dm, SIZE, PUBLIC_SIZE);
     put_u16(dm, DRIVER_EXTRA, PRIVATE_SIZE);
-    put_u32(dm, FIELDS, get_u32(dm, FIELDS) | DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH |
-                            DM_FORMNAME);
+    put_u32(dm, FIELDS,
+            get_u32(dm, FIELDS) | DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_FORMNAME);
     put_u16(dm, ORIENTATION, DMORIENT_PORTRAIT);
     put_u16(dm, PAPER_SIZE, DMPAPER_USER);
     put_u16(dm, PAPER_WIDTH, static_cast<std::uint16_t>(p.width / 10));
@@ -273,15 +143,24 @@ public:
             return static_cast<int>(std::lround(hundredths * static_cast<double>(dpi) / 2540.0));
         };
         switch (index) {
-        case HORZRES: return px(paper_.width - paper_.left - paper_.right, dpi_.x);
-        case VERTRES: return px(paper_.length - paper_.top - paper_.bottom, dpi_.y);
-        case LOGPIXELSX: return dpi_.x;
-        case LOGPIXELSY: return dpi_.y;
-        case PHYSICALWIDTH: return px(paper_.width, dpi_.x);
-        case PHYSICALHEIGHT: return px(paper_.length, dpi_.y);
-        case PHYSICALOFFSETX: return px(paper_.left, dpi_.x);
-        case PHYSICALOFFSETY: return px(paper_.top, dpi_.y);
-        default: return 0;
+            case HORZRES:
+                return px(paper_.width - paper_.left - paper_.right, dpi_.x);
+            case VERTRES:
+                return px(paper_.length - paper_.top - paper_.bottom, dpi_.y);
+            case LOGPIXELSX:
+                return dpi_.x;
+            case LOGPIXELSY:
+                return dpi_.y;
+            case PHYSICALWIDTH:
+                return px(paper_.width, dpi_.x);
+            case PHYSICALHEIGHT:
+                return px(paper_.length, dpi_.y);
+            case PHYSICALOFFSETX:
+                return px(paper_.left, dpi_.x);
+            case PHYSICALOFFSETY:
+                return px(paper_.top, dpi_.y);
+            default:
+                return 0;
         }
     }
 
@@ -300,10 +179,9 @@ public:
         n = cupsAddOption("print-scaling", "none", n, &options);
         n = cupsAddOption("nopdfAutoRotate", "true", n, &options);
         n = cupsAddOption("orientation-requested", "3", n, &options);
-        options_ = std::unique_ptr<cups_option_t, OptionsFree>(options, OptionsFree{n});
+        const std::unique_ptr<cups_option_t, OptionsFree> owned(options, OptionsFree{n});
         int id = 0;
-        if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, q.dest(), q.info(), &id, title.c_str(), n, options) !=
-                IPP_STATUS_OK ||
+        if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, q.dest(), q.info(), &id, title.c_str(), n, options) != IPP_STATUS_OK ||
             id <= 0)
             return (fail(static_cast<std::uint32_t>(cupsLastError())), 0);
         job_id_ = id;
@@ -345,7 +223,6 @@ private:
     Resolution dpi_;
     std::string title_;
     std::string output_file_;
-    std::unique_ptr<cups_option_t, OptionsFree> options_{nullptr, OptionsFree{0}};
     std::unique_ptr<SheetPdf> page_;
     int job_id_ = 0;
     bool finished_ = false;
@@ -601,8 +478,7 @@ public:
 
     int start_page(DeviceHandle dc) override { return static_cast<CupsDevice*>(dc)->start_page(); }
 
-    int stretch_dib(DeviceHandle dc, const StretchArgs& args, const void* bits,
-                    const BitmapInfoHeader& header) override
+    int stretch_dib(DeviceHandle dc, const StretchArgs& args, const void* bits, const BitmapInfoHeader& header) override
     {
         try {
             return static_cast<CupsDevice*>(dc)->stretch(args, bits, header);

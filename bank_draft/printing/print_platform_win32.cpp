@@ -97,7 +97,9 @@ public:
 
     bool add_form(PrinterHandle handle, const FormInfo1& form) override
     {
-        FORM_INFO_1W info{form.flags, reinterpret_cast<LPWSTR>(form.name), {form.cx, form.cy},
+        FORM_INFO_1W info{form.flags,
+                          reinterpret_cast<LPWSTR>(form.name),
+                          {form.cx, form.cy},
                           {form.left, form.top, form.right, form.bottom}};
         return AddFormW(static_cast<HANDLE>(handle), 1, reinterpret_cast<LPBYTE>(&info)) != FALSE;
     }

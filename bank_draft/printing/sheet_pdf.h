@@ -20,8 +20,7 @@ public:
     // Draws a 24-bit top-down DIB (BGR rows aligned to 4 bytes) over the
     // rectangle whose top-left corner is (x, y) points from the sheet's
     // top-left corner.
-    void draw_dib(const BitmapInfoHeader& header, const void* bits, double x, double y, double width,
-                  double height);
+    void draw_dib(const BitmapInfoHeader& header, const void* bits, double x, double y, double width, double height);
     std::string bytes();
 
 private:

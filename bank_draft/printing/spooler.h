@@ -13,7 +13,7 @@ inline const std::string BILL_FORM_NAME = "Bill Of Exchange 175x115";
 // A requested paper; std::nullopt in its place means the printer's default.
 struct PaperSpec {
     std::string form_name;
-    long width = 0;   // thousandths of a millimetre
+    long width = 0;  // thousandths of a millimetre
     long height = 0;
     bool operator==(const PaperSpec&) const = default;
 };

@@ -22,8 +22,8 @@ char16_t* put_text(std::byte*& at, const std::string& s)
 }
 
 template <class Record, class Item, class Fill>
-bool pack(const std::vector<Item>& items, const std::vector<std::string>& texts, std::byte* buffer,
-          std::uint32_t size, std::uint32_t& needed, std::uint32_t& returned, Fill fill)
+bool pack(const std::vector<Item>& items, const std::vector<std::string>& texts, std::byte* buffer, std::uint32_t size,
+          std::uint32_t& needed, std::uint32_t& returned, Fill fill)
 {
     std::size_t total = sizeof(Record) * items.size();
     for (const std::string& t : texts)

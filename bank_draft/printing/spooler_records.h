@@ -13,13 +13,13 @@ namespace bank_draft {
 // a two-call query with them. A buffer too small (null included) gives
 // false with `needed` set; nothing is written then.
 struct FormEntry {
-    FormEntry(std::string n, std::int32_t w, std::int32_t h, std::int32_t l = 0, std::int32_t t = 0,
-              std::int32_t r = 0, std::int32_t b = 0)
+    FormEntry(std::string n, std::int32_t w, std::int32_t h, std::int32_t l = 0, std::int32_t t = 0, std::int32_t r = 0,
+              std::int32_t b = 0)
         : name(std::move(n)), cx(w), cy(h), left(l), top(t), right(r), bottom(b)
     {
     }
     std::string name;
-    std::int32_t cx = 0, cy = 0;  // thousandths of a millimetre
+    std::int32_t cx = 0, cy = 0;                            // thousandths of a millimetre
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;  // imageable area
 };
 

@@ -1,8 +1,11 @@
 #include "draft_store.h"
 
 #include "clock.h"
+#include "errors.h"
+#include "settings.h"
 #include "store/amount_format.h"
 #include "store/database.h"
+#include "store/number_words.h"
 #include "store/text_format.h"
 #include "translations.h"
 
@@ -94,6 +97,31 @@ std::optional<StoredDraft> read_draft_for_edit(std::int64_t id)
     return d;
 }
 
+std::optional<double> read_draft_amount(std::string_view typed)
+{
+    auto parsed = parse_amount(trimmed(typed));
+    if (!parsed)
+        return std::nullopt;
+    const double amount = round_to_millimes(*parsed);
+    if (!(amount >= 0.001 && amount <= MAX_DRAFT_AMOUNT))
+        return std::nullopt;
+    return amount;
+}
+
+std::string typed_amount_words(std::string_view typed)
+{
+    if (trimmed(typed).empty())
+        return {};
+    auto amount = read_draft_amount(typed);
+    if (!amount)
+        return t("validation_amount");
+    try {
+        return number_to_words(*amount, LANG);
+    } catch (const Error& e) {  // no speller: say so where the words would be
+        return e.what();
+    }
+}
+
 std::variant<CheckedDraft, std::string> check_draft(std::optional<std::int64_t> payee_id,
                                                      std::optional<std::int64_t> drawer_id, const DraftForm& form)
 {
@@ -101,7 +129,7 @@ std::variant<CheckedDraft, std::string> check_draft(std::optional<std::int64_t> 
         return std::string("validation_payee_required");
     if (!drawer_id)
         return std::string("validation_drawer_required");
-    auto amount = parse_amount(trimmed(form.amount));
+    auto amount = read_draft_amount(form.amount);
     if (!amount)
         return std::string("validation_amount");
     CheckedDraft d;
@@ -190,8 +218,7 @@ DraftView draft_preview_record(std::optional<std::int64_t> payee_id, std::option
                 v.set(keys[i], value_text(rows[0][i]));
         }
     }
-    const std::string amount = trimmed(form.amount);
-    v.set("amount", amount.empty() ? 0.0 : parse_amount(amount).value_or(0.0));
+    v.set("amount", read_draft_amount(form.amount).value_or(0.0));
     v.set("date", normalize_date(form.date));
     v.set("due_date", normalize_date(form.due_date));
     v.set("invoice_date", normalize_date(form.invoice_date));

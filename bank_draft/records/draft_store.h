@@ -44,6 +44,19 @@ struct StoredDraft {
 // The stored draft for editing, or none when no draft has that identity.
 std::optional<StoredDraft> read_draft_for_edit(std::int64_t id);
 
+// The amount a bill can carry, read from the typed text in the current
+// language and rounded to millimes. None when the text is not a number, or
+// the amount is below one millime once rounded (zero and negative included)
+// or above MAX_DRAFT_AMOUNT.
+std::optional<double> read_draft_amount(std::string_view typed);
+// 10^12 dinars: well within the words, and a double still holds every millime.
+inline constexpr double MAX_DRAFT_AMOUNT = 1e12;
+
+// What the draft dialog shows under the amount entry as the user types: empty
+// for blank text, the amount message for an amount Save would refuse, else
+// the amount in words in the current language.
+std::string typed_amount_words(std::string_view typed);
+
 // A draft that passed the checks, its texts trimmed and its dates normalised.
 struct CheckedDraft {
     std::int64_t payee_id = 0, drawer_id = 0;
@@ -51,8 +64,8 @@ struct CheckedDraft {
     std::string date, due_date, invoice_date, invoice_number, purpose, observation, status;
 };
 
-// Runs the save checks in order: payee, drawer, amount (in the current
-// language), date, due date. Gives the checked draft, or the translation key
+// Runs the save checks in order: payee, drawer, amount (read_draft_amount),
+// date, due date. Gives the checked draft, or the translation key
 // of the first failure.
 std::variant<CheckedDraft, std::string> check_draft(std::optional<std::int64_t> payee_id,
                                                      std::optional<std::int64_t> drawer_id, const DraftForm& form);
@@ -68,7 +81,8 @@ int update_draft(std::int64_t id, const CheckedDraft& draft);
 int remove_draft(std::int64_t id);
 
 // The 16-field record of the dialog's preview, built from the form without
-// checks; missing payee, drawer or amount give empty texts and 0.
+// checks; missing payee or drawer give empty texts, an amount that
+// read_draft_amount refuses gives 0.
 DraftView draft_preview_record(std::optional<std::int64_t> payee_id, std::optional<std::int64_t> drawer_id,
                                const DraftForm& form);
 

@@ -1,11 +1,15 @@
 #include "bill_composer.h"
 
 #include "app_paths.h"
+#include "errors.h"
 #include "field_text.h"
 #include "pdf_writer.h"
 #include "settings.h"
 #include "store/draft_view.h"
+#include "translations.h"
+#include "unicode_text.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <utility>
 
@@ -27,30 +31,86 @@ struct BuiltinEntry {
     double base_y_mm;  // height of the baseline above the bottom edge
     bool bold;
     double size;
+    double max_width_mm;  // the boxes of the sample form scan, which is drawn to these positions
 };
 
 constexpr BuiltinEntry BUILTIN_TABLE[] = {
-    {"location", 78, false, 91, true, 9},
-    {"date", 78, false, 87, true, 9},
-    {"due_date", 50, false, 93, true, 9},
-    {"account_number", 47, false, 78, true, 9},
-    {"payee_name", 75, false, 65, true, 9},
-    {"amount", 365, true, 79, true, 9},
-    {"amount", 365, true, 65, true, 9},
-    {"currency", 420, true, 65, true, 9},
-    {"currency", 420, true, 79, true, 9},
-    {"amount_words", 10, false, 56, true, 9},
-    {"location", 10, false, 48, true, 9},
-    {"date", 32, false, 48, true, 9},
-    {"due_date", 57, false, 48, true, 9},
-    {"account_number", 60, false, 30, true, 9},
-    {"bank_name", 110, false, 37, true, 9},
-    {"bank_address", 110, false, 34, false, 7},
-    {"drawer_name", 60, false, 19, true, 9},
-    {"drawer_address", 60, false, 16, false, 7},
+    {"location", 78, false, 91, true, 9, 37},
+    {"date", 78, false, 87, true, 9, 37},
+    {"due_date", 50, false, 93, true, 9, 22},
+    {"account_number", 47, false, 78, true, 9, 66},
+    {"payee_name", 75, false, 65, true, 9, 46},
+    {"amount", 365, true, 79, true, 9, 18.4},
+    {"amount", 365, true, 65, true, 9, 18.4},
+    {"currency", 420, true, 65, true, 9, 18},
+    {"currency", 420, true, 79, true, 9, 18},
+    {"amount_words", 10, false, 56, true, 9, 156},
+    {"location", 10, false, 48, true, 9, 19},
+    {"date", 32, false, 48, true, 9, 23},
+    {"due_date", 57, false, 48, true, 9, 20},
+    {"account_number", 60, false, 30, true, 9, 66},
+    {"bank_name", 110, false, 37, true, 9, 57},
+    {"bank_address", 110, false, 34, false, 7, 57},
+    {"drawer_name", 60, false, 19, true, 9, 59},
+    {"drawer_address", 60, false, 16, false, 7, 59},
 };
 
 bool uses_layout(const std::optional<FormLayout>& layout) { return layout && layout->has_members; }
+
+std::string code_points(std::u32string_view chars)
+{
+    std::u32string seen;
+    std::string out;
+    for (char32_t c : chars) {
+        if (seen.find(c) != std::u32string::npos)
+            continue;
+        seen += c;
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+        out += (out.empty() ? "" : " ") + std::string(buf);
+    }
+    return out;
+}
+
+// The longest start of `text`, in whole characters, that fits `width` with
+// an ellipsis after it.
+std::string cut_to_fit(PdfWriter& pdf, const TextRun& run, double size)
+{
+    const std::u16string u16 = to_utf16(one_line(run.text));
+    const std::vector<std::size_t> starts = grapheme_starts(u16);
+    auto candidate = [&](std::size_t n) { return to_utf8(std::u16string_view(u16).substr(0, starts[n])) + "\u2026"; };
+    std::size_t lo = 0, hi = starts.size() - 1;  // candidate(lo) is the shortest; hi characters never fit
+    while (hi - lo > 1) {
+        std::size_t mid = (lo + hi) / 2;
+        if (pdf.measure_text(candidate(mid), run.bold, size).width_pt <= run.max_width_pt)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return candidate(lo);
+}
+
+// Draws the run inside its width, shrinking or cutting it, and notes what
+// cannot be shown.
+void draw_run(PdfWriter& pdf, const TextRun& run, std::vector<BillProblem>& problems)
+{
+    TextMeasure m = pdf.measure_text(run.text, run.bold, run.size);
+    if (!m.missing.empty())
+        problems.push_back({run.field, t("layout_field_missing_glyphs",
+                                         {{"field", run.field}, {"chars", code_points(m.missing)}})});
+    std::string text = run.text;
+    double size = run.size;
+    if (run.max_width_pt > 0.0 && m.width_pt > run.max_width_pt) {
+        const double floor = std::min(MIN_FIT_SIZE, run.size);
+        size = run.size * run.max_width_pt / m.width_pt;
+        if (size < floor) {
+            size = floor;
+            text = cut_to_fit(pdf, run, size);
+            problems.push_back({run.field, t("layout_field_cut", {{"field", run.field}})});
+        }
+    }
+    pdf.draw_text(text, run.x_pt, run.y_pt, run.bold, size);
+}
 
 }  // namespace
 
@@ -63,7 +123,7 @@ std::vector<TextRun> bill_text_runs(const DraftView& record, const std::optional
             if (text.empty())
                 continue;
             runs.push_back({std::move(text), f.x_mm * PT_PER_MM, (BILL_PDF_HEIGHT_MM - f.y_mm) * PT_PER_MM, f.bold,
-                            f.size});
+                            f.size, f.key, f.max_width_mm.value_or(0.0) * PT_PER_MM});
         }
         return runs;
     }
@@ -78,7 +138,7 @@ std::vector<TextRun> bill_text_runs(const DraftView& record, const std::optional
             continue;
         double x = e.x_in_points ? e.base_x + DX_MM * PT_PER_MM : (e.base_x + DX_MM) * PT_PER_MM;
         double y = (e.base_y_mm + DY_MM) * PT_PER_MM;
-        runs.push_back({std::move(text), x, y, e.bold, e.size});
+        runs.push_back({std::move(text), x, y, e.bold, e.size, e.key, e.max_width_mm * PT_PER_MM});
     }
     return runs;
 }
@@ -96,7 +156,7 @@ std::optional<std::string> background_path(const std::optional<FormLayout>& layo
     return utf8_of(fs_path(LAYOUT_DIR) / fs_path(name));
 }
 
-ComposedBill compose_bill(const DraftView& record, bool show_bg)
+ComposedBill compose_bill(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems)
 {
     TempFile file(".pdf");
     PdfWriter pdf(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
@@ -112,9 +172,18 @@ ComposedBill compose_bill(const DraftView& record, bool show_bg)
                     pdf.draw_image(*bg, 0.0, 0.0, BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
             }
         }
+        std::vector<BillProblem> found;
         for (const TextRun& run : bill_text_runs(record, layout))
-            pdf.draw_text(run.text, run.x_pt, run.y_pt, run.bold, run.size);
+            draw_run(pdf, run, found);
+        if (!problems && !found.empty()) {
+            std::string reason = t("print_bill_incomplete");
+            for (const BillProblem& p : found)
+                reason += "\n" + p.message;
+            throw Error(reason);
+        }
         pdf.save(file.path());
+        if (problems)
+            *problems = std::move(found);
     } catch (const Error& e) {
         throw CompositionError(e.what(), status);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "errors.h"
-#include "bill_size.h"
+#include "render/bill_size.h"
 #include "form_layout.h"
 #include "temp_file.h"
 
@@ -25,6 +25,17 @@ struct TextRun {
     double y_pt = 0.0;
     bool bold = true;
     double size = 9.0;
+    std::string field;          // the layout key that placed it
+    double max_width_pt = 0.0;  // 0: no limit
+};
+
+// The smallest size a text is shrunk to before it is cut.
+inline constexpr double MIN_FIT_SIZE = 5.0;
+
+// A value that the bill cannot show as the register holds it.
+struct BillProblem {
+    std::string field;
+    std::string message;  // in LANG, naming the field
 };
 
 // The texts of `record` at the layout's placements, in file order, or at the
@@ -57,6 +68,11 @@ public:
 // afresh (refreshing LAYOUT_STATUS). Throws Error when no temporary file can
 // be made, and CompositionError when the background image exists but cannot
 // be read or the file cannot be written; no file is left behind then.
-ComposedBill compose_bill(const DraftView& record, bool show_bg);
+// A text wider than its field's max_width_pt is drawn smaller, down to
+// MIN_FIT_SIZE, then cut with an ellipsis. A cut text, or characters that no
+// installed font has, are problems: with `problems` the page is composed and
+// they are listed there (the previews show them); without, the composition
+// refuses with a CompositionError that names them (printing).
+ComposedBill compose_bill(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems = nullptr);
 
 }  // namespace bank_draft

@@ -18,9 +18,6 @@ namespace {
 
 using ordered_json = nlohmann::ordered_json;
 
-// libharu refuses font sizes above this.
-constexpr double MAX_FONT_SIZE = 600.0;
-
 std::string read_file(const std::string& path)
 {
     std::error_code ec;
@@ -75,15 +72,24 @@ bool truth_of(const ordered_json& v)
     return true;
 }
 
-double numeric_member(const ordered_json& entry, const char* name, double fallback, const std::string& key)
+std::optional<double> numeric_member(const ordered_json& entry, const char* name, const std::string& key)
 {
     auto it = entry.find(name);
     if (it == entry.end())
-        return fallback;
+        return std::nullopt;
     auto n = number_of(*it);
     if (!n)
         throw Error("The layout entry \"" + key + "\" has a " + name + " that is not a number.");
-    return *n;
+    return n;
+}
+
+// A value outside [low, high] makes the entry unusable: placed as it is, it
+// would land off the page or break the PDF.
+double bounded(double v, double low, double high, const char* name, const char* range, const std::string& key)
+{
+    if (!(v >= low && v <= high))
+        throw Error("The layout entry \"" + key + "\" has a " + name + " outside " + range + ".");
+    return v;
 }
 
 FieldPlacement placement_of(const std::string& key, const ordered_json& entry)
@@ -94,11 +100,16 @@ FieldPlacement placement_of(const std::string& key, const ordered_json& entry)
         throw Error("The layout entry \"" + key + "\" is not an object.");
     FieldPlacement p;
     p.key = key;
-    p.x_mm = numeric_member(entry, "x_mm", 0.0, key);
-    p.y_mm = numeric_member(entry, "y_mm", 0.0, key);
-    p.size = numeric_member(entry, "size", 9.0, key);
-    if (!(p.size > 0.0 && p.size <= MAX_FONT_SIZE))
-        throw Error("The layout entry \"" + key + "\" has a size outside 0 to 600 points.");
+    const char* mm = "-1000 to 1000 mm";
+    p.x_mm = bounded(numeric_member(entry, "x_mm", key).value_or(0.0), -LAYOUT_MAX_MM, LAYOUT_MAX_MM, "x_mm", mm, key);
+    p.y_mm = bounded(numeric_member(entry, "y_mm", key).value_or(0.0), -LAYOUT_MAX_MM, LAYOUT_MAX_MM, "y_mm", mm, key);
+    p.size = bounded(numeric_member(entry, "size", key).value_or(9.0), LAYOUT_MIN_SIZE, LAYOUT_MAX_SIZE, "size",
+                     "1 to 600 points", key);
+    if (auto w = numeric_member(entry, "max_width_mm", key)) {
+        if (*w <= 0.0)
+            throw Error("The layout entry \"" + key + "\" has a max_width_mm that is not above 0.");
+        p.max_width_mm = bounded(*w, 0.0, LAYOUT_MAX_MM, "max_width_mm", "0 to 1000 mm", key);
+    }
     if (auto it = entry.find("bold"); it != entry.end())
         p.bold = truth_of(*it);
     return p;

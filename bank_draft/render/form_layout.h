@@ -16,7 +16,15 @@ struct FieldPlacement {
     double y_mm = 0.0;  // from the top edge down to the baseline
     double size = 9.0;  // points
     bool bold = true;
+    // A wider text is drawn smaller, down to 5 pt, then cut; none: no limit.
+    std::optional<double> max_width_mm;
 };
+
+// What a layout may hold: a page of 175 x 115 mm shows nothing beyond a
+// metre from its corner, and the PDF writer draws sizes of 1 to 600 pt.
+inline constexpr double LAYOUT_MAX_MM = 1000.0;
+inline constexpr double LAYOUT_MIN_SIZE = 1.0;
+inline constexpr double LAYOUT_MAX_SIZE = 600.0;
 
 // The parsed form layout file.
 struct FormLayout {
@@ -28,7 +36,8 @@ struct FormLayout {
 // Parses and tests the layout at `path`. Throws Error with a readable reason
 // when the file cannot be read, is not JSON (a byte-order mark included), is
 // not an object, has a "fields" that is not an object, or has an entry that
-// cannot be placed.
+// cannot be placed (not an object, a member that is not a number, a position
+// or width beyond LAYOUT_MAX_MM, a size outside 1 to 600 pt).
 FormLayout read_form_layout(const std::string& path);
 
 // Reads LAYOUT_PATH afresh and sets LAYOUT_STATUS: "missing" when nothing is

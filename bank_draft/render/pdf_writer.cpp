@@ -4,15 +4,20 @@
 #include "errors.h"
 #include "raster.h"
 
-#include <hpdf.h>
-#include <unicode/ubidi.h>
-#include <unicode/ucnv.h>
-#include <unicode/ushape.h>
-#include <unicode/ustring.h>
+#include "glyph_drawing.h"
+#include "text_shaper.h"
+#include "unicode_text.h"
 
+#include <hpdf.h>
+#include <hpdf_doc.h>
+#include <hpdf_objects.h>
+#include <hpdf_pages.h>
+#include <unicode/ucnv.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -54,100 +59,54 @@ std::string describe(const HpdfError& e)
     return buf;
 }
 
-std::u16string to_utf16(std::string_view utf8)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t len = 0;
-    // Invalid bytes become U+FFFD, which no windows-1252 byte holds, so they
-    // reach the page visibly through the Unicode face.
-    u_strFromUTF8WithSub(nullptr, 0, &len, utf8.data(), static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
-    std::u16string out(static_cast<std::size_t>(len), u'\0');
-    status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), len + 1, &len, utf8.data(),
-                         static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
-    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
-        return {};
-    return out;
-}
-
-std::string to_utf8(const std::u16string& s)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t len = 0;
-    u_strToUTF8(nullptr, 0, &len, reinterpret_cast<const UChar*>(s.data()), static_cast<int32_t>(s.size()), &status);
-    std::string out(static_cast<std::size_t>(len), '\0');
-    status = U_ZERO_ERROR;
-    u_strToUTF8(out.data(), len + 1, &len, reinterpret_cast<const UChar*>(s.data()), static_cast<int32_t>(s.size()),
-                &status);
-    return out;
-}
-
-// libharu draws glyphs left to right one by one: right-to-left scripts need
-// their joined letter forms and the visual order computed beforehand.
-std::u16string visual_order(const std::u16string& logical)
-{
-    if (logical.empty())
-        return logical;
-    const auto* src = reinterpret_cast<const UChar*>(logical.data());
-    const auto len = static_cast<int32_t>(logical.size());
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UBiDi, decltype(&ubidi_close)> bidi(ubidi_openSized(len, 0, &status), &ubidi_close);
-    if (U_FAILURE(status))
-        return logical;
-    ubidi_setPara(bidi.get(), src, len, UBIDI_DEFAULT_LTR, nullptr, &status);
-    if (U_FAILURE(status) || ubidi_getDirection(bidi.get()) == UBIDI_LTR)
-        return logical;
-
-    std::u16string shaped(logical.size() * 2 + 1, u'\0');
-    int32_t shaped_len = u_shapeArabic(src, len, reinterpret_cast<UChar*>(shaped.data()),
-                                       static_cast<int32_t>(shaped.size()),
-                                       U_SHAPE_LETTERS_SHAPE | U_SHAPE_TEXT_DIRECTION_LOGICAL, &status);
-    if (U_FAILURE(status))
-        return logical;
-    shaped.resize(static_cast<std::size_t>(shaped_len));
-
-    status = U_ZERO_ERROR;
-    ubidi_setPara(bidi.get(), reinterpret_cast<const UChar*>(shaped.data()), shaped_len, UBIDI_DEFAULT_LTR, nullptr,
-                  &status);
-    std::u16string visual(shaped.size() * 2 + 1, u'\0');
-    int32_t visual_len = ubidi_writeReordered(bidi.get(), reinterpret_cast<UChar*>(visual.data()),
-                                              static_cast<int32_t>(visual.size()), UBIDI_DO_MIRRORING, &status);
-    if (U_FAILURE(status))
-        return logical;
-    visual.resize(static_cast<std::size_t>(visual_len));
-    return visual;
-}
-
-std::string one_line(std::string_view utf8)
-{
-    std::string s(utf8);
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    return s;
-}
-
-std::string unicode_font_path(bool bold)
-{
-    const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    const std::string candidates[] = {
-        path_in(APP_DIR, file),
-        std::string("/usr/share/fonts/truetype/dejavu/") + file,
-        std::string("/usr/local/share/fonts/") + file,
-    };
-    std::error_code ec;
-    for (const auto& c : candidates)
-        if (std::filesystem::is_regular_file(c, ec))
-            return c;
-    return {};
-}
-
 bool starts_with_bytes(const std::string& path, std::string_view magic)
 {
     std::ifstream in(fs_path(path), std::ios::binary);
     std::string head(magic.size(), '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     return in.gcount() == static_cast<std::streamsize>(magic.size()) && head == magic;
+}
+
+// A Type 3 font of up to 256 clusters, each drawn by a glyph procedure
+// from FreeType's outlines or bitmaps, in thousandths of an em.
+struct GlyphFont {
+    std::string name;
+    HPDF_Dict font = nullptr;
+    HPDF_Dict char_procs = nullptr;
+    HPDF_Array differences = nullptr;
+    HPDF_Dict xobjects = nullptr;
+    std::vector<double> widths;
+    std::vector<std::string> texts;  // UTF-8, by code
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int images = 0;
+};
+
+// The ToUnicode map: each code stands for its cluster's characters.
+std::string to_unicode_cmap(const std::vector<std::string>& texts)
+{
+    std::string s =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+    for (std::size_t i = 0; i < texts.size(); i += 100) {
+        const std::size_t n = std::min<std::size_t>(100, texts.size() - i);
+        s += std::to_string(n) + " beginbfchar\n";
+        for (std::size_t c = i; c < i + n; ++c) {
+            char code[8];
+            std::snprintf(code, sizeof code, "<%02X> <", static_cast<unsigned>(c));
+            s += code;
+            for (char16_t u : to_utf16(texts[c])) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(u));
+                s += hex;
+            }
+            s += ">\n";
+        }
+        s += "endbfchar\n";
+    }
+    s += "endcmap\nCMapName currentdict /CMapType exch defineresource pop\nend\nend\n";
+    return s;
 }
 
 }  // namespace
@@ -176,10 +135,11 @@ struct PdfWriter::Impl {
     HPDF_Page page = nullptr;
     HPDF_Font helvetica = nullptr;
     HPDF_Font helvetica_bold = nullptr;
-    HPDF_Font unicode = nullptr;
-    HPDF_Font unicode_bold = nullptr;
-    bool utf_encodings = false;
-    bool used_unicode = false;
+    std::unique_ptr<TextShaper> shaper;
+    std::map<std::pair<std::string, bool>, ShapedLine> shaped;
+    std::map<std::pair<const FontFace*, unsigned>, GlyphDrawing> glyphs;
+    std::vector<GlyphFont> glyph_fonts;
+    std::map<std::string, std::pair<std::size_t, int>> cluster_codes;  // cluster key -> font, code
 
     ~Impl()
     {
@@ -207,25 +167,178 @@ struct PdfWriter::Impl {
         return f;
     }
 
-    HPDF_Font unicode_font(bool bold)
+    const ShapedLine& shape(std::string_view utf8, bool bold)
     {
-        HPDF_Font& f = bold ? unicode_bold : unicode;
-        if (f)
-            return f;
-        std::string path = unicode_font_path(bold);
-        if (path.empty())
-            throw Error("The bill holds characters outside the standard PDF fonts, and the font DejaVu Sans that "
-                        "draws them is not installed.");
-        if (!utf_encodings) {
-            HPDF_UseUTFEncodings(doc);
-            check("font encoding");
-            utf_encodings = true;
+        auto key = std::make_pair(std::string(utf8), bold);
+        if (auto it = shaped.find(key); it != shaped.end())
+            return it->second;
+        if (!shaper)
+            shaper = std::make_unique<TextShaper>();
+        return shaped.emplace(key, shaper->shape(utf8, bold)).first->second;
+    }
+
+    void write_content(const std::string& ops)
+    {
+        auto* attr = static_cast<HPDF_PageAttr>(page->attr);
+        if (HPDF_Stream_WriteStr(attr->stream, ops.c_str()) != HPDF_OK)
+            error.code = error.code ? error.code : HPDF_FILE_IO_ERROR;
+        check("text");
+    }
+
+    const GlyphDrawing& glyph(const FontFace* face, unsigned id)
+    {
+        auto key = std::make_pair(face, id);
+        if (auto it = glyphs.find(key); it != glyphs.end())
+            return it->second;
+        return glyphs.emplace(key, draw_glyph(*face, id)).first->second;
+    }
+
+    // The page's font resources, made as libharu makes them.
+    HPDF_Dict page_fonts()
+    {
+        auto* attr = static_cast<HPDF_PageAttr>(page->attr);
+        if (!attr->fonts) {
+            auto resources = static_cast<HPDF_Dict>(HPDF_Page_GetInheritableItem(page, "Resources", HPDF_OCLASS_DICT));
+            HPDF_Dict fonts = resources ? HPDF_Dict_New(doc->mmgr) : nullptr;
+            if (!fonts || HPDF_Dict_Add(resources, "Font", fonts) != HPDF_OK)
+                throw Error("The bill PDF cannot be written (fonts): out of memory.");
+            attr->fonts = fonts;
         }
-        const char* name = HPDF_LoadTTFontFromFile(doc, path.c_str(), HPDF_TRUE);
-        check("font file");
-        f = HPDF_GetFont(doc, name, "UTF-8");
-        check("font");
-        return f;
+        return attr->fonts;
+    }
+
+    GlyphFont& new_glyph_font()
+    {
+        GlyphFont f;
+        f.name = "G" + std::to_string(glyph_fonts.size() + 1);
+        f.font = HPDF_Dict_New(doc->mmgr);
+        f.char_procs = HPDF_Dict_New(doc->mmgr);
+        f.differences = HPDF_Array_New(doc->mmgr);
+        f.xobjects = HPDF_Dict_New(doc->mmgr);
+        HPDF_Dict encoding = HPDF_Dict_New(doc->mmgr);
+        HPDF_Dict resources = HPDF_Dict_New(doc->mmgr);
+        HPDF_Array matrix = HPDF_Array_New(doc->mmgr);
+        if (!f.font || !f.char_procs || !f.differences || !f.xobjects || !encoding || !resources || !matrix)
+            throw Error("The bill PDF cannot be written (fonts): out of memory.");
+        HPDF_Xref_Add(doc->xref, f.font);
+        HPDF_Dict_AddName(f.font, "Type", "Font");
+        HPDF_Dict_AddName(f.font, "Subtype", "Type3");
+        for (double v : {0.001, 0.0, 0.0, 0.001, 0.0, 0.0})
+            HPDF_Array_AddReal(matrix, static_cast<HPDF_REAL>(v));
+        HPDF_Dict_Add(f.font, "FontMatrix", matrix);
+        HPDF_Dict_Add(f.font, "CharProcs", f.char_procs);
+        HPDF_Dict_AddName(encoding, "Type", "Encoding");
+        HPDF_Array_AddNumber(f.differences, 0);
+        HPDF_Dict_Add(encoding, "Differences", f.differences);
+        HPDF_Dict_Add(f.font, "Encoding", encoding);
+        HPDF_Dict_Add(resources, "XObject", f.xobjects);
+        HPDF_Dict_Add(f.font, "Resources", resources);
+        HPDF_Dict_Add(page_fonts(), f.name.c_str(), f.font);
+        check("fonts");
+        glyph_fonts.push_back(std::move(f));
+        return glyph_fonts.back();
+    }
+
+    // The font and code that draw the cluster, making its glyph procedure
+    // the first time it is met.
+    std::pair<std::size_t, int> code_for(const ShapedCluster& cl)
+    {
+        std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(cl.face)) + "|" + cl.text;
+        for (const GlyphPlacement& g : cl.glyphs)
+            key += "|" + std::to_string(g.glyph) + "," + pdf_number(g.x) + "," + pdf_number(g.y);
+        if (auto it = cluster_codes.find(key); it != cluster_codes.end())
+            return it->second;
+
+        if (glyph_fonts.empty() || glyph_fonts.back().widths.size() == 256)
+            new_glyph_font();
+        GlyphFont& f = glyph_fonts.back();
+        const int code = static_cast<int>(f.widths.size());
+
+        std::string proc;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool first = true;
+        for (const GlyphPlacement& g : cl.glyphs) {
+            const GlyphDrawing& d = glyph(cl.face, g.glyph);
+            if (d.path.empty() && !d.is_bitmap())
+                continue;
+            if (d.is_bitmap()) {
+                std::string image = "I" + std::to_string(++f.images);
+                HPDF_Dict_Add(f.xobjects, image.c_str(), bitmap_image(d));
+                proc += "q " + pdf_number(d.picture_width) + " 0 0 " + pdf_number(d.picture_height) + " " +
+                        pdf_number(g.x + d.left) + " " + pdf_number(g.y + d.bottom) + " cm /" + image + " Do Q\n";
+            } else {
+                proc += "q 1 0 0 1 " + pdf_number(g.x) + " " + pdf_number(g.y) + " cm " + d.path + "Q\n";
+            }
+            x0 = first ? g.x + d.x0 : std::min(x0, g.x + d.x0);
+            y0 = first ? g.y + d.y0 : std::min(y0, g.y + d.y0);
+            x1 = first ? g.x + d.x1 : std::max(x1, g.x + d.x1);
+            y1 = first ? g.y + d.y1 : std::max(y1, g.y + d.y1);
+            first = false;
+        }
+        // Outline glyphs take the text colour (d1); colour bitmaps keep their own (d0).
+        const std::string head = cl.face->color_bitmaps
+                                     ? pdf_number(cl.advance) + " 0 d0\n"
+                                     : pdf_number(cl.advance) + " 0 " + pdf_number(x0) + " " + pdf_number(y0) + " " +
+                                           pdf_number(x1) + " " + pdf_number(y1) + " d1\n";
+        HPDF_Dict stream = HPDF_DictStream_New(doc->mmgr, doc->xref);
+        if (!stream)
+            throw Error("The bill PDF cannot be written (glyphs): out of memory.");
+        stream->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
+        HPDF_Stream_WriteStr(stream->stream, (head + proc).c_str());
+        const std::string name = "c" + std::to_string(code);
+        HPDF_Dict_Add(f.char_procs, name.c_str(), stream);
+        HPDF_Array_AddName(f.differences, name.c_str());
+        check("glyphs");
+
+        if (!first) {
+            const bool empty = f.x0 == f.x1 && f.y0 == f.y1;
+            f.x0 = empty ? x0 : std::min(f.x0, x0);
+            f.y0 = empty ? y0 : std::min(f.y0, y0);
+            f.x1 = empty ? x1 : std::max(f.x1, x1);
+            f.y1 = empty ? y1 : std::max(f.y1, y1);
+        }
+        f.widths.push_back(cl.advance);
+        f.texts.push_back(cl.text);
+        auto result = std::make_pair(glyph_fonts.size() - 1, code);
+        cluster_codes.emplace(key, result);
+        return result;
+    }
+
+    HPDF_Image bitmap_image(const GlyphDrawing& d)
+    {
+        const auto w = static_cast<HPDF_UINT>(d.width);
+        const auto h = static_cast<HPDF_UINT>(d.height);
+        HPDF_Image image = HPDF_LoadRawImageFromMem(doc, d.rgb.data(), w, h, HPDF_CS_DEVICE_RGB, 8);
+        HPDF_Image mask = HPDF_LoadRawImageFromMem(doc, d.alpha.data(), w, h, HPDF_CS_DEVICE_GRAY, 8);
+        check("emoji");
+        image->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
+        mask->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
+        HPDF_Image_AddSMask(image, mask);
+        check("emoji");
+        return image;
+    }
+
+    void finish_glyph_fonts()
+    {
+        for (GlyphFont& f : glyph_fonts) {
+            HPDF_Dict_AddNumber(f.font, "FirstChar", 0);
+            HPDF_Dict_AddNumber(f.font, "LastChar", static_cast<HPDF_INT32>(f.widths.size()) - 1);
+            HPDF_Array widths = HPDF_Array_New(doc->mmgr);
+            HPDF_Array bbox = HPDF_Array_New(doc->mmgr);
+            HPDF_Dict cmap = HPDF_DictStream_New(doc->mmgr, doc->xref);
+            if (!widths || !bbox || !cmap)
+                throw Error("The bill PDF cannot be written (fonts): out of memory.");
+            for (double w : f.widths)
+                HPDF_Array_AddReal(widths, static_cast<HPDF_REAL>(w));
+            HPDF_Dict_Add(f.font, "Widths", widths);
+            for (double v : {f.x0, f.y0, f.x1, f.y1})
+                HPDF_Array_AddReal(bbox, static_cast<HPDF_REAL>(v));
+            HPDF_Dict_Add(f.font, "FontBBox", bbox);
+            cmap->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
+            HPDF_Stream_WriteStr(cmap->stream, to_unicode_cmap(f.texts).c_str());
+            HPDF_Dict_Add(f.font, "ToUnicode", cmap);
+            check("fonts");
+        }
     }
 
     // JPEG data goes into the PDF as it is. Everything else, PNG included, is
@@ -292,28 +405,75 @@ void PdfWriter::draw_image(const std::string& path, double x, double y, double w
     impl_->check("background image");
 }
 
+TextMeasure PdfWriter::measure_text(std::string_view utf8, bool bold, double size)
+{
+    if (auto cp1252 = to_windows_1252(utf8)) {
+        HPDF_Font font = impl_->standard_font(bold);
+        HPDF_TextWidth w = HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(cp1252->data()),
+                                               static_cast<HPDF_UINT>(cp1252->size()));
+        impl_->check("text width");
+        return {w.width * size / 1000.0, {}};
+    }
+    const ShapedLine& line = impl_->shape(utf8, bold);
+    return {line.advance * size / 1000.0, line.missing};
+}
+
 void PdfWriter::draw_text(std::string_view utf8, double x, double y, bool bold, double size)
 {
-    std::string bytes;
-    HPDF_Font font = nullptr;
-    if (auto cp1252 = to_windows_1252(utf8)) {
-        bytes = std::move(*cp1252);
-        font = impl_->standard_font(bold);
-    } else {
-        bytes = to_utf8(visual_order(to_utf16(one_line(utf8))));
-        font = impl_->unicode_font(bold);
-        impl_->used_unicode = true;
-    }
     HPDF_Page page = impl_->page;
-    HPDF_Page_BeginText(page);
-    HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
-    HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y), bytes.c_str());
-    HPDF_Page_EndText(page);
-    impl_->check("text");
+    if (auto cp1252 = to_windows_1252(utf8)) {
+        HPDF_Page_BeginText(page);
+        HPDF_Page_SetFontAndSize(page, impl_->standard_font(bold), static_cast<HPDF_REAL>(size));
+        HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y), cp1252->c_str());
+        HPDF_Page_EndText(page);
+        impl_->check("text");
+        return;
+    }
+    const ShapedLine& line = impl_->shape(utf8, bold);
+    if (line.clusters.empty())
+        return;
+    // Clusters go out in logical order, each at its own place, so that the
+    // text read back from the page is the text as typed.
+    std::string ops = "BT\n";
+    std::size_t current_font = SIZE_MAX;
+    auto show = [&](const ShapedCluster& cl, double at) {
+        auto [font, code] = impl_->code_for(cl);
+        if (font != current_font) {
+            ops += "/" + impl_->glyph_fonts[font].name + " " + pdf_number(size) + " Tf\n";
+            current_font = font;
+        }
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "<%02X>", code);
+        ops += "1 0 0 1 " + pdf_number(at) + " " + pdf_number(y) + " Tm " + hex + " Tj\n";
+    };
+    for (const ShapedCluster& cl : line.clusters) {
+        // One character per code: readers that take a code for several
+        // characters do not all decode surrogate pairs among them. The
+        // glyphs go with the first character; the others follow as empty
+        // glyphs at the same place.
+        const double at = x + cl.x * size / 1000.0;
+        ShapedCluster part = cl;
+        std::size_t i = 0;
+        for (std::size_t start = 0; start < cl.text.size(); ++i) {
+            std::size_t end = start + 1;
+            while (end < cl.text.size() && (static_cast<unsigned char>(cl.text[end]) & 0xC0) == 0x80)
+                ++end;
+            part.text = cl.text.substr(start, end - start);
+            start = end;
+            if (i == 1) {
+                part.glyphs.clear();
+                part.advance = 0.0;
+            }
+            show(part, at);
+        }
+    }
+    ops += "ET\n";
+    impl_->write_content(ops);
 }
 
 void PdfWriter::save(const std::string& path)
 {
+    impl_->finish_glyph_fonts();
     HPDF_SaveToStream(impl_->doc);
     impl_->check("file");
     std::vector<HPDF_BYTE> bytes(HPDF_GetStreamSize(impl_->doc));
@@ -331,7 +491,5 @@ void PdfWriter::save(const std::string& path)
     if (!written || !closed)
         throw Error("The bill PDF cannot be written to " + path + ".");
 }
-
-bool PdfWriter::used_unicode_font() const { return impl_->used_unicode; }
 
 }  // namespace bank_draft

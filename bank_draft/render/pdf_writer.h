@@ -7,10 +7,16 @@
 
 namespace bank_draft {
 
+// How wide a text is drawn, and what of it cannot be drawn.
+struct TextMeasure {
+    double width_pt = 0.0;
+    std::u32string missing;  // characters that no installed font has
+};
+
 // A one-page PDF being written. Text goes out in the standard, non-embedded
 // Helvetica faces when every character exists in windows-1252; any other text
-// is drawn with an embedded Unicode TrueType face so that nothing on a bill is
-// dropped or replaced silently. Every failure throws Error.
+// is shaped and drawn with the installed fonts' own glyphs, embedded with the
+// map back to its characters. Every failure throws Error.
 class PdfWriter {
 public:
     PdfWriter(double width_pt, double height_pt);
@@ -21,12 +27,11 @@ public:
     void set_fill_rgb(double r, double g, double b);
     // Stretches a PNG, JPEG or other decodable image over the rectangle.
     void draw_image(const std::string& path, double x, double y, double w, double h);
+    TextMeasure measure_text(std::string_view utf8, bool bold, double size);
     // One line of text with its baseline starting at (x, y), in points.
+    // Characters that measure_text reports missing are left out.
     void draw_text(std::string_view utf8, double x, double y, bool bold, double size);
     void save(const std::string& path);
-
-    // Whether some text needed the embedded Unicode face.
-    bool used_unicode_font() const;
 
 private:
     struct Impl;

@@ -19,6 +19,24 @@ std::string without(std::string s, char drop)
     return s;
 }
 
+// Drops the spaces that group thousands: the ordinary space, and the no-break
+// and narrow no-break spaces that French text copied from elsewhere carries.
+// One pass, so removing one never joins bytes into another.
+std::string without_group_spaces(std::string_view s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t skip = 0;
+        for (std::string_view space : {" ", "\xC2\xA0", "\xE2\x80\xAF"})
+            if (s.substr(i, space.size()) == space)
+                skip = space.size();
+        if (skip == 0)
+            out += s[i];
+        i += skip == 0 ? 1 : skip;
+    }
+    return out;
+}
+
 // Decimal digits of any script become ASCII digits; any other non-ASCII
 // character makes the text unreadable as a number.
 std::optional<std::string> ascii_digits(std::string_view s)
@@ -42,11 +60,20 @@ std::optional<std::string> ascii_digits(std::string_view s)
     return out;
 }
 
+// Correctly rounded fixed-point text of a finite value (ties to even on the
+// exact binary value), as to_chars gives it: "-1234.500".
+std::string fixed_text(double value, int dec)
+{
+    char buf[512];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, dec);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
 }  // namespace
 
 std::optional<double> parse_amount(std::string_view value)
 {
-    std::string s = without(trimmed(value), ' ');
+    std::string s = without_group_spaces(trimmed(value));
     if (LANG == "fr") {
         if (s.find(',') != std::string::npos) {
             s = without(std::move(s), '.');
@@ -71,10 +98,8 @@ std::string fmt_amount(double value, int dec)
         dec = 0;
     if (dec > 100)
         dec = 100;
-    // to_chars with a precision rounds the exact binary value, ties to even.
-    char buf[512];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, dec);
-    std::string_view raw(buf, ec == std::errc() ? static_cast<std::size_t>(end - buf) : 0);
+    const std::string text = fixed_text(value, dec);
+    std::string_view raw = text;
     std::string sign;
     if (!raw.empty() && raw.front() == '-') {
         sign = "-";
@@ -94,6 +119,36 @@ std::string fmt_amount(double value, int dec)
         out += fr ? ',' : '.';
         out += frac;
     }
+    return out;
+}
+
+std::optional<DinarsMillimes> split_millimes(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    // Read back from the figure's own digits, so the words can never say another amount.
+    const std::string text = fixed_text(value, 3);
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::size_t begin = negative ? 1 : 0;
+    if (text.size() < begin + 5 || text.size() - begin - 4 > 18)
+        return std::nullopt;
+    const std::size_t dot = text.size() - 4;
+    std::int64_t dinars = 0;
+    int millimes = 0;
+    std::from_chars(text.data() + begin, text.data() + dot, dinars);
+    std::from_chars(text.data() + dot + 1, text.data() + text.size(), millimes);
+    if (negative)
+        return DinarsMillimes{-dinars, -millimes};
+    return DinarsMillimes{dinars, millimes};
+}
+
+double round_to_millimes(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    const std::string text = fixed_text(value, 3);
+    double out = value;
+    std::from_chars(text.data(), text.data() + text.size(), out);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,15 +8,30 @@
 namespace bank_draft {
 
 // Reads a typed amount in the current language: blanks trimmed and inner
-// spaces dropped; in French a comma, when present, is the decimal point (dots
-// then group thousands), elsewhere commas group thousands. Digits of any
-// script count; a single '_' between digits is ignored. None for anything that
-// is not a finite decimal number (inf, nan, tabs inside, a second point, ...).
+// spaces (ordinary, no-break, narrow no-break) dropped; in French a comma,
+// when present, is the decimal point (dots then group thousands), elsewhere
+// commas group thousands. Digits of any script count; a single '_' between
+// digits is ignored. None for anything that is not a finite decimal number
+// (inf, nan, a tab inside, a second point, ...).
 std::optional<double> parse_amount(std::string_view value);
 
 // `dec` decimals, correctly rounded (ties to even), thousands grouped by ','
 // in English; no grouping and a decimal comma in French.
 std::string fmt_amount(double value, int dec = 2);
+
+// An amount as its three-decimal figure shows it: whole dinars and millimes,
+// both with the amount's sign (2.9996 shows 3.000: 3 dinars, 0 millimes).
+struct DinarsMillimes {
+    std::int64_t dinars = 0;
+    int millimes = 0;
+};
+// None for inf, nan and a whole part of 10^18 or more.
+std::optional<DinarsMillimes> split_millimes(double value);
+
+// The double nearest to the amount's three-decimal figure: what a draft
+// stores, so that the register, the totals, the export and the bill agree.
+// Non-finite values come back unchanged.
+double round_to_millimes(double value);
 
 // The draft list's cell: empty for 0, else fmt_amount with 3 decimals.
 std::string amount_cell_text(double value);

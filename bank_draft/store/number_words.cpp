@@ -1,14 +1,16 @@
 #include "number_words.h"
 
 #include "errors.h"
+#include "store/amount_format.h"
 
 #include <unicode/locid.h>
 #include <unicode/rbnf.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
-#include <cmath>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace bank_draft {
 namespace {
@@ -57,12 +59,49 @@ icu::UnicodeString spell(std::int64_t n, bool fr)
     return out;
 }
 
-double round_half_even(double x)
+// "millions", "milliards", "billions", "billiards": nouns, not numbers.
+bool is_scale_noun(std::string_view word) { return word.ends_with("illions") || word.ends_with("illiards"); }
+
+bool is_cent_multiplier(std::string_view word)
 {
-    double r = std::round(x);
-    if (std::fabs(x - std::trunc(x)) == 0.5)
-        r = 2.0 * std::round(x / 2.0);
-    return r;
+    for (std::string_view m : {"deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf"})
+        if (word == m)
+            return true;
+    return false;
+}
+
+// ICU leaves multiplied "cent" and "quatre-vingt" bare before millions and
+// milliards; French grammar wants the plural mark there, as before any noun
+// ("deux cents millions", "quatre-vingts milliards"), but not before "mille".
+std::string french_plural_marks(const std::string& words)
+{
+    std::vector<std::string> w;
+    for (std::size_t b = 0; b <= words.size();) {
+        std::size_t e = words.find(' ', b);
+        if (e == std::string::npos)
+            e = words.size();
+        w.emplace_back(words.substr(b, e - b));
+        b = e + 1;
+    }
+    std::string out;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const bool multiplied = (w[i] == "cent" && i > 0 && is_cent_multiplier(w[i - 1])) ||
+                                std::string_view(w[i]).ends_with("quatre-vingt");
+        if (multiplied && i + 1 < w.size() && is_scale_noun(w[i + 1]))
+            w[i] += 's';
+        out += (i ? " " : "") + w[i];
+    }
+    return out;
+}
+
+icu::UnicodeString spell_words(std::int64_t n, bool fr)
+{
+    icu::UnicodeString u = spell(n, fr);
+    if (!fr)
+        return u;
+    std::string s;
+    u.toUTF8String(s);
+    return icu::UnicodeString::fromUTF8(french_plural_marks(s));
 }
 
 }  // namespace
@@ -70,18 +109,17 @@ double round_half_even(double x)
 std::string number_to_words(double amount, std::string_view lang)
 {
     const bool fr = lang == "fr";
-    double whole = std::trunc(amount);
-    // ICU spells below 10^18; larger amounts (and inf, nan) have no words.
-    if (!(std::fabs(whole) < 1e18))
+    // The words say exactly what the three-decimal figure says, carry included.
+    const auto parts = split_millimes(amount);
+    if (!parts)
         throw Error(too_large(fr));
-    auto millimes = static_cast<std::int64_t>(round_half_even((amount - whole) * 1000.0));
 
-    icu::UnicodeString text = spell(static_cast<std::int64_t>(whole), fr);
-    if (millimes == 0) {
+    icu::UnicodeString text = spell_words(parts->dinars, fr);
+    if (parts->millimes == 0) {
         text += u" dinars";
     } else {
         text += fr ? u" dinars et " : u" dinars and ";
-        text += spell(millimes, fr);
+        text += spell_words(parts->millimes, fr);
         text += u" millimes";
     }
     // First character upper-case, all others lower-case, with full case mapping.

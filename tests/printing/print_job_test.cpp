@@ -213,7 +213,7 @@ TEST(RunPrintJob, FailuresCarryTheLastErrorAndDeleteTheDeviceContext)
         std::vector<std::string> calls;
     };
     const std::vector<std::string> whole = {"create_dc", "start_doc", "start_page", "stretch_dib",
-                                            "end_page", "end_doc", "delete_dc"};
+                                            "end_page",  "end_doc",   "delete_dc"};
     for (const Case& c : {
              Case{"no device context, code 0 kept", FakeCall::create_dc, 0, 0, {"create_dc"}},
              Case{"no device context", FakeCall::create_dc, 1801, 1801, {"create_dc"}},

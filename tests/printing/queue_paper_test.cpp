@@ -9,10 +9,7 @@ namespace {
 const QueuePaper A4{"iso_a4_210x297mm", "A4", 21000, 29700, 300, 400, 500, 600};
 const QueuePaper A5{"iso_a5_148x210mm", "A5", 14800, 21000, 300, 400, 500, 600};
 
-QueuePapers queue(std::optional<QueuePapers::Range> custom)
-{
-    return {{A4, A5}, A4, custom};
-}
+QueuePapers queue(std::optional<QueuePapers::Range> custom) { return {{A4, A5}, A4, custom}; }
 // The three queues of the lab, in miniature.
 const QueuePapers WIDE = queue(QueuePapers::Range{7620, 21590, 7620, 35560, 300, 400, 500, 600});
 const QueuePapers FIXED = queue(std::nullopt);

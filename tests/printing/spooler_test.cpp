@@ -1,5 +1,5 @@
-#include "printing/devmode.h"
 #include "printing/spooler.h"
+#include "printing/devmode.h"
 #include "printing/wide_text.h"
 #include "support/fake_print_platform.h"
 
@@ -106,8 +106,8 @@ TEST(BuildDevmode, TriesTheFourMasksInOrderUntilTheDriverAccepts)
         std::uint32_t result_fields;
     };
     const std::uint32_t own = DM_ORIENTATION | DM_PAPERSIZE;
-    for (const Case& c : {Case{{}, own, own | MASK_1}, Case{{1}, own, own | MASK_2},
-                          Case{{1, 2}, own, own | MASK_3}, Case{{1, 2, 3}, own, own | MASK_4},
+    for (const Case& c : {Case{{}, own, own | MASK_1}, Case{{1}, own, own | MASK_2}, Case{{1, 2}, own, own | MASK_3},
+                          Case{{1, 2, 3}, own, own | MASK_4},
                           // DM_FORMNAME survives the last mask only when the driver had set it.
                           Case{{1, 2, 3}, own | DM_FORMNAME, own | MASK_4 | DM_FORMNAME}}) {
         FakePrintPlatform fake;

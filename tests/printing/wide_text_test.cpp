@@ -12,8 +12,7 @@ TEST(WideText, RoundTripsEveryPlaneAndReplacesMalformedInput)
         std::u16string utf16;
     };
     for (const Case& c : {Case{"Bill Of Exchange 175x115", u"Bill Of Exchange 175x115"},
-                          Case{"\xC3\xA9\xE2\x82\xAC", u"\u00E9\u20AC"},
-                          Case{"\xF0\x9D\x84\x9E", u"\U0001D11E"}}) {
+                          Case{"\xC3\xA9\xE2\x82\xAC", u"\u00E9\u20AC"}, Case{"\xF0\x9D\x84\x9E", u"\U0001D11E"}}) {
         EXPECT_EQ(utf8_to_utf16(c.utf8), c.utf16);
         EXPECT_EQ(utf16_to_utf8(c.utf16), c.utf8);
     }

@@ -104,7 +104,7 @@ TEST_P(DraftCheck, FirstFailureInOrderOrTheAmountRead)
         EXPECT_EQ(std::get<std::string>(r), *key);
     } else {
         ASSERT_TRUE(std::holds_alternative<CheckedDraft>(r)) << std::get<std::string>(r);
-        EXPECT_DOUBLE_EQ(std::get<CheckedDraft>(r).amount, std::get<double>(c.expected));
+        EXPECT_EQ(std::get<CheckedDraft>(r).amount, std::get<double>(c.expected));
     }
     LANG = "en";
 }
@@ -123,7 +123,23 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"english_grouping", "en", true, true, " 1,234.5 ", "d", "d", 1234.5},
         CheckCase{"french_comma_decimal", "fr", true, true, "1 234,5", "d", "d", 1234.5},
         CheckCase{"french_dot_without_comma", "fr", true, true, "1.234", "d", "d", 1.234},
-        CheckCase{"negative", "en", true, true, "-5", "d", "d", -5.0}),
+        // The amount is stored as its three-decimal figure shows it.
+        CheckCase{"rounded_to_the_figure", "en", true, true, "1.2345", "d", "d", 1.234},
+        CheckCase{"rounded_with_carry", "en", true, true, "2.9996", "d", "d", 3.0},
+        CheckCase{"half_millime_shows_one", "en", true, true, "0.0005", "d", "d", 0.001},
+        CheckCase{"largest", "en", true, true, "1,000,000,000,000", "d", "d", 1e12},
+        CheckCase{"largest_with_millimes", "fr", true, true, "999999999999,999", "d", "d", 999999999999.999},
+        CheckCase{"french_no_break_space", "fr", true, true, "1\u00A0234,5", "d", "d", 1234.5},
+        CheckCase{"french_narrow_no_break_space", "fr", true, true, "1\u202F234,5", "d", "d", 1234.5},
+        // A bill cannot carry these.
+        CheckCase{"negative", "en", true, true, "-5", "d", "d", S("validation_amount")},
+        CheckCase{"zero", "en", true, true, "0", "d", "d", S("validation_amount")},
+        CheckCase{"below_half_a_millime", "en", true, true, "0.0004", "d", "d", S("validation_amount")},
+        CheckCase{"negative_rounding_to_zero", "en", true, true, "-0.0004", "d", "d", S("validation_amount")},
+        CheckCase{"above_the_bound", "en", true, true, "1000000000000.001", "d", "d", S("validation_amount")},
+        CheckCase{"eighteen_nines", "en", true, true, "999999999999999999", "d", "d", S("validation_amount")},
+        CheckCase{"1e18", "en", true, true, "1e18", "d", "d", S("validation_amount")},
+        CheckCase{"1e308", "en", true, true, "1e308", "d", "d", S("validation_amount")}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(DraftCheckTexts, TrimsTextsAndNormalisesTheThreeDates)
@@ -287,6 +303,39 @@ TEST_F(AppDirTest, PreviewRecordFromTheForm)
     for (auto key : {"payee_name", "payee_address", "drawer_name", "bank_name", "account_number"})
         EXPECT_EQ(empty.get(key), Value{std::string()}) << key;
     EXPECT_DOUBLE_EQ(empty.amount(), 0);
+    // An amount Save refuses previews as none, rather than as a bill that cannot be.
+    for (const char* refused : {"-5", "1e18"}) {
+        f.amount = refused;
+        EXPECT_DOUBLE_EQ(draft_preview_record(p, d, f).amount(), 0) << refused;
+    }
+    f.amount = "2.9996";
+    EXPECT_EQ(draft_preview_record(p, d, f).amount(), 3.0);
+}
+
+TEST(TypedAmountWords, FollowTheTextAsSaveWouldReadIt)
+{
+    struct Case {
+        const char* lang;
+        const char* typed;
+        std::string words;  // empty, the amount message, or the words
+    };
+    const Case cases[] = {
+        {"en", "", ""},
+        {"en", "  ", ""},
+        // The costly slip: French grouping typed in English reads as one dinar.
+        {"en", "1.234,5", "One dinars and two hundred thirty-four millimes"},
+        {"fr", "1.234,5", "Mille deux cent trente-quatre dinars et cinq cents millimes"},
+        {"en", "2.9996", "Three dinars"},
+        {"en", "abc", "Amount must be a valid number."},
+        {"en", "-5", "Amount must be a valid number."},
+        {"fr", "0,0004", "Le montant doit etre un nombre valide."},
+        {"fr", "1e18", "Le montant doit etre un nombre valide."},
+    };
+    for (const auto& c : cases) {
+        LANG = c.lang;
+        EXPECT_EQ(typed_amount_words(c.typed), c.words) << c.lang << " '" << c.typed << "'";
+    }
+    LANG = "en";
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 #include "store/text_format.h"
 #include "translations.h"
 
+#include "render/raster.h"
+#include "render/temp_file.h"
+
 #include <algorithm>
+#include <fstream>
 
 namespace bank_draft {
 namespace {
@@ -305,7 +309,7 @@ TEST_F(ComposerTest, WarningTextNamesTheLayoutPath)
     EXPECT_EQ(shown[0], "Mise en page introuvable : " + dir.file("form_layout.json") + " - positions par defaut");
 }
 
-TEST_F(ComposerTest, TextOutsideWindows1252IsDrawnWithAnEmbeddedFace)
+TEST_F(ComposerTest, OnlyTextOutsideWindows1252LeavesTheStandardFaces)
 {
     dir.write("form_layout.json", R"({"fields": {"payee_name": {}, "drawer_name": {"bold": false},
         "location": {}, "bank_name": {}, "purpose": {}}})");
@@ -319,15 +323,115 @@ TEST_F(ComposerTest, TextOutsideWindows1252IsDrawnWithAnEmbeddedFace)
     ASSERT_EQ(c.texts.size(), 5u);
     EXPECT_EQ(c.texts[0].text, "Lef\xC3\xA8vre \xE2\x82\xAC");
     EXPECT_EQ(c.texts[0].font, "Helvetica-Bold");
-    EXPECT_EQ(c.texts[1].text, "\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87");
-    EXPECT_NE(c.texts[1].font.find("DejaVuSans"), std::string::npos) << c.texts[1].font;
-    EXPECT_EQ(c.texts[1].font.find("Bold"), std::string::npos) << c.texts[1].font;
-    // Arabic comes out joined and in visual order: the last letter drawn first.
-    EXPECT_EQ(c.texts[2].text, "\uFEB2\uFED7\uFE8E\uFED4\uFEBB");
-    EXPECT_NE(c.texts[2].font.find("DejaVuSans-Bold"), std::string::npos) << c.texts[2].font;
     EXPECT_EQ(c.texts[3].text, "Bank of South");
-    // A number after Arabic letters belongs to their run, as the bidi rules say.
-    EXPECT_EQ(c.texts[4].text, "Sfax 12 \uFEB2\uFED7\uFE8E\uFED4\uFEBB");
+    EXPECT_EQ(c.texts[3].font, "Helvetica-Bold");
+    // The rest reads back as typed, in logical order, from embedded glyphs.
+    EXPECT_EQ(c.texts[1].text, "\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87");
+    EXPECT_EQ(c.texts[2].text, "\xD8\xB5\xD9\x81\xD8\xA7\xD9\x82\xD8\xB3");
+    EXPECT_EQ(c.texts[4].text, "Sfax \xD8\xB5\xD9\x81\xD8\xA7\xD9\x82\xD8\xB3 12");
+    for (int i : {1, 2, 4})
+        EXPECT_EQ(c.texts[static_cast<std::size_t>(i)].font.find("Helvetica"), std::string::npos);
+    EXPECT_NEAR(c.texts[1].x_mm, 0.0, TOL_MM);
+    EXPECT_NEAR(c.texts[1].y_mm, 0.0, TOL_MM);
+}
+
+// A page whose every text is in windows-1252 is the page the composition
+// wrote before glyphs of other scripts could be embedded, byte for byte.
+TEST_F(ComposerTest, Windows1252PageIsUnchangedByteForByte)
+{
+    DraftView r = full_record();
+    r.set("payee_name", std::string("Lef\xC3\xA8vre & Fils \xE2\x82\xAC"));
+    std::string path = compose_bill(r, false).pdf.release();
+    std::ifstream got(path, std::ios::binary);
+    std::ifstream want(VELMORA_TEST_DATA_DIR "/builtin_page_cp1252.pdf", std::ios::binary);
+    ASSERT_TRUE(want);
+    std::string a{std::istreambuf_iterator<char>(got), {}};
+    std::string b{std::istreambuf_iterator<char>(want), {}};
+    std::filesystem::remove(path);
+    EXPECT_TRUE(a == b) << a.size() << " bytes against " << b.size();
+}
+
+struct FitCase {
+    const char* name;
+    std::string text;
+    std::string entry;  // the payee_name placement
+    std::string drawn;  // empty: the text itself
+    double size;        // expected size, points
+    bool cut;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+class FitTest : public ComposerTest, public ::testing::WithParamInterface<FitCase> {};
+
+// Helvetica-Bold advances, thousandths of an em: "#1,250,000.000#" is
+// 12 x 556 + 3 x 278 = 7506, so 67.554 pt at 9 pt.
+constexpr double MILLION_EM = 7.506;
+
+TEST_P(FitTest, WiderTextsShrinkThenAreCut)
+{
+    const FitCase& c = GetParam();
+    dir.write("form_layout.json", R"({"fields": {"payee_name": )" + c.entry + "}}");
+    DraftView r = full_record();
+    r.set("payee_name", c.text);
+    std::vector<BillProblem> problems;
+    TempFile pdf = compose_bill(r, false, &problems).pdf;
+    PdfContents read = testing::read_pdf(pdf.path());
+    ASSERT_EQ(read.texts.size(), 1u);
+    const std::string drawn = c.drawn.empty() ? c.text : c.drawn;
+    if (c.cut) {
+        ASSERT_GE(read.texts[0].text.size(), 3u);
+        EXPECT_EQ(read.texts[0].text.substr(read.texts[0].text.size() - 3), "\u2026");
+        EXPECT_EQ(drawn.rfind(read.texts[0].text.substr(0, read.texts[0].text.size() - 3), 0), 0u);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].message, t("layout_field_cut", {{"field", "payee_name"}}));
+        EXPECT_THROW(compose_bill(r, false), Error);
+    } else {
+        EXPECT_EQ(read.texts[0].text, drawn);
+        EXPECT_TRUE(problems.empty());
+    }
+    EXPECT_NEAR(read.texts[0].size, c.size, 0.001);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitTest,
+    ::testing::Values(
+        FitCase{"fits", "#1,250,000.000#", R"({"max_width_mm": 30})", "", 9.0, false},
+        FitCase{"no_member", "#1,250,000.000#" + std::string(60, 'W'), "{}", "", 9.0, false},
+        FitCase{"shrinks_to_the_width", "#1,250,000.000#", R"({"max_width_mm": 18.4})", "",
+                18.4 * PT_PER_MM / MILLION_EM, false},
+        FitCase{"shrinks_to_the_floor_exactly", "#1,250,000.000#",
+                R"({"max_width_mm": )" + std::to_string(5.0 * MILLION_EM / PT_PER_MM + 1e-5) + "}", "", 5.0, false},
+        FitCase{"cut_below_the_floor", "#1,250,000.000#", R"({"max_width_mm": 10})", "", 5.0, true},
+        FitCase{"cut_at_a_smaller_size_given", std::string(200, 'A'), R"({"size": 4, "max_width_mm": 50})", "", 4.0,
+                true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Shaped text shrinks to its measured width too: its ink ends at the width.
+TEST_F(ComposerTest, ShapedTextShrinksToItsWidth)
+{
+    dir.write("form_layout.json", R"({"fields": {"payee_name": {"x_mm": 20, "y_mm": 40, "size": 20,
+        "max_width_mm": 15}}})");
+    DraftView r = full_record();
+    r.set("payee_name", std::string("\u0645\u0624\u0633\u0633\u0629 \u0623\u062D\u0645\u062F"));
+    TempFile pdf = compose_bill(r, false).pdf;
+    PdfContents read = testing::read_pdf(pdf.path());
+    ASSERT_EQ(read.texts.size(), 1u);
+    EXPECT_GT(read.texts[0].size, 5.0);
+    EXPECT_LT(read.texts[0].size, 20.0);
+    constexpr double dpi = 300.0;
+    RgbImage img = render_pdf_page(pdf.path(), dpi);
+    int left = img.width, right = -1;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (img.row(y)[3 * x] < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    const double mm_per_px = 25.4 / dpi;
+    EXPECT_GE(left * mm_per_px, 20.0 - 0.3);
+    EXPECT_LE((right + 1) * mm_per_px, 35.0 + 0.3);
+    EXPECT_GE((right + 1) * mm_per_px, 35.0 - 1.5);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ TEST_F(ComposerTest, SampleLayoutReproducesTheBuiltinPage)
             EXPECT_NEAR(from_file[i].y_pt, builtin[i].y_pt, 0.001);
             EXPECT_EQ(from_file[i].bold, builtin[i].bold);
             EXPECT_EQ(from_file[i].size, builtin[i].size);
+            EXPECT_NEAR(from_file[i].max_width_pt, builtin[i].max_width_pt, 0.001);
         }
     }
 }

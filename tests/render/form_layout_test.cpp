@@ -52,7 +52,21 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"x_not_number", R"({"fields": {"amount": {"x_mm": "abc"}}})", "bad"},
                       StatusCase{"y_null", R"({"fields": {"amount": {"y_mm": null}}})", "bad"},
                       StatusCase{"size_zero", R"({"fields": {"amount": {"size": 0}}})", "bad"},
-                      StatusCase{"size_huge", R"({"fields": {"amount": {"size": "601"}}})", "bad"}),
+                      StatusCase{"size_huge", R"({"fields": {"amount": {"size": "601"}}})", "bad"},
+                      // Numbers the page cannot hold: past them the PDF writer breaks the page.
+                      StatusCase{"x_beyond_float", R"({"fields": {"amount": {"x_mm": 1e39}}})", "bad"},
+                      StatusCase{"x_text_beyond_float", R"({"fields": {"amount": {"x_mm": "1e39"}}})", "bad"},
+                      StatusCase{"x_past_a_metre", R"({"fields": {"amount": {"x_mm": -1000.5}}})", "bad"},
+                      StatusCase{"y_past_a_metre", R"({"fields": {"amount": {"y_mm": 1001}}})", "bad"},
+                      StatusCase{"size_tiny", R"({"fields": {"amount": {"size": 1e-300}}})", "bad"},
+                      StatusCase{"size_below_one", R"({"fields": {"amount": {"size": 0.99}}})", "bad"},
+                      StatusCase{"limits_themselves", R"({"fields": {"amount": {"x_mm": -1000, "y_mm": 1000,
+                                  "size": 1, "max_width_mm": 1000}, "date": {"size": 600}}})", "ok"},
+                      StatusCase{"width_zero", R"({"fields": {"amount": {"max_width_mm": 0}}})", "bad"},
+                      StatusCase{"width_negative", R"({"fields": {"amount": {"max_width_mm": -5}}})", "bad"},
+                      StatusCase{"width_past_a_metre", R"({"fields": {"amount": {"max_width_mm": 1000.1}}})", "bad"},
+                      StatusCase{"width_not_number", R"({"fields": {"amount": {"max_width_mm": "wide"}}})", "bad"},
+                      StatusCase{"width_null", R"({"fields": {"amount": {"max_width_mm": null}}})", "bad"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LayoutReadTest, NothingThereIsMissingAndAFolderIsBad)
@@ -90,7 +104,7 @@ TEST(LayoutReadTest, EntriesKeepFileOrderDefaultsAndNumericTexts)
     dir.write("l.json", R"({"image": "scan.jpg", "fields": {
         "zeta": {},
         "amount": {"x_mm": "12.5", "y_mm": " 7 ", "size": 10.5, "bold": false},
-        "alpha": {"x_mm": -3, "y_mm": "1e1", "size": "+8"}}})");
+        "alpha": {"x_mm": -3, "y_mm": "1e1", "size": "+8", "max_width_mm": "20.5"}}})");
     FormLayout l = read_form_layout(dir.file("l.json"));
     EXPECT_TRUE(l.has_members);
     EXPECT_EQ(l.image, "scan.jpg");
@@ -109,6 +123,8 @@ TEST(LayoutReadTest, EntriesKeepFileOrderDefaultsAndNumericTexts)
     EXPECT_EQ(l.fields[2].x_mm, -3.0);
     EXPECT_EQ(l.fields[2].y_mm, 10.0);
     EXPECT_EQ(l.fields[2].size, 8.0);
+    EXPECT_EQ(l.fields[0].max_width_mm, std::nullopt);
+    EXPECT_EQ(l.fields[2].max_width_mm, 20.5);
 }
 
 TEST(LayoutReadTest, BoldIsATruthValue)

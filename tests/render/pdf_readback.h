@@ -21,6 +21,7 @@ struct DrawnText {
     double size = 0;  // points
     std::string font;
     std::vector<float> color;
+    std::vector<double> char_x_mm;  // where each character of `text` is drawn
 };
 
 struct PdfContents {
@@ -69,8 +70,11 @@ inline void probe_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_
                 d.font = fz_font_name(ctx, span->font);
                 first = false;
             }
-            if (span->items[i].ucs >= 0)
+            if (span->items[i].ucs >= 0) {
                 append_utf8(d.text, span->items[i].ucs);
+                fz_point p = fz_transform_point(fz_make_point(span->items[i].x, span->items[i].y), ctm);
+                d.char_x_mm.push_back(p.x * MM_PER_PT);
+            }
         }
     }
     int n = cs ? fz_colorspace_n(ctx, cs) : 0;

@@ -35,7 +35,7 @@ TEST_F(ComposerTest, PageRendersAtTheAskedResolution)
 TEST_F(ComposerTest, AlignedRowsHoldTheSamePixels)
 {
     testing::write_image(dir.file("form_scan.png"), testing::ImageKind::png, 40, 20, 255, 0, 0);
-    TempFile pdf = TempFile::adopt(compose_bill(full_record(), true, warning()));
+    TempFile pdf = compose_bill(full_record(), true).pdf;
     // 497 pixels make rows of 1491 bytes: aligned to 4 they are 1492 apart.
     const RgbImage packed = render_pdf_page(pdf.path(), 72);
     const RgbImage aligned = render_pdf_page(pdf.path(), 72, 4);

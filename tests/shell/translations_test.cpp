@@ -40,20 +40,18 @@ bool is_ascii(const std::string& s)
     return true;
 }
 
-// Keys this program adds to the 135 fixed texts.
-const std::set<std::string> ADDED_KEYS = {"format_admin_prompt"};
+// Keys added beyond the 135 fixed texts, for features of their own.
+const std::set<std::string> ADDED_KEYS = {"layout_field_missing_glyphs", "layout_field_cut", "print_bill_incomplete",
+                                         "format_admin_prompt"};
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)
 {
     ASSERT_EQ(TRANSLATIONS.size(), 2u);
     const auto& en = TRANSLATIONS.at("en");
     const auto& fr = TRANSLATIONS.at("fr");
-    std::size_t fixed = 0;
-    for (const auto& [key, text] : en)
-        fixed += ADDED_KEYS.count(key) == 0;
-    EXPECT_EQ(fixed, 135u);
-    for (const std::string& key : ADDED_KEYS)
+    for (const auto& key : ADDED_KEYS)
         EXPECT_TRUE(en.count(key)) << key;
+    EXPECT_EQ(en.size() - ADDED_KEYS.size(), 135u);
     EXPECT_EQ(keys_of(en), keys_of(fr));
     for (const auto& [key, text] : en) {
         ASSERT_TRUE(fr.count(key)) << key;

@@ -38,6 +38,9 @@ TEST_F(AmountFormatTest, ParseReadsBothLanguagesSeparators)
         {"en", "\xD9\xA1\xD9\xA2\xD9\xA3.\xD9\xA4", 123.4},             // Arabic-Indic digits
         {"en", "\xEF\xBC\x91\xEF\xBC\x90", 10},                         // full-width digits
         {"fr", "1 234,567", 1234.567},
+        {"fr", "1\xC2\xA0" "234,5", 1234.5},       // no-break space
+        {"fr", "1\xE2\x80\xAF" "234\xE2\x80\xAF" "567,5", 1234567.5},  // narrow no-break space
+        {"en", "1\xC2\xA0" "234.5", 1234.5},
         {"fr", "1.234,5", 1234.5},
         {"fr", "1.234", 1.234},
         {"fr", "1.234,0", 1234},
@@ -59,7 +62,7 @@ TEST_F(AmountFormatTest, ParseRefusesWhatIsNotAFiniteNumber)
     const std::pair<const char*, const char*> cases[] = {
         {"en", ""},        {"en", " "},       {"en", "abc"},         {"en", "1.2.3"},
         {"en", "inf"},     {"en", "nan"},     {"en", "-Infinity"},   {"en", "1e999"},
-        {"en", "1\t000"},  {"en", "1\xC2\xA0" "000"},                 {"en", "1__000"},
+        {"en", "1\t000"},  {"en", "1\xE2\x80\x83" "000"},            {"en", "1__000"},  // em space
         {"en", "_1"},      {"en", "12 dinars"}, {"en", "\xC2\xBD"},  // vulgar fraction one half
         {"en", "\xE2\x85\xA0"},                                        // roman numeral one
         {"fr", "1,2,3"},   {"fr", "1.2.3"},   {"en", "0x1A"},        {"en", "\xFF"},

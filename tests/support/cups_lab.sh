@@ -173,8 +173,15 @@ EOT
 
   # ippeveprinter as packaged aborts without an Avahi daemon: a private D-Bus
   # and an Avahi allowed on no interface, so that it never sends a packet.
-  local dbus_env=()
-  if avahi-daemon -c 2>/dev/null; then
+  # Avahi keeps its pid file and socket in /run/avahi-daemon, one per
+  # machine: in a mount namespace of its own ours leaves any other alone.
+  local dbus_env=() private_run=()
+  if unshare --mount --propagation private true 2>/dev/null; then
+    mkdir -p /run/avahi-daemon
+    private_run=(unshare --mount --propagation private sh -c \
+      'mount -t tmpfs -o mode=755 velmora-cups-lab /run/avahi-daemon && exec "$0" "$@"')
+  fi
+  if [ ${#private_run[@]} = 0 ] && avahi-daemon -c 2>/dev/null; then
     echo "cups_lab: using the avahi-daemon already running" >&2
   else
     cat > "$LAB/bus/bus.conf" <<EOT
@@ -208,7 +215,7 @@ EOT
     dbus_env=(env DBUS_SYSTEM_BUS_ADDRESS=$bus)
     lab_start dbus "$LAB/log/dbus.log" dbus-daemon --config-file="$LAB/bus/bus.conf" --nofork --nopidfile
     lab_wait 10 test -S "$LAB/bus/system_bus_socket" || return 1
-    lab_start avahi "$LAB/log/avahi.log" "${dbus_env[@]}" avahi-daemon -f "$LAB/bus/avahi-daemon.conf" \
+    lab_start avahi "$LAB/log/avahi.log" "${dbus_env[@]}" "${private_run[@]}" avahi-daemon -f "$LAB/bus/avahi-daemon.conf" \
       --no-drop-root --no-chroot --no-rlimits --no-proc-title
     lab_wait 10 sh -c "dbus-send --bus=$bus --reply-timeout=1000 --print-reply --dest=org.freedesktop.DBus / \
       org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Avahi | grep -q 'boolean true'" || return 1

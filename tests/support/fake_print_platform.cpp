@@ -17,8 +17,12 @@ constexpr std::byte PRIVATE_FILL{0xA5};
 
 FakeCaps printable_mm(double w_mm, double h_mm, int dpi_x, int dpi_y, int offset_x, int offset_y)
 {
-    return {static_cast<int>(std::lround(w_mm / 25.4 * dpi_x)), static_cast<int>(std::lround(h_mm / 25.4 * dpi_y)),
-            dpi_x, dpi_y, offset_x, offset_y};
+    return {static_cast<int>(std::lround(w_mm / 25.4 * dpi_x)),
+            static_cast<int>(std::lround(h_mm / 25.4 * dpi_y)),
+            dpi_x,
+            dpi_y,
+            offset_x,
+            offset_y};
 }
 
 FakePrintPlatform::FakePrintPlatform() { set_print_platform(this); }
@@ -87,8 +91,8 @@ bool FakePrintPlatform::open_printer(const std::string& name, PrinterAccess, Pri
 
 void FakePrintPlatform::close_printer(PrinterHandle) { ++closed; }
 
-bool FakePrintPlatform::enum_forms(PrinterHandle handle, std::byte* buffer, std::uint32_t size,
-                                   std::uint32_t& needed, std::uint32_t& returned)
+bool FakePrintPlatform::enum_forms(PrinterHandle handle, std::byte* buffer, std::uint32_t size, std::uint32_t& needed,
+                                   std::uint32_t& returned)
 {
     if (fails(FakeCall::enum_forms)) {
         needed = returned = 0;
@@ -179,13 +183,20 @@ int FakePrintPlatform::device_caps(DeviceHandle dc, int index)
 {
     const FakeCaps& c = dcs_.at(dc);
     switch (index) {
-    case HORZRES: return c.horzres;
-    case VERTRES: return c.vertres;
-    case LOGPIXELSX: return c.dpi_x;
-    case LOGPIXELSY: return c.dpi_y;
-    case PHYSICALOFFSETX: return c.offset_x;
-    case PHYSICALOFFSETY: return c.offset_y;
-    default: return 0;
+        case HORZRES:
+            return c.horzres;
+        case VERTRES:
+            return c.vertres;
+        case LOGPIXELSX:
+            return c.dpi_x;
+        case LOGPIXELSY:
+            return c.dpi_y;
+        case PHYSICALOFFSETX:
+            return c.offset_x;
+        case PHYSICALOFFSETY:
+            return c.offset_y;
+        default:
+            return 0;
     }
 }
 

@@ -20,8 +20,7 @@ struct FakeCaps {
     int offset_x = 0, offset_y = 0;
 };
 // A printable area of w x h mm at the given resolutions.
-FakeCaps printable_mm(double w_mm, double h_mm, int dpi_x = 600, int dpi_y = 600, int offset_x = 0,
-                      int offset_y = 0);
+FakeCaps printable_mm(double w_mm, double h_mm, int dpi_x = 600, int dpi_y = 600, int offset_x = 0, int offset_y = 0);
 
 struct FakePrinter {
     FakePrinter(std::string n = {}, std::vector<FormEntry> f = {}) : name(std::move(n)), forms(std::move(f)) {}
@@ -42,8 +41,16 @@ struct FakePrinter {
 };
 
 enum class FakeCall {
-    enum_printers, default_printer, open_printer, enum_forms, devmode_size, devmode_fetch,
-    create_dc, start_doc, stretch_dib, end_doc,
+    enum_printers,
+    default_printer,
+    open_printer,
+    enum_forms,
+    devmode_size,
+    devmode_fetch,
+    create_dc,
+    start_doc,
+    stretch_dib,
+    end_doc,
 };
 
 // A scriptable print platform; it installs itself for its lifetime.
@@ -75,8 +82,7 @@ public:
     };
     std::vector<Stretch> stretches;
 
-    bool enum_printers(std::byte* buffer, std::uint32_t size, std::uint32_t& needed,
-                       std::uint32_t& returned) override;
+    bool enum_printers(std::byte* buffer, std::uint32_t size, std::uint32_t& needed, std::uint32_t& returned) override;
     bool default_printer(char16_t* buffer, std::uint32_t& length) override;
     bool open_printer(const std::string& name, PrinterAccess access, PrinterHandle& handle) override;
     void close_printer(PrinterHandle handle) override;

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <string_view>
 #include <utility>
 
 namespace bank_draft {
@@ -118,6 +119,8 @@ DraftDialog::DraftDialog(QWidget* parent, Composer& composer, const QString& tit
         edit->setCursorPosition(0);
         add_form_row(grid, row++, form_label(qs(t(label_key)), this), edit, {});
         entries_[key] = edit;
+        if (std::string_view(key) == "amount")
+            _add_amount_words(grid, row++, edit);
     }
 
     status_box_ = new QComboBox(this);
@@ -147,6 +150,20 @@ DraftDialog::DraftDialog(QWidget* parent, Composer& composer, const QString& tit
     connect(preview, &QPushButton::clicked, this, [this] { run_command(this, [this] { _preview(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save_btn, &QPushButton::clicked, this, [this] { save(); });
+}
+
+// The amount in words under its entry, following every keystroke: a typed
+// "1.234,5" in English reads at once as one dinar and some millimes.
+void DraftDialog::_add_amount_words(QGridLayout* grid, int row, QLineEdit* amount)
+{
+    amount_words_ = new QLabel(this);
+    amount_words_->setObjectName("amount_words");
+    amount_words_->setWordWrap(true);
+    amount_words_->setTextFormat(Qt::PlainText);
+    grid->addWidget(amount_words_, row, 1, 1, 2);
+    auto show_words = [this](const QString& typed) { amount_words_->setText(qs(typed_amount_words(ss(typed)))); };
+    connect(amount, &QLineEdit::textChanged, this, show_words);
+    show_words(amount->text());
 }
 
 void DraftDialog::_fill_names(QComboBox* box, const NameList& list, const QString& shown)

@@ -10,6 +10,8 @@
 #include <string>
 
 class QComboBox;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
 
 namespace bank_draft {
@@ -47,6 +49,7 @@ public:
     QComboBox* drawer_box() const { return drawer_box_; }
     QComboBox* status_box() const { return status_box_; }
     QLineEdit* entry(const std::string& key) const;  // date, due_date, amount, invoice_date, ...
+    QLabel* amount_words() const { return amount_words_; }
 
 signals:
     // The draft was written.
@@ -58,6 +61,7 @@ private:
     static void _fill_names(QComboBox* box, const NameList& list, const QString& shown);
     static QString _shown(const QComboBox* box);
     void _show_status(const QString& status);
+    void _add_amount_words(QGridLayout* grid, int row, QLineEdit* amount);
     void _open_register(PartyManager* manager);
 
     Composer& composer_;
@@ -66,6 +70,7 @@ private:
     QComboBox* payee_box_ = nullptr;
     QComboBox* drawer_box_ = nullptr;
     QComboBox* status_box_ = nullptr;
+    QLabel* amount_words_ = nullptr;
     std::map<std::string, QLineEdit*> entries_;
 };
 

@@ -7,14 +7,14 @@ namespace bank_draft {
 
 Composer::Composer(QObject* parent) : QObject(parent) {}
 
-TempFile Composer::compose(const DraftView& record, bool show_bg)
+TempFile Composer::compose(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems)
 {
     auto warn = [this](const std::string& status) {
         if (auto text = warning_.after_composition(status))
             emit layout_warning(qs(*text));
     };
     try {
-        ComposedBill bill = compose_bill(record, show_bg);
+        ComposedBill bill = compose_bill(record, show_bg, problems);
         warn(bill.layout_status);
         return std::move(bill.pdf);
     } catch (const CompositionError& e) {

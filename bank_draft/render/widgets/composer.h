@@ -5,9 +5,12 @@
 
 #include <QObject>
 
+#include <vector>
+
 namespace bank_draft {
 
 struct DraftView;
+struct BillProblem;
 
 // Composes bills for the windows of one run and gives the run's once-only
 // layout warning. Shared by the preview pane, the preview window and the
@@ -18,8 +21,9 @@ public:
     explicit Composer(QObject* parent = nullptr);
 
     // The bill of `record` in a temporary PDF, removed with the returned
-    // object. Throws Error as compose_bill does.
-    TempFile compose(const DraftView& record, bool show_bg);
+    // object. Throws Error as compose_bill does, also when the bill cannot
+    // show every value unless `problems` is given to list them.
+    TempFile compose(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems = nullptr);
     // A layout was chosen: the warning is not given in this run any more.
     void layout_chosen() { warning_.silence(); }
     bool warning_given() const { return warning_.given(); }

@@ -2,6 +2,7 @@
 
 #include "composer.h"
 #include "preview_canvas.h"
+#include "render/bill_composer.h"
 #include "render/preview_geometry.h"
 #include "render/preview_render.h"
 #include "render/temp_file.h"
@@ -42,9 +43,11 @@ void DraftPreview::render(const DraftView& record, Composer& composer)
 {
     PixelSize size = preview_size(WINDOW_SCALE);
     try {
-        const TempFile pdf = composer.compose(record, true);
+        std::vector<BillProblem> problems;
+        const TempFile pdf = composer.compose(record, true, &problems);
         QImage image = to_qimage(render_preview_image(pdf.path(), WINDOW_DPI, size.width, size.height));
         canvas_->draw_image(image, QPoint(0, 0), PreviewCanvas::Anchor::top_left);
+        draw_bill_problems(*canvas_, problem_lines(problems), size.width / 2);
     } catch (const std::exception& e) {
         canvas_->draw_text(QString::fromUtf8(e.what()), QPoint(size.width / 2, size.height / 2), Qt::red,
                            QFont(QStringLiteral("Helvetica"), 12));

@@ -1,7 +1,9 @@
 #include "preview_canvas.h"
 
+#include "render/bill_composer.h"
 #include "render/preview_geometry.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QResizeEvent>
@@ -132,6 +134,24 @@ void PreviewCanvas::scrollContentsBy(int, int) { viewport()->update(); }
 QImage to_qimage(const RgbImage& rgb)
 {
     return QImage(rgb.pixels.data(), rgb.width, rgb.height, rgb.stride, QImage::Format_RGB888).copy();
+}
+
+QString problem_lines(const std::vector<BillProblem>& problems)
+{
+    QStringList lines;
+    for (const BillProblem& p : problems)
+        lines << QString::fromStdString(p.message);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void draw_bill_problems(PreviewCanvas& canvas, const QString& lines, int centre_x)
+{
+    if (lines.isEmpty())
+        return;
+    static const QFont font(QStringLiteral("Helvetica"), 12);
+    const int line_height = QFontMetrics(font).lineSpacing();
+    const int count = static_cast<int>(lines.count(QLatin1Char('\n'))) + 1;
+    canvas.draw_text(lines, QPoint(centre_x, 6 + count * line_height / 2), Qt::red, font);
 }
 
 }  // namespace bank_draft

@@ -68,6 +68,15 @@ private:
     std::optional<QRect> region_;
 };
 
+struct BillProblem;
+
+// The composition's problems, one message per line.
+QString problem_lines(const std::vector<BillProblem>& problems);
+
+// Those lines in red across the top of the bill whose top centre is at
+// `centre_x`.
+void draw_bill_problems(PreviewCanvas& canvas, const QString& lines, int centre_x);
+
 // Copies RGB pixels into a QImage.
 QImage to_qimage(const RgbImage& rgb);
 

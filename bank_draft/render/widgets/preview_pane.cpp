@@ -2,6 +2,7 @@
 
 #include "composer.h"
 #include "preview_canvas.h"
+#include "render/bill_composer.h"
 #include "render/preview_geometry.h"
 #include "render/preview_record.h"
 #include "render/preview_render.h"
@@ -68,8 +69,10 @@ void PreviewPane::show_draft(std::int64_t id)
     const PixelSize size = preview_size(PANE_SCALE);
     const QRect region(0, 0, size.width, size.height);
     try {
-        const TempFile pdf = composer_.compose(*record, true);
+        std::vector<BillProblem> problems;
+        const TempFile pdf = composer_.compose(*record, true, &problems);
         held_ = to_qimage(render_preview_image(pdf.path(), PANE_DPI, size.width, size.height));
+        held_problems_ = problem_lines(problems);
         canvas_->set_scroll_region(region);
         recentre(canvas_->visible_size().width());
     } catch (const std::exception& e) {
@@ -87,6 +90,7 @@ void PreviewPane::recentre(int canvas_width)
         return;
     canvas_->clear();
     canvas_->draw_image(held_, QPoint(canvas_width / 2, 0), PreviewCanvas::Anchor::top_centre);
+    draw_bill_problems(*canvas_, held_problems_, canvas_width / 2);
 }
 
 }  // namespace bank_draft

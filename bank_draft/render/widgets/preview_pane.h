@@ -38,7 +38,8 @@ private:
     Composer& composer_;
     PreviewCanvas* canvas_;
     std::optional<std::int64_t> draft_id_;
-    QImage held_;  // the last good render
+    QImage held_;             // the last good render
+    QString held_problems_;  // what it cannot show, in red over it
 };
 
 }  // namespace bank_draft

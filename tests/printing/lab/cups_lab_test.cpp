@@ -82,9 +82,7 @@ PwgPage read_pwg(const fs::path& file)
     // Lines: a repeat count, then runs of repeated or literal pixels.
     std::size_t at = h + 1796;
     std::vector<std::uint8_t> line(line_bytes);
-    const auto dark_at = [&](int x) {
-        return bits == 1 ? (line[x / 8] >> (7 - x % 8)) & 1 : line[x * unit] < 128;
-    };
+    const auto dark_at = [&](int x) { return bits == 1 ? (line[x / 8] >> (7 - x % 8)) & 1 : line[x * unit] < 128; };
     for (int y = 0; y < height && at < s.size();) {
         const int repeat = std::uint8_t(s[at++]) + 1;
         for (std::size_t filled = 0; filled < line_bytes && at < s.size();) {
@@ -145,8 +143,8 @@ TEST_F(CupsLab, BillArrivesAtTrueSizeWhereThePlacementPutsIt)
     PRINT_OFFSET_Y_MM = 7;
     const TempFile bill = test_bill();
     const auto before = received("A");
-    const PrintOutcome out = print_pdf_direct(bill.path(), "LabA", PaperSpec{BILL_FORM_NAME, 175000, 115000},
-                                              BILL_JOB_NAME);
+    const PrintOutcome out =
+        print_pdf_direct(bill.path(), "LabA", PaperSpec{BILL_FORM_NAME, 175000, 115000}, BILL_JOB_NAME);
     ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.code;
     // The sheet less the margins of 3 + 4 and 5 + 6 mm.
     EXPECT_NEAR(out.width_mm, 174.98 - 7, 0.05);

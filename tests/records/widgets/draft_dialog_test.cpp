@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QApplication>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,62 @@ TEST_F(DraftDialogTest, EditingKeepsAStatusOfTheOtherLanguageAndTheSerial)
     again->status_box()->setCurrentIndex(2);
     again->save();
     EXPECT_EQ(stored(1)["status"], t("status_paid"));
+}
+
+TEST_F(DraftDialogTest, AmountInWordsFollowsTheTypingInTheInterfaceLanguage)
+{
+    add_payee("Ali");
+    add_drawer("Sotumag");
+    struct Step {
+        const char* typed;
+        const char* en;
+        const char* fr;
+    };
+    const Step steps[] = {
+        {"1500", "One thousand five hundred dinars", "Mille cinq cents dinars"},
+        {"1.234,5", "One dinars and two hundred thirty-four millimes",
+         "Mille deux cent trente-quatre dinars et cinq cents millimes"},
+        {"-5", "Amount must be a valid number.", "Le montant doit etre un nombre valide."},
+        {"", "", ""},
+    };
+    for (const char* lang : {"en", "fr"}) {
+        LANG = lang;
+        auto d = open();
+        QLineEdit* amount = d->entry("amount");
+        EXPECT_EQ(d->amount_words()->text(), "");
+        for (const auto& s : steps) {
+            amount->clear();
+            QTest::keyClicks(amount, s.typed);
+            EXPECT_EQ(d->amount_words()->text(), QString::fromUtf8(LANG == "fr" ? s.fr : s.en))
+                << lang << " " << s.typed;
+        }
+    }
+}
+
+TEST_F(DraftDialogTest, StoredAmountsABillCannotCarryStayAsTheyAreUntilCorrected)
+{
+    std::int64_t p = add_payee("Ali"), dr = add_drawer("Sotumag");
+    {
+        Connection conn;
+        conn.execute(
+            "INSERT INTO drafts (serial, payee_id, drawer_id, date, due_date, amount, status) "
+            "VALUES ('BD-1', ?, ?, '01/01/2023', '01/03/2023', -5.25, 'Active')",
+            {p, dr});
+    }
+    LANG = "en";
+    auto d = open(1);
+    EXPECT_EQ(d->entry("amount")->text(), "-5.25");
+    EXPECT_EQ(d->amount_words()->text(), qs(t("validation_amount")));
+    d->save();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].text, qs(t("validation_amount")));
+    EXPECT_EQ(stored(1)["amount"], "-5.25");
+
+    // Corrected, it is stored as its figure shows it.
+    d->entry("amount")->setText("5.2496");
+    EXPECT_EQ(d->amount_words()->text(), "Five dinars and two hundred fifty millimes");
+    d->save();
+    EXPECT_EQ(stored(1)["amount"], "5.25");
 }
 
 TEST_F(DraftDialogTest, DuplicateNamesResolveToTheFirstInTheList)

@@ -89,6 +89,31 @@ TEST_F(PreviewWindowTest, FailureIsShownInRedAtTheCentre)
     EXPECT_TRUE(fake->shown.empty());
 }
 
+TEST_F(PreviewWindowTest, ValuesTheBillCannotShowAreNamedInRedOverIt)
+{
+    LANG = "fr";
+    dir.write("form_layout.json", R"({"image": "form_scan.png", "fields": {
+        "payee_name": {"x_mm": 20, "y_mm": 40, "max_width_mm": 10},
+        "drawer_name": {"x_mm": 20, "y_mm": 60}}})");
+    DraftView r = dialog_record(12.5);
+    r.set("payee_name", std::string("Societe Alpha Beta Gamma Delta Epsilon"));
+    r.set("drawer_name", std::string("Beta \u0378"));
+    open(r, [&](DraftPreview& w) {
+        ASSERT_EQ(w.canvas()->items().size(), 2u);
+        EXPECT_FALSE(w.canvas()->items()[0].image.isNull());
+        const auto& text = w.canvas()->items()[1];
+        EXPECT_EQ(text.text, qs(t("layout_field_cut", {{"field", "payee_name"}}) + "\n" +
+                                t("layout_field_missing_glyphs", {{"field", "drawer_name"}, {"chars", "U+0378"}})));
+        EXPECT_EQ(text.color, QColor(Qt::red));
+        EXPECT_EQ(text.at.x(), 868);
+        EXPECT_LT(text.at.y(), 60);
+        if (const char* out = std::getenv("VELMORA_SCREENSHOTS"))
+            w.grab().save(QString::fromUtf8(out) + "/window_problems.png");
+    });
+    EXPECT_EQ(temp_files(), 0);
+    LANG = "en";
+}
+
 TEST_F(PreviewWindowTest, FrenchScreenshot)
 {
     if (!std::getenv("VELMORA_SCREENSHOTS"))

@@ -109,7 +109,9 @@ TEST_F(PreviewAppTest, UnreadableChoicesAreBadWithTheirOwnPath)
     std::filesystem::create_directory(dir.file("folder.json"));
     dir.write("bom.json", "\xEF\xBB\xBF{}");
     dir.write("list.json", "[]");
-    for (const char* name : {"folder.json", "bom.json", "list.json", "absent.json"}) {
+    dir.write("far.json", R"({"fields": {"amount": {"x_mm": 1e39}}})");
+    dir.write("tiny.json", R"({"fields": {"amount": {"size": 1e-300}}})");
+    for (const char* name : {"folder.json", "bom.json", "list.json", "absent.json", "far.json", "tiny.json"}) {
         LAYOUT_STATUS = "ok";
         fake->file_answers = {qs(dir.file(name))};
         app->choose_layout();

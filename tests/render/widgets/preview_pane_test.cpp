@@ -3,6 +3,9 @@
 #include "records/widgets/draft_list.h"
 #include "render/widgets/preview_pane.h"
 #include "settings.h"
+#include "store/database.h"
+#include "widgets/qt_text.h"
+#include "translations.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -166,6 +169,35 @@ TEST_F(PaneTest, CompositionFailureShowsInRedAndKeepsTheHeldImage)
     EXPECT_TRUE(image_item());
     EXPECT_FALSE(text_item());
     EXPECT_NE(image_item()->image, held) << "the second draft, not the held first";
+}
+
+TEST_F(PaneTest, ValuesTheBillCannotShowStayNamedInRedAcrossResizes)
+{
+    {
+        Connection conn;
+        conn.execute("UPDATE drawers SET bank_name = 'Banque \u0378 du Sud'");
+    }
+    show_pane();
+    select(first_id);
+    const QString want = qs(t("layout_field_missing_glyphs", {{"field", "bank_name"}, {"chars", "U+0378"}}));
+    for (int width : {1200, 1500}) {
+        root->resize(width, 900);
+        QApplication::processEvents();
+        ASSERT_TRUE(image_item());
+        const auto* text = text_item();
+        ASSERT_TRUE(text) << width;
+        EXPECT_EQ(text->text, want);
+        EXPECT_EQ(text->color, QColor(Qt::red));
+        EXPECT_EQ(text->at.x(), image_item()->at.x());
+    }
+    // A draft the bill shows whole has no red text.
+    select(second_id);
+    {
+        Connection conn;
+        conn.execute("UPDATE drawers SET bank_name = 'Banque du Sud'");
+    }
+    ui().preview()->show_draft(second_id);
+    EXPECT_FALSE(text_item());
 }
 
 TEST_F(PaneTest, WheelScrollsByTenthsOfTheView)
