@@ -2,6 +2,7 @@
 
 #include "number_text.h"
 #include "settings.h"
+#include "status_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -151,6 +152,11 @@ constexpr Entry ENTRIES[] = {
     {"menu_export", "Export All to CSV", "Tout Exporter en CSV"},
     {"menu_exit", "Exit", "Quitter"},
     {"menu_about", "About", "A propos"},
+    {"tip_preview", "Show or hide the preview of the selected draft", "Afficher ou masquer l'apercu de la traite selectionnee"},
+    {"tip_refresh", "Read the list and the totals again", "Relire la liste et les totaux"},
+    {"tip_load_layout", "Choose the form layout file", "Choisir le fichier de mise en page du formulaire"},
+    {"about_licence", "Licence: AGPL-3.0-or-later", "Licence : AGPL-3.0-or-later"},
+    {"about_source", "Source: {url}", "Source : {url}"},
 
     {"paper_label", "Paper size:", "Format papier :"},
     {"paper_default", "Printer default", "Defaut imprimante"},
@@ -190,6 +196,9 @@ constexpr Entry ENTRIES[] = {
      "personnalises."},
 
     {"search_label", "  Search:", "  Recherche :"},
+    {"search_placeholder", "Payee, drawer, bank, serial, invoice...", "Beneficiaire, tireur, banque, numero, facture..."},
+    {"search_tip", "Filter the list (Ctrl+F); Escape clears it", "Filtrer la liste (Ctrl+F) ; Echap l'efface"},
+    {"status_search_total", "Showing {n} of {m} drafts", "{n} traites affichees sur {m}"},
 
     {"status_ready", "Ready", "Pret"},
     {"status_total", "Total drafts: {n}", "Total des traites : {n}"},
@@ -324,6 +333,15 @@ std::string t(std::string_view key, const std::vector<TNamed>& values)
     if (values.empty())
         return std::string(catalogue_text(key));
     return fill_placeholders(catalogue_text(key), values.data(), values.data() + values.size());
+}
+
+std::string_view status_in_language(std::string_view stored)
+{
+    for (const char* key : STATUS_KEYS)
+        for (const auto& [lang, texts] : TRANSLATIONS)
+            if (texts.at(key) == stored)
+                return catalogue_text(key);
+    return stored;
 }
 
 }  // namespace bank_draft

@@ -11,6 +11,7 @@
 #include "translations.h"
 #include "ui_text.h"
 #include "widgets/command_guard.h"
+#include "widgets/qt_language.h"
 #include "widgets/qt_text.h"
 
 #include <QLabel>
@@ -27,6 +28,7 @@ constexpr int kMinHeight = 500;
 BankDraftApp::BankDraftApp(MainWindow* window) : window_(window), ctx_(std::make_unique<QObject>())
 {
     load_config();
+    use_qt_language(LANG);
     _set_title();
     window_->setMinimumSize(kMinWidth, kMinHeight);
     init_db();
@@ -58,9 +60,10 @@ void BankDraftApp::change_language(const QString& lang)
 {
     LANG = ss(lang);
     save_config(LANG);
+    use_qt_language(LANG);
     _set_title();
     rebuild_ui();
-    load_drafts();
+    _reload_drafts(get_selected_id());
     load_monthly_totals();
     load_payee_monthly_totals();
     load_status_totals();
@@ -101,7 +104,7 @@ void BankDraftApp::_on_tab_changed(int index)
 
 void BankDraftApp::_refresh_all()
 {
-    load_drafts();
+    _reload_drafts(get_selected_id());
     load_monthly_totals();
     load_payee_monthly_totals();
     load_status_totals();

@@ -21,6 +21,7 @@ namespace bank_draft {
 
 class ChartsTab;
 class Composer;
+class DraftDialog;
 class DraftsTab;
 class MainWindow;
 class PreviewPane;
@@ -70,6 +71,11 @@ private:
     void _show_layout_status();
     void _on_tab_changed(int index);
     void _refresh_all();
+    // After the data or the language changed: the list reloaded with `keep`
+    // selected and focused while it still shows it, the preview drawn afresh.
+    void _reload_drafts(std::optional<std::int64_t> keep);
+    // Waits until the dialog is closed; a save reloads with its draft selected.
+    void _run_draft_dialog(DraftDialog& dialog);
     void _open_help();
     void _show_about();
     void _apply_geometry();

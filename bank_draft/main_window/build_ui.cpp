@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -159,16 +160,7 @@ void BankDraftApp::_install_shortcuts()
                     run = [this] { delete_draft(); };
                     break;
             }
-            // The key's own handling may reload the list and drop the selection
-            // (Delete in the search field removes a character): the command
-            // acts on the draft that was selected when the key was pressed,
-            // as long as the list still shows it.
-            const std::optional<std::int64_t> selected = get_selected_id();
-            return [this, selected, run] {
-                if (selected && !get_selected_id())
-                    drafts_->select_id(*selected);
-                _run(run);
-            };
+            return [this, run] { _run(run); };
         },
         ctx_.get());
 }
@@ -233,8 +225,16 @@ void BankDraftApp::_build_toolbar(QVBoxLayout* outer)
     search_ = new QLineEdit(bar);
     search_->setObjectName(QStringLiteral("search"));
     set_char_width(search_, kSearchChars);
+    search_->setClearButtonEnabled(true);
     l.add(search_, 2, 2);
     QObject::connect(search_, &QLineEdit::textChanged, ctx, [this] { _run([this] { load_drafts(); }); });
+    auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), search_, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(clear, &QShortcut::activated, search_, &QLineEdit::clear);
+    auto* find = new QShortcut(QKeySequence::Find, window_);
+    QObject::connect(find, &QShortcut::activated, search_, [this] {
+        search_->setFocus(Qt::ShortcutFocusReason);
+        search_->selectAll();
+    });
 
     l.stretch();
     l.spacing(5);
@@ -256,11 +256,40 @@ void BankDraftApp::_build_toolbar(QVBoxLayout* outer)
     _relabel_toolbar();
 }
 
+namespace {
+
+// What the toolbar buttons do, as their tooltips say it: the menu entry's
+// text and its key where there is one.
+QString button_tip(const QString& button)
+{
+    struct Tip {
+        const char* button;
+        const char* key;
+        const char* accelerator;
+    };
+    static constexpr Tip tips[] = {
+        {"btn_new", "menu_new", "Ctrl+N"},           {"btn_edit", "menu_edit", "Ctrl+E"},
+        {"btn_delete", "menu_delete", "Del"},        {"btn_print", "menu_print", "Ctrl+P"},
+        {"btn_preview", "tip_preview", nullptr},     {"btn_refresh", "tip_refresh", nullptr},
+        {"btn_load_layout", "tip_load_layout", nullptr},
+    };
+    for (const Tip& tip : tips)
+        if (button == QLatin1String(tip.button))
+            return qs(t(tip.key)) + (tip.accelerator ? QStringLiteral(" (%1)").arg(QLatin1String(tip.accelerator)) : QString());
+    return {};
+}
+
+}  // namespace
+
 void BankDraftApp::_relabel_toolbar()
 {
-    for (QPushButton* b : buttons_)
+    for (QPushButton* b : buttons_) {
         b->setText(mnemonic_free(qs(t(ss(b->objectName())))));
+        b->setToolTip(button_tip(b->objectName()));
+    }
     search_label_->setText(qs(t("search_label")));
+    search_->setPlaceholderText(qs(t("search_placeholder")));
+    search_->setToolTip(qs(t("search_tip")));
 }
 
 }  // namespace bank_draft

@@ -7,6 +7,7 @@
 #include "records/widgets/draft_dialog.h"
 #include "records/widgets/drafts_tab.h"
 #include "records/widgets/party_manager.h"
+#include "render/widgets/preview_pane.h"
 #include "translations.h"
 #include "widgets/command_guard.h"
 #include "widgets/dialogs.h"
@@ -19,8 +20,12 @@ namespace bank_draft {
 
 void BankDraftApp::load_drafts()
 {
-    const std::int64_t n = drafts_->load(search_ ? ss(search_->text()) : std::string());
-    _set_status(qs(t("status_total", {{"n", n}})));
+    const std::string search = search_ ? ss(search_->text().trimmed()) : std::string();
+    const std::int64_t n = drafts_->load(search);
+    if (search.empty())
+        _set_status(qs(t("status_total", {{"n", n}})));
+    else
+        _set_status(qs(t("status_search_total", {{"n", n}, {"m", count_drafts()}})));
 }
 
 std::optional<std::int64_t> BankDraftApp::get_selected_id() const
@@ -28,24 +33,30 @@ std::optional<std::int64_t> BankDraftApp::get_selected_id() const
     return drafts_ ? drafts_->selected_id() : std::nullopt;
 }
 
-namespace {
-
-// The opener waits until the dialog is closed; every save reloads the list,
-// and so does closing a register opened from the dialog.
-void run_draft_dialog(BankDraftApp& app, DraftDialog& dialog, QObject* ctx)
+void BankDraftApp::_reload_drafts(std::optional<std::int64_t> keep)
 {
-    auto reload = [&app, &dialog] { run_command(&dialog, [&app] { app.load_drafts(); }); };
-    QObject::connect(&dialog, &DraftDialog::saved, ctx, reload);
-    QObject::connect(&dialog, &DraftDialog::register_closed, ctx, reload);
-    dialog.exec();
+    load_drafts();
+    // Selecting the draft draws it in a shown preview; otherwise the preview
+    // draws again what it showed, or nothing once that is deleted.
+    if (keep && drafts_->select_id(*keep))
+        drafts_->setFocus();
+    else
+        preview_->refresh();
 }
 
-}  // namespace
+void BankDraftApp::_run_draft_dialog(DraftDialog& dialog)
+{
+    QObject::connect(&dialog, &DraftDialog::saved, ctx_.get(),
+                     [this, &dialog] { run_command(&dialog, [this, &dialog] { _reload_drafts(dialog.draft_id()); }); });
+    QObject::connect(&dialog, &DraftDialog::register_closed, ctx_.get(),
+                     [this, &dialog] { run_command(&dialog, [this] { _reload_drafts(get_selected_id()); }); });
+    dialog.exec();
+}
 
 void BankDraftApp::new_draft()
 {
     DraftDialog dialog(window_, *composer_, qs(t("dlg_new_title")), std::nullopt);
-    run_draft_dialog(*this, dialog, ctx_.get());
+    _run_draft_dialog(dialog);
 }
 
 void BankDraftApp::edit_draft()
@@ -56,7 +67,7 @@ void BankDraftApp::edit_draft()
         return;
     }
     DraftDialog dialog(window_, *composer_, qs(t("dlg_edit_title")), id);
-    run_draft_dialog(*this, dialog, ctx_.get());
+    _run_draft_dialog(dialog);
 }
 
 void BankDraftApp::delete_draft()
@@ -68,8 +79,9 @@ void BankDraftApp::delete_draft()
     }
     if (!dialogs().ask_yes_no(window_, qs(t("confirm_title")), qs(t("confirm_delete"))))
         return;
+    const std::optional<std::int64_t> next = drafts_->neighbour_id(*id);
     remove_draft(*id);
-    load_drafts();
+    _reload_drafts(next);
 }
 
 namespace {

@@ -13,15 +13,16 @@
 #include <QMenuBar>
 
 #include <filesystem>
+#include <map>
 
 namespace bank_draft {
 namespace {
 
 // The accelerator label after a tab is only shown: the keys are bound by the
 // shortcut filter, after the focused widget's own handling.
-QString entry_text(const char* key, const char* accelerator)
+QString entry_text(const char* key, const char* accelerator, QString& taken)
 {
-    QString text = mnemonic_free(qs(t(key)));
+    QString text = with_mnemonic(qs(t(key)), taken);
     if (accelerator)
         text += QLatin1Char('\t') + QLatin1String(accelerator);
     return text;
@@ -47,13 +48,15 @@ void BankDraftApp::build_menubar()
 {
     auto* bar = new QMenuBar(window_);
     QObject* ctx = ctx_.get();
+    QString bar_taken;
+    std::map<QMenu*, QString> taken;  // mnemonic letters by menu
     auto menu = [&](const char* key) {
-        QMenu* m = bar->addMenu(mnemonic_free(qs(t(key))));
+        QMenu* m = bar->addMenu(with_mnemonic(qs(t(key)), bar_taken));
         m->setObjectName(QString::fromLatin1(key));
         return m;
     };
     auto entry = [&](QMenu* m, const char* key, const char* accelerator, void (BankDraftApp::*command)()) {
-        QAction* action = m->addAction(entry_text(key, accelerator));
+        QAction* action = m->addAction(entry_text(key, accelerator, taken[m]));
         action->setObjectName(QString::fromLatin1(key));
         QObject::connect(action, &QAction::triggered, ctx,
                          [this, command] { _run([this, command] { (this->*command)(); }); });
@@ -96,8 +99,11 @@ void BankDraftApp::_open_help()
 
 void BankDraftApp::_show_about()
 {
-    dialogs().information(window_, qs(t("about_title")),
-                          qs(t("about_msg") + "\n" + t("about_build", {{"n", std::int64_t{BUILD_NO}}})));
+    std::string text = t("about_msg") + "\n" + t("about_build", {{"n", std::int64_t{BUILD_NO}}}) + "\n\n" +
+                       t("about_licence");
+    if (const std::string url = VELMORA_SOURCE_URL; !url.empty())
+        text += "\n" + t("about_source", {{"url", url}});
+    dialogs().information(window_, qs(t("about_title")), qs(text));
 }
 
 }  // namespace bank_draft

@@ -1,7 +1,12 @@
 #include "shortcuts.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -45,6 +50,15 @@ bool is_ancestor_or_self(const QObject* ancestor, const QObject* obj)
     return false;
 }
 
+// Delete there edits the text and nothing else.
+bool takes_text(const QWidget* widget)
+{
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->isEditable();
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
 }  // namespace
 
 bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event)
@@ -67,7 +81,7 @@ bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event)
     if (!widget || widget->window() != window_)
         return false;
     const std::optional<ShortcutCommand> command = shortcut_command(*static_cast<QKeyEvent*>(event));
-    if (!command)
+    if (!command || (*command == ShortcutCommand::Delete && takes_text(widget)))
         return false;
     std::function<void()> after = on_press_(*command);
     if (after)

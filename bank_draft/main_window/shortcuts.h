@@ -20,7 +20,7 @@ std::optional<ShortcutCommand> shortcut_command(const QKeyEvent& event);
 // focused widget sees the key, and a line edit swallows Delete; this filter
 // watches every key press of the application instead, lets the widget handle
 // it, and then runs the command. Keys pressed in any other window (dialogs,
-// registers, previews) are left alone.
+// registers, previews) are left alone, and so is Delete in a text entry.
 class ShortcutFilter : public QObject {
 public:
     // `on_press` runs while the key is still on its way to the widget, the

@@ -192,6 +192,12 @@ int remove_draft(std::int64_t id)
     return conn.execute("DELETE FROM drafts WHERE id = ?", {id});
 }
 
+std::int64_t count_drafts()
+{
+    Connection conn;
+    return static_cast<std::int64_t>(value_number(conn.query("SELECT count(*) FROM drafts")[0][0]));
+}
+
 DraftView draft_preview_record(std::optional<std::int64_t> payee_id, std::optional<std::int64_t> drawer_id,
                                const DraftForm& form)
 {

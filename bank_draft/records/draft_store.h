@@ -79,6 +79,8 @@ std::int64_t insert_draft(const CheckedDraft& draft);
 int update_draft(std::int64_t id, const CheckedDraft& draft);
 // Deletes a draft; returns the number of rows removed, 0 when it was gone.
 int remove_draft(std::int64_t id);
+// How many drafts the register holds.
+std::int64_t count_drafts();
 
 // The 16-field record of the dialog's preview, built from the form without
 // checks; missing payee or drawer give empty texts, an amount that

@@ -2,6 +2,7 @@
 
 #include "group_sums.h"
 #include "store/row_scan.h"
+#include "status_text.h"
 
 #include <algorithm>
 
@@ -52,12 +53,22 @@ std::vector<LabelledSum> query_payee_chart(Connection& conn)
     return out;
 }
 
+namespace {
+
+// The two texts of one status make one group.
+GroupSums::Field language_status(GroupSums::Field stored)
+{
+    return stored ? GroupSums::Field(status_in_language(*stored)) : std::nullopt;
+}
+
+}  // namespace
+
 std::vector<MonthStatusSum> query_monthly_status_chart(Connection& conn)
 {
     GroupSums sums;
     RowScan scan(conn, "SELECT substr(due_date, 4, 2), status, amount FROM drafts WHERE length(due_date) = 10");
     while (scan.next())
-        sums.add({scan.text(0), scan.opt_text(1)}, scan.number(2));
+        sums.add({scan.text(0), language_status(scan.opt_text(1))}, scan.number(2));
     auto groups = std::move(sums).sorted();
     std::vector<MonthStatusSum> out;
     for (auto& g : groups)
@@ -70,7 +81,7 @@ std::vector<StatusShare> query_status_pie(Connection& conn)
     GroupSums sums;
     RowScan scan(conn, "SELECT status, amount FROM drafts");
     while (scan.next())
-        sums.add({scan.opt_text(0)}, scan.number(1));
+        sums.add({language_status(scan.opt_text(0))}, scan.number(1));
     // As the database groups them: a missing status first, then by text.
     auto groups = std::move(sums).sorted();
     std::vector<StatusShare> out;

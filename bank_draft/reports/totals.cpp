@@ -4,6 +4,7 @@
 #include "month_names.h"
 #include "store/row_scan.h"
 #include "store/amount_format.h"
+#include "status_text.h"
 
 #include <cmath>
 
@@ -51,7 +52,9 @@ std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind)
                  "FROM drafts WHERE length(due_date) = 10");
     while (scan.next()) {
         const GroupSums::Field payee = by_payee ? names->of(scan.integer(2)) : std::nullopt;
-        const GroupSums::Field status = by_status ? scan.opt_text(3) : std::nullopt;
+        GroupSums::Field status = by_status ? scan.opt_text(3) : std::nullopt;
+        if (status)
+            status = status_in_language(*status);
         sums.add({scan.text(0), scan.text(1), payee, status}, scan.number(4));
     }
     // Newest month first; then payee and status in byte order, a missing one first.

@@ -24,7 +24,9 @@ public:
     }
     bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override
     {
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        // No by default: Return alone never confirms.
+        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+               QMessageBox::Yes;
     }
     QString open_file_name(QWidget* parent, const QString& title, const QString& dir,
                            const QStringList& filters) override

@@ -8,13 +8,16 @@
 
 namespace bank_draft {
 
+QRect available_area(const QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+}
+
 void place_centred(QWidget* window, int width, int height)
 {
     window->resize(width, height);
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect r = screen->geometry();
+    const QRect r = available_area(window);
     window->move(r.x() + centred_origin(r.width(), width), r.y() + centred_origin(r.height(), height));
 }
 

@@ -17,7 +17,8 @@ TEST_F(ChartDataTest, EachChartGroupsWhatItShows)
     auto beta = add_payee("Beta");
     auto gone = add_payee("Gone");
     add_draft(txt("10/03/2024"), num(100), id(acme), txt("Paid"));
-    add_draft(txt("10/03/2025"), num(50), id(beta), txt("Active"));
+    add_draft(txt("10/03/2025"), num(40), id(beta), txt("Active"));
+    add_draft(txt("10/03/2025"), num(10), id(beta), txt("En cours"));  // the same status in French
     add_draft(txt("10/04/2023"), {}, id(beta), txt("Active"));  // no amount: counts as 0
     add_draft(txt("1/4/2024"), num(1000), id(acme), {});        // short: only payee and pie
     add_draft(txt("10/12/2024"), num(5), id(gone), txt("Paid"));
@@ -34,7 +35,7 @@ TEST_F(ChartDataTest, EachChartGroupsWhatItShows)
                   {"03", "Active", 50}, {"03", "Paid", 100}, {"04", "Active", 0}, {"12", "Paid", 5}}));
     // A missing status first, then by text.
     EXPECT_EQ(query_status_pie(conn),
-              (std::vector<StatusShare>{{std::nullopt, 1, 1000}, {"Active", 2, 50}, {"Paid", 2, 105}}));
+              (std::vector<StatusShare>{{std::nullopt, 1, 1000}, {"Active", 3, 50}, {"Paid", 2, 105}}));
 }
 
 TEST_F(ChartDataTest, ShortDueDatesLeaveOnlyThePayeeAndPieCharts)

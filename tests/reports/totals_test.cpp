@@ -65,21 +65,36 @@ TEST_F(TotalsTest, PayeeRowsPutAMissingPayeeFirstAndMergeEqualNames)
                                                 }));
 }
 
-TEST_F(TotalsTest, StatusRowsKeepEachStoredLabelApart)
+TEST_F(TotalsTest, StatusRowsJoinBothLanguagesOfAStatusInTheCurrentOne)
 {
     auto p = add_payee("Acme");
     add_draft(txt("10/06/2024"), num(1), id(p), txt("Active"));
     add_draft(txt("11/06/2024"), num(2), id(p), txt("En cours"));
-    add_draft(txt("12/06/2024"), num(3), id(p), txt("Active"));
+    add_draft(txt("12/06/2024"), num(3), id(p), txt("Waiting"));  // no status of ours: its own row
     add_draft(txt("13/06/2024"), num(8), id(p), {});
     add_draft(txt("14/05/2024"), num(9), id(p), txt("Paid"));
+    add_draft(txt("15/05/2024"), num(10), id(p), txt("Pay\u00e9e"));
 
-    EXPECT_EQ(table(TotalsKind::status_monthly), (Cells{
-                                                     {"2024", "June", "Acme", "", "8.000"},
-                                                     {"2024", "June", "Acme", "Active", "4.000"},
-                                                     {"2024", "June", "Acme", "En cours", "2.000"},
-                                                     {"2024", "May", "Acme", "Paid", "9.000"},
-                                                 }));
+    struct Case {
+        const char* lang;
+        Cells expected;
+    };
+    const Case cases[] = {
+        {"en",
+         {{"2024", "June", "Acme", "", "8.000"},
+          {"2024", "June", "Acme", "Active", "3.000"},
+          {"2024", "June", "Acme", "Waiting", "3.000"},
+          {"2024", "May", "Acme", "Paid", "19.000"}}},
+        {"fr",
+         {{"2024", "Juin", "Acme", "", "8,000"},
+          {"2024", "Juin", "Acme", "En cours", "3,000"},
+          {"2024", "Juin", "Acme", "Waiting", "3,000"},
+          {"2024", "Mai", "Acme", "Pay\u00e9e", "19,000"}}},
+    };
+    for (const Case& c : cases) {
+        LANG = c.lang;
+        EXPECT_EQ(table(TotalsKind::status_monthly), c.expected) << c.lang;
+    }
 }
 
 TEST_F(TotalsTest, FrenchFillUsesFrenchMonthsAndNumbers)

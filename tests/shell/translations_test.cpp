@@ -42,7 +42,9 @@ bool is_ascii(const std::string& s)
 
 // Keys added beyond the 135 fixed texts, for features of their own.
 const std::set<std::string> ADDED_KEYS = {"layout_field_missing_glyphs", "layout_field_cut", "print_bill_incomplete",
-                                         "format_admin_prompt"};
+                                          "search_placeholder", "search_tip", "status_search_total", "tip_preview",
+                                          "tip_refresh", "tip_load_layout", "about_licence", "about_source",
+                                          "format_admin_prompt"};
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)
 {

@@ -2,6 +2,7 @@
 
 #include "party_manager.h"
 #include "render/widgets/draft_preview.h"
+#include "status_text.h"
 #include "translations.h"
 #include "widgets/command_guard.h"
 #include "widgets/dialogs.h"
@@ -34,7 +35,6 @@ const std::pair<const char*, const char*> ENTRY_ROWS[] = {
     {"observation", "field_observation"},
 };
 
-const char* const STATUS_KEYS[] = {"status_active", "status_cancelled", "status_paid", "status_expired"};
 
 std::string* form_field(DraftForm& f, const std::string& key)
 {
@@ -59,7 +59,7 @@ void names_width(QComboBox* box)
 QPushButton* plain_button(const QString& text, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);  // Return in an entry must not press a button
+    b->setAutoDefault(false);  // Return presses Save, whichever button has the focus
     return b;
 }
 
@@ -142,6 +142,7 @@ DraftDialog::DraftDialog(QWidget* parent, Composer& composer, const QString& tit
     auto* preview = plain_button(qs(t("btn_preview")), this);
     auto* cancel = plain_button(qs(t("btn_cancel")), this);
     auto* save_btn = plain_button(qs(t("btn_save")), this);
+    save_btn->setDefault(true);
     buttons->addWidget(preview);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
@@ -247,7 +248,7 @@ void DraftDialog::save()
         if (draft_id_)
             update_draft(*draft_id_, draft);
         else
-            insert_draft(draft);
+            draft_id_ = insert_draft(draft);
         written = true;
     });
     if (!written)

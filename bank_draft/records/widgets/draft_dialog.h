@@ -50,6 +50,8 @@ public:
     QComboBox* status_box() const { return status_box_; }
     QLineEdit* entry(const std::string& key) const;  // date, due_date, amount, invoice_date, ...
     QLabel* amount_words() const { return amount_words_; }
+    // The draft edited, or the one a save of a new draft created.
+    std::optional<std::int64_t> draft_id() const { return draft_id_; }
 
 signals:
     // The draft was written.

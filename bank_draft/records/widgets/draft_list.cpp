@@ -39,9 +39,11 @@ std::optional<std::int64_t> DraftList::selected_id() const
     return model_->id_at(rows.front().row());
 }
 
+std::optional<int> DraftList::row_of(std::int64_t id) const { return model_->row_of(id); }
+
 bool DraftList::select_id(std::int64_t id)
 {
-    const std::optional<int> row = model_->row_of(id);
+    const std::optional<int> row = row_of(id);
     if (!row)
         return false;
     selectRow(*row);

@@ -21,6 +21,7 @@ public:
     void set_rows(DraftListRows rows);
     int row_count() const;
     std::int64_t id_at(int row) const;
+    std::optional<int> row_of(std::int64_t id) const;
     // The id of the selected row, if any.
     std::optional<std::int64_t> selected_id() const;
     // Selects the row of `id`; false when the list does not show it.

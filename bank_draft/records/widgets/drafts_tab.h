@@ -25,6 +25,9 @@ public:
     std::optional<std::int64_t> selected_id() const;
     // Selects the row of `id`; false when the list does not show it.
     bool select_id(std::int64_t id);
+    // The draft listed after `id`, or before it when it is the last: the one
+    // to select once `id` is gone.
+    std::optional<std::int64_t> neighbour_id(std::int64_t id) const;
     // Headings in the current language.
     void relabel();
 

@@ -69,6 +69,7 @@ PartyDialog::PartyDialog(QWidget* parent, const PartyKind& kind, const QString& 
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
+    save_btn->setDefault(true);  // Return saves
     outer->addLayout(buttons);
     connect(save_btn, &QPushButton::clicked, this, [this] { save(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

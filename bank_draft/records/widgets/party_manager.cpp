@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -82,6 +83,28 @@ PartyManager::PartyManager(QWidget* parent, const PartyKind& kind) : QWidget(par
     outer->addWidget(status_);
 
     load();
+}
+
+void PartyManager::keyPressEvent(QKeyEvent* event)
+{
+    // The main window's keys, left over by the table and the buttons.
+    void (PartyManager::*command)() = nullptr;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier && event->key() == Qt::Key_N)
+        command = &PartyManager::new_row;
+    else if (mods == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+        command = &PartyManager::edit_row;
+    else if (mods == Qt::NoModifier && event->key() == Qt::Key_Delete)
+        command = &PartyManager::delete_row;
+    else if (mods == Qt::NoModifier && event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (!command) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    run_command(this, [&] { (this->*command)(); });
 }
 
 void PartyManager::load()

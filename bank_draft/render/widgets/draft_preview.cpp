@@ -10,6 +10,8 @@
 #include "widgets/qt_text.h"
 #include "widgets/window_placement.h"
 
+#include <QVBoxLayout>
+
 #include <exception>
 
 namespace bank_draft {
@@ -25,17 +27,29 @@ DraftPreview::DraftPreview(QWidget* parent, const DraftView& record, Composer& c
     setWindowTitle(qs(t("preview_title")));
     setModal(true);
     PixelSize size = preview_size(WINDOW_SCALE);
-    const int win_w = size.width + 2 * PADDING;
-    const int win_h = size.height + 2 * PADDING;
-    place_centred(this, win_w, win_h);
-    setFixedSize(win_w, win_h);
+    const QSize want(size.width + 2 * PADDING, size.height + 2 * PADDING);
 
     canvas_ = new PreviewCanvas(QSize(size.width, size.height), this);
     canvas_->setObjectName(QStringLiteral("preview_canvas"));
-    canvas_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    canvas_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The border sits just outside the drawing area, which starts at the padding.
-    canvas_->setGeometry(PADDING - 1, PADDING - 1, size.width + 2, size.height + 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(PADDING - 1, PADDING - 1, PADDING - 1, PADDING - 1);
+    layout->addWidget(canvas_);
+
+    // Its own size where the screen allows; on a smaller screen it fits the
+    // free area, title bar included, and the bill scrolls.
+    const QSize fitted = want.boundedTo(available_area(this).size() - kWindowFrame);
+    if (fitted == want) {
+        canvas_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        canvas_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFixedSize(want);
+    } else {
+        canvas_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        canvas_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setMaximumSize(want);
+    }
+    place_centred(this, fitted.width(), fitted.height());
+    canvas_->set_scroll_region(QRect(0, 0, size.width, size.height));
     render(record, composer);
 }
 

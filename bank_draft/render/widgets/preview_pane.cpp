@@ -64,8 +64,10 @@ void PreviewPane::show_draft(std::int64_t id)
 {
     canvas_->clear();
     const std::optional<DraftView> record = read_pane_record(id);
-    if (!record)
+    if (!record) {
+        held_ = QImage();  // a resize must not bring a deleted draft back
         return;
+    }
     const PixelSize size = preview_size(PANE_SCALE);
     const QRect region(0, 0, size.width, size.height);
     try {
@@ -82,6 +84,12 @@ void PreviewPane::show_draft(std::int64_t id)
         canvas_->draw_text(QString::fromUtf8(e.what()), QPoint(size.width / 2, size.height / 2), Qt::red, font);
         canvas_->set_scroll_region(region);
     }
+}
+
+void PreviewPane::refresh()
+{
+    if (!isHidden() && draft_id_)
+        show_draft(*draft_id_);
 }
 
 void PreviewPane::recentre(int canvas_width)

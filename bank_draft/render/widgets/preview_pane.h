@@ -28,6 +28,9 @@ public:
     // Renders the draft `id`; a draft that no longer exists leaves the canvas
     // empty, a failed composition is written in red where the bill would be.
     void show_draft(std::int64_t id);
+    // The draft shown may have changed (saved, deleted, another language):
+    // a shown pane renders it again.
+    void refresh();
 
     std::optional<std::int64_t> draft_id() const { return draft_id_; }
     PreviewCanvas* canvas() const { return canvas_; }

@@ -32,6 +32,8 @@ QRectF box(double x1, double y1, double x2, double y2) { return QRectF(QPointF(x
 QPointF anchor_offset(const std::string& anchor, QSizeF size)
 {
     double dx = -size.width() / 2, dy = -size.height() / 2;
+    if (anchor == "center")  // its letters are no compass points
+        return {dx, dy};
     if (anchor.find('w') != std::string::npos)
         dx = 0;
     else if (anchor.find('e') != std::string::npos)

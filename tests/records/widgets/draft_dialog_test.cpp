@@ -451,7 +451,7 @@ TEST_F(DraftDialogTest, NewAndEditCommandsWaitForTheDialogThenShowTheSavedDraft)
     app->edit_draft();
     EXPECT_EQ(stored(1)["amount"], "300.0");
     EXPECT_TRUE(fake->shown.empty());
-    EXPECT_EQ(ui().drafts()->selected_id(), std::nullopt);  // the list was reloaded
+    EXPECT_EQ(ui().drafts()->selected_id(), 1) << "the list was reloaded, the edited draft still selected";
 
     // A register closed from the dialog reloads the list too.
     ui().status()->setText("something else");
@@ -469,6 +469,7 @@ TEST_F(DraftDialogTest, NewAndEditCommandsWaitForTheDialogThenShowTheSavedDraft)
     EXPECT_EQ(ui().status()->text(), qs(t("status_total", {{"n", std::int64_t{1}}})));
 
     // Edit without a selected draft only warns.
+    ui().drafts()->clearSelection();
     app->edit_draft();
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].title, qs(t("warn_no_selection")));

@@ -86,7 +86,7 @@ TEST_F(DraftListTest, EveryKeystrokeFiltersAndClearsTheSelection)
     QTest::keyClicks(ui().search(), QStringLiteral("ac"));
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{3, 1}));
     EXPECT_FALSE(app->get_selected_id());
-    EXPECT_EQ(ui().status()->text(), QStringLiteral("Total drafts: 2"));
+    EXPECT_EQ(ui().status()->text(), QStringLiteral("Showing 2 of 4 drafts"));
 
     tree->select_id(1);
     QTest::keyClick(ui().search(), Qt::Key_Backspace);
@@ -95,7 +95,7 @@ TEST_F(DraftListTest, EveryKeystrokeFiltersAndClearsTheSelection)
 
     QTest::keyClicks(ui().search(), QStringLiteral("zz"));
     EXPECT_TRUE(listed().empty());
-    EXPECT_EQ(ui().status()->text(), QStringLiteral("Total drafts: 0"));
+    EXPECT_EQ(ui().status()->text(), QStringLiteral("Showing 0 of 4 drafts"));
 }
 
 TEST_F(DraftListTest, DeleteAsksFirst)
@@ -116,7 +116,7 @@ TEST_F(DraftListTest, DeleteAsksFirst)
 
     ui().button("btn_delete")->click();
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 3, 1}));
-    EXPECT_FALSE(app->get_selected_id());
+    EXPECT_EQ(app->get_selected_id(), 1) << "the next draft is selected";
     EXPECT_EQ(ui().status()->text(), QStringLiteral("Total drafts: 3"));
     Connection conn;
     EXPECT_EQ(conn.query("SELECT id FROM payees WHERE id = 2").size(), 1u) << "the payee stays";

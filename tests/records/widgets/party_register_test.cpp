@@ -100,6 +100,54 @@ TEST_F(RegisterTest, DoubleClickEditsTheRowUnderIt)
     m->close();
 }
 
+TEST_F(RegisterTest, TheKeysOfTheMainWindowWorkInTheRegister)
+{
+    insert_party(PAYEES, {"Only", "Here"});
+    QPointer<PayeeManager> m = new PayeeManager(root.get());
+    m->show();
+    m->activateWindow();
+    QApplication::processEvents();
+    m->table()->setFocus();
+    select_row(m, 0);
+
+    QTest::keyClick(m->table(), Qt::Key_Return);
+    auto* edit = open_dialog<PayeeDialog>(m);
+    ASSERT_TRUE(edit) << "Return edits the selected row";
+    EXPECT_EQ(edit->windowTitle(), qs(t("payee_edit_title")));
+    edit->reject();
+
+    QTest::keyClick(m->table(), Qt::Key_N, Qt::ControlModifier);
+    auto* created = open_dialog<PayeeDialog>(m);
+    ASSERT_TRUE(created) << "Ctrl+N opens a new one";
+    EXPECT_EQ(created->windowTitle(), qs(t("payee_new_title")));
+    created->reject();
+
+    fake->yes_no_answers = {false};
+    QTest::keyClick(m->table(), Qt::Key_Delete);
+    ASSERT_EQ(fake->shown.size(), 1u) << "Delete asks";
+    EXPECT_EQ(fake->shown[0].kind, "question");
+
+    QTest::keyClick(m->table(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(!m || !m->isVisible()) << "Escape closes it";
+}
+
+TEST_F(RegisterTest, ReturnInAnEntrySaves)
+{
+    auto* m = new PayeeManager(root.get());
+    m->new_payee();
+    auto* d = open_dialog<PayeeDialog>(m);
+    ASSERT_TRUE(d);
+    d->activateWindow();
+    d->entry("payee_name")->setFocus();
+    QTest::keyClicks(d->entry("payee_name"), QStringLiteral("Typed"));
+    QTest::keyClick(d->entry("payee_name"), Qt::Key_Return);
+    EXPECT_FALSE(d->isVisible());
+    ASSERT_EQ(m->table()->rowCount(), 1);
+    EXPECT_EQ(cell(m, 0, 1), "Typed");
+    m->close();
+}
+
 TEST_F(RegisterTest, BlankNameIsRefusedAndTheEntriesStay)
 {
     auto* m = new DrawerManager(root.get());

@@ -49,23 +49,29 @@ protected:
     }
 };
 
-TEST_F(PreviewWindowTest, FixedModalWindowWithTheBillAt3Point5)
+TEST_F(PreviewWindowTest, TheBillAt3Point5InAWindowThatFitsTheScreen)
 {
     LANG = "en";
+    // The headless screen (800 x 600) is smaller than the window's 1756 x 1160.
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(free.width(), 1756);
     open(dialog_record(1234.5), [&](DraftPreview& w) {
         EXPECT_TRUE(w.isModal());
         EXPECT_EQ(w.windowTitle(), qs(t("preview_title")));
-        EXPECT_EQ(w.size(), QSize(1756, 1160));
-        EXPECT_EQ(w.minimumSize(), w.maximumSize());
-        QSize screen = QGuiApplication::primaryScreen()->size();
-        EXPECT_EQ(w.pos().x(), static_cast<int>(std::floor((screen.width() - 1756) / 2.0)));
-        EXPECT_EQ(w.pos().y(), static_cast<int>(std::floor((screen.height() - 1160) / 2.0)));
+        EXPECT_LE(w.width() + 16, free.width());
+        EXPECT_LE(w.height() + 40, free.height()) << "the title bar and the bottom stay on the screen";
+        EXPECT_TRUE(free.contains(w.geometry()));
+        EXPECT_EQ(w.maximumSize(), QSize(1756, 1160)) << "it grows to its own size, no further";
         ASSERT_EQ(w.canvas()->items().size(), 1u);
         const auto& item = w.canvas()->items()[0];
         EXPECT_EQ(item.image.size(), QSize(1736, 1140));
         EXPECT_EQ(item.at, QPoint(0, 0));
-        EXPECT_EQ(w.canvas()->visible_size(), QSize(1736, 1140));
-        EXPECT_EQ(w.canvas()->mapTo(&w, w.canvas()->viewport()->pos()), QPoint(10, 10));
+        // Every part of the bill can be scrolled into view.
+        w.canvas()->scroll_units(Qt::Vertical, 100);
+        w.canvas()->scroll_units(Qt::Horizontal, 100);
+        const QPoint far = w.canvas()->view_origin() + QPoint(w.canvas()->visible_size().width(),
+                                                               w.canvas()->visible_size().height());
+        EXPECT_EQ(far, QPoint(1736, 1140));
         if (const char* out = std::getenv("VELMORA_SCREENSHOTS"))
             w.grab().save(QString::fromUtf8(out) + "/window_" + QString::fromStdString(LANG) + ".png");
     });

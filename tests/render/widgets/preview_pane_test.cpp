@@ -1,5 +1,6 @@
 #include "preview_app_fixture.h"
 
+#include "records/widgets/draft_dialog.h"
 #include "records/widgets/draft_list.h"
 #include "render/widgets/preview_pane.h"
 #include "settings.h"
@@ -9,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -115,6 +117,53 @@ TEST_F(PaneTest, SearchDropsTheSelectionButThePaneKeepsItsDraft)
     QApplication::processEvents();
     EXPECT_EQ(ui().preview()->draft_id(), first_id);
     EXPECT_TRUE(image_item());
+}
+
+TEST_F(PaneTest, ThePaneShowsTheDraftAsItIsAfterSaveLanguageSwitchAndDelete)
+{
+    show_pane();
+    select(first_id);
+    ASSERT_TRUE(image_item());
+    const QImage before = image_item()->image;
+
+    // Edit the shown draft through its dialog.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&poll] {
+        if (auto* dialog = qobject_cast<DraftDialog*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            dialog->entry("amount")->setText(QStringLiteral("12750.250"));
+            dialog->save();
+        }
+    });
+    poll.start(10);
+    app->edit_draft();
+    QApplication::processEvents();
+    ASSERT_TRUE(image_item());
+    EXPECT_NE(image_item()->image, before) << "the new amount is drawn";
+    EXPECT_EQ(ui().drafts()->selected_id(), first_id) << "the edited draft stays selected";
+    const QImage saved = image_item()->image;
+
+    app->change_language(LANG == "fr" ? QStringLiteral("en") : QStringLiteral("fr"));
+    QApplication::processEvents();
+    ASSERT_TRUE(image_item());
+    EXPECT_NE(image_item()->image, saved) << "the amount in words is in the other language";
+    EXPECT_EQ(ui().drafts()->selected_id(), first_id);
+
+    fake->yes_no_answers = {true};
+    app->delete_draft();
+    QApplication::processEvents();
+    EXPECT_EQ(ui().drafts()->selected_id(), second_id) << "the next draft is selected";
+    EXPECT_EQ(ui().preview()->draft_id(), second_id);
+    ASSERT_TRUE(image_item());
+
+    // The last draft deleted while shown: nothing of it stays, even on a resize.
+    app->delete_draft();
+    QApplication::processEvents();
+    EXPECT_FALSE(ui().drafts()->selected_id());
+    EXPECT_FALSE(image_item());
+    root->resize(1000, 900);
+    QApplication::processEvents();
+    EXPECT_FALSE(image_item());
 }
 
 TEST_F(PaneTest, MissingDraftLeavesTheCanvasEmpty)

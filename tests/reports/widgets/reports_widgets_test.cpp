@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QImage>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -81,6 +82,44 @@ protected:
     std::unique_ptr<MainWindow> root;
     std::unique_ptr<BankDraftApp> app;
 };
+
+// The box of the pixels that are not white.
+QRect inked(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != Qt::white)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(ChartCanvasText, SitsAtItsAnchor)
+{
+    // Where the anchor point (100, 100) lies in the text's inked box: -1 at
+    // its left or top edge, 0 in its middle, 1 at its right or bottom edge.
+    struct Case {
+        const char* anchor;
+        int h, v;
+    };
+    const Case cases[] = {{"center", 0, 0}, {"n", 0, -1}, {"s", 0, 1},   {"e", 1, 0},  {"w", -1, 0},
+                          {"ne", 1, -1},    {"nw", -1, -1}, {"se", 1, 1}, {"sw", -1, 1}};
+    const auto at = [](int side, int low, int high) {
+        return side < 0 ? low : side > 0 ? high : (low + high) / 2;
+    };
+    ChartCanvas canvas;
+    canvas.resize(300, 200);
+    for (const Case& c : cases) {
+        canvas.set_drawing(Drawing{{TextItem{100, 100, "HHHHHH", c.anchor, ChartFont{"Segoe UI", 12, true}, "#000", 0}}});
+        const QRect box = inked(canvas.grab().toImage());
+        ASSERT_FALSE(box.isEmpty()) << c.anchor;
+        // The glyphs' ink sits a few pixels inside the text's box.
+        EXPECT_NEAR(at(c.h, box.left(), box.right()), 100, 4) << c.anchor << " across, ink " << box.left() << ".."
+                                                                << box.right();
+        EXPECT_NEAR(at(c.v, box.top(), box.bottom()), 100, 6) << c.anchor << " down, ink " << box.top() << ".."
+                                                               << box.bottom();
+    }
+}
 
 TEST_F(ReportsWidgetTest, TotalsTablesFillStripeAndFollowTheLanguage)
 {

@@ -75,12 +75,24 @@ protected:
         return conn.last_insert_id();
     }
 
-    // The menu entry whose caption starts with the text of `key`.
+    // A menu caption as it reads: without its key and mnemonic marker.
+    static QString caption_of(const QString& text)
+    {
+        const QString caption = text.section(QLatin1Char('\t'), 0, 0);
+        QString out;
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+                ++i;
+            out += caption[i];
+        }
+        return out;
+    }
+    // The menu entry whose caption is the text of `key`.
     static QAction* menu_entry(QMenu* menu, const char* key)
     {
         const QString caption = qs(t(key));
         for (QAction* a : menu->actions())
-            if (!a->isSeparator() && a->text().section(QLatin1Char('\t'), 0, 0) == caption)
+            if (!a->isSeparator() && caption_of(a->text()) == caption)
                 return a;
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "records/widgets/draft_list.h"
+#include "render/form_layout.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -19,11 +20,16 @@ using testing::MainWindowTest;
 // What a caption shows: Qt doubles a literal '&'.
 QString shown(QString caption) { return caption.replace(QStringLiteral("&&"), QStringLiteral("&")); }
 
+QString without_mnemonic(QString text)
+{
+    return text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
+}
+
 std::vector<QString> entries(QMenu* menu)
 {
     std::vector<QString> out;
     for (QAction* a : menu->actions())
-        out.push_back(a->isSeparator() ? QStringLiteral("-") : a->text());
+        out.push_back(a->isSeparator() ? QStringLiteral("-") : without_mnemonic(a->text()));
     return out;
 }
 
@@ -47,7 +53,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheFrenchWindow)
     EXPECT_EQ(ui().language()->currentText(), QStringLiteral("fr"));
     EXPECT_EQ(ui().find<QLineEdit>("offset_x"), nullptr) << "offset controls only in debug mode";
 
-    EXPECT_EQ(ui().menu("menu_file")->title(), QStringLiteral("Fichier"));
+    EXPECT_EQ(ui().menu("menu_file")->title(), QStringLiteral("&Fichier"));
     const std::vector<QString> file = {qs(t("menu_new")) + "\tCtrl+N",
                                        qs(t("menu_edit")) + "\tCtrl+E",
                                        qs(t("menu_delete")) + "\tDel",
@@ -61,6 +67,17 @@ TEST_F(MainWindowTest, FirstStartShowsTheFrenchWindow)
                                        qs(t("menu_exit"))};
     EXPECT_EQ(entries(ui().menu("menu_file")), file);
     EXPECT_EQ(entries(ui().menu("menu_help")), (std::vector<QString>{qs(t("menu_help_contents")), qs(t("menu_about"))}));
+}
+
+TEST_F(MainWindowTest, EveryToolbarButtonHasATooltipInTheLanguage)
+{
+    start();
+    for (const char* lang : {"fr", "en"}) {
+        app->change_language(lang);
+        for (QPushButton* b : ui().get("toolbar")->findChildren<QPushButton*>())
+            EXPECT_FALSE(b->toolTip().isEmpty()) << lang << " " << b->objectName().toStdString();
+    }
+    EXPECT_EQ(ui().button("btn_new")->toolTip(), QStringLiteral("New Bill of Exchange (Ctrl+N)"));
 }
 
 TEST_F(MainWindowTest, SelectingATabLoadsItsTotalsButNotTheDraftList)
@@ -88,7 +105,9 @@ TEST_F(MainWindowTest, AboutShowsTheBuild)
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "information");
     EXPECT_EQ(fake->shown[0].title, qs(t("about_title")));
-    EXPECT_EQ(fake->shown[0].text, QStringLiteral("Velmora v1.1\nManage and print bills of exchange.\nBuild 8"));
+    EXPECT_TRUE(fake->shown[0].text.startsWith(
+        QStringLiteral("Velmora v1.1\nManage and print bills of exchange.\nBuild 8\n\nLicence: AGPL-3.0-or-later")))
+        << fake->shown[0].text.toStdString();
 }
 
 TEST_F(MainWindowTest, HelpOpensThePageOfTheLanguageOrTheEnglishOne)
@@ -160,6 +179,16 @@ TEST_F(MainWindowTest, TheBuildShipsBothHelpPagesBesideTheProgram)
         const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_NE(page.find("</html>"), std::string::npos) << name;
     }
+}
+
+TEST_F(MainWindowTest, TheBuildPutsTheSampleFormBesideTheProgram)
+{
+    // Read as a first start reads them: the layout parses and its scan is found.
+    init_paths(VELMORA_BIN_DIR);
+    load_form_layout();
+    EXPECT_EQ(LAYOUT_STATUS, "ok") << LAYOUT_PATH;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::string(VELMORA_BIN_DIR) + "/form_scan.png"));
+    init_paths(dir.path());
 }
 
 }  // namespace

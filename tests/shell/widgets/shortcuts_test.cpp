@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -71,41 +72,64 @@ protected:
     std::int64_t alpha = 0, beta = 0, gamma = 0;
 };
 
-TEST_F(ShortcutTest, DeleteInTheSearchFieldRemovesACharacterThenAsks)
+TEST_F(ShortcutTest, DeleteInTheSearchFieldOnlyEditsTheText)
 {
-    ui().search()->setText(QStringLiteral("a"));
-    ASSERT_EQ(ui().drafts()->row_count(), 3);
-    ui().drafts()->select_id(beta);
-    ui().search()->setCursorPosition(0);
-    fake->yes_no_answers = {true};
+    struct Case {
+        const char* what;
+        bool selected;
+    };
+    for (const Case& c : {Case{"with a draft selected", true}, Case{"with nothing selected", false}}) {
+        SCOPED_TRACE(c.what);
+        fake->shown.clear();
+        fake->yes_no_answers = {true};
+        ui().search()->setText(QStringLiteral("a"));
+        ASSERT_EQ(ui().drafts()->row_count(), 3);
+        if (c.selected)
+            ui().drafts()->select_id(beta);
+        ui().search()->setCursorPosition(0);
 
-    press(ui().search(), Qt::Key_Delete);
+        press(ui().search(), Qt::Key_Delete);
 
-    EXPECT_EQ(ui().search()->text(), QString()) << "the field handles the key first";
-    ASSERT_EQ(fake->shown.size(), 1u);
-    EXPECT_EQ(fake->shown[0].kind, "question");
-    EXPECT_EQ(fake->shown[0].text, qs(t("confirm_delete")));
-    EXPECT_FALSE(listed(beta));
-    EXPECT_TRUE(listed(alpha));
-    EXPECT_TRUE(listed(gamma));
+        EXPECT_EQ(ui().search()->text(), QString());
+        EXPECT_TRUE(fake->shown.empty()) << "neither a question nor a warning";
+        EXPECT_TRUE(listed(alpha) && listed(beta) && listed(gamma));
+    }
 }
 
-TEST_F(ShortcutTest, DeleteAsksAboutNothingTheEditedSearchHides)
+TEST_F(ShortcutTest, ReturnAtTheDeleteQuestionKeepsTheDraft)
 {
-    // Removing the "l" of "Alp" leaves "Ap", which no longer lists Alpha.
-    ui().search()->setText(QStringLiteral("Alp"));
-    ui().drafts()->select_id(alpha);
-    ui().search()->setCursorPosition(1);
+    set_dialogs(nullptr);  // the real question box
+    ui().drafts()->select_id(beta);
+    bool default_no = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            default_no = box->defaultButton() == box->button(QMessageBox::No);
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    poll.start(10);
+    press(ui().drafts(), Qt::Key_Delete);
+    EXPECT_TRUE(default_no);
+    EXPECT_TRUE(listed(beta));
+}
 
-    press(ui().search(), Qt::Key_Delete);
-
-    EXPECT_EQ(ui().search()->text(), QStringLiteral("Ap"));
-    ASSERT_EQ(fake->shown.size(), 1u);
-    EXPECT_EQ(fake->shown[0].kind, "warning");
-    EXPECT_EQ(fake->shown[0].text, qs(t("warn_select_delete")));
-    EXPECT_FALSE(listed(alpha));
-    ui().search()->clear();
-    EXPECT_TRUE(listed(alpha));
+TEST_F(ShortcutTest, AfterADeleteTheNextDraftIsSelected)
+{
+    // The list's rows as shown; deleting the last selects the one before it.
+    const std::int64_t first = ui().drafts()->id_at(0), middle = ui().drafts()->id_at(1),
+                       last = ui().drafts()->id_at(2);
+    struct Case {
+        std::int64_t deleted, then_selected;
+    };
+    for (const Case& c : {Case{middle, last}, Case{last, first}}) {
+        ui().drafts()->select_id(c.deleted);
+        fake->yes_no_answers = {true};
+        press(ui().drafts(), Qt::Key_Delete);
+        EXPECT_FALSE(listed(c.deleted));
+        EXPECT_EQ(ui().drafts()->selected_id(), c.then_selected);
+    }
 }
 
 TEST_F(ShortcutTest, FireOnceFromAnyWidgetOnAnyTab)
@@ -125,6 +149,8 @@ TEST_F(ShortcutTest, FireOnceFromAnyWidgetOnAnyTab)
          "warn_select_edit"},
         {"search", 0, [](const WindowParts& w) -> QWidget* { return w.search(); }, Qt::Key_E, Qt::ControlModifier,
          "warn_select_edit"},
+        {"language list", 0, [](const WindowParts& w) -> QWidget* { return w.language(); }, Qt::Key_Delete,
+         Qt::NoModifier, "warn_select_delete"},
         {"charts tab", 4, [](const WindowParts& w) -> QWidget* { return w.notebook()->currentWidget(); }, Qt::Key_Delete,
          Qt::NoModifier, "warn_select_delete"},
         {"tab bar", 1, [](const WindowParts& w) -> QWidget* { return w.notebook(); }, Qt::Key_E, Qt::ControlModifier,
@@ -167,6 +193,27 @@ TEST_F(ShortcutTest, NothingFiresInAnotherWindow)
 
     EXPECT_TRUE(fake->shown.empty());
     EXPECT_TRUE(listed(alpha));
+}
+
+TEST_F(ShortcutTest, CtrlFFindsEscapeClearsAndTheStatusCountsWhatIsShown)
+{
+    window->activateWindow();
+    ui().drafts()->setFocus();
+    process_events();
+    EXPECT_FALSE(ui().search()->placeholderText().isEmpty());
+    EXPECT_TRUE(ui().search()->isClearButtonEnabled());
+
+    press(ui().drafts(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(ui().search()->hasFocus());
+    QTest::keyClicks(ui().search(), QStringLiteral("Beta"));
+    process_events();
+    EXPECT_EQ(ui().drafts()->row_count(), 1);
+    EXPECT_EQ(ui().status()->text(), QStringLiteral("Showing 1 of 3 drafts"));
+
+    press(ui().search(), Qt::Key_Escape);
+    EXPECT_EQ(ui().search()->text(), QString());
+    EXPECT_EQ(ui().drafts()->row_count(), 3);
+    EXPECT_EQ(ui().status()->text(), qs(t("status_total", {{"n", std::int64_t{3}}})));
 }
 
 TEST_F(ShortcutTest, CtrlNOpensTheNewDraftDialog)
