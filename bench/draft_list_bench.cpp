@@ -9,6 +9,8 @@
 #include "store/schema.h"
 #include "support/temp_app_dir.h"
 
+#include "register_fill.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -24,39 +26,6 @@
 namespace {
 
 using namespace bank_draft;
-
-// A register of `n` drafts over 500 payees and 40 drawers, with varied
-// serials, dates, amounts and statuses.
-void fill(std::int64_t n)
-{
-    Connection conn;
-    Transaction tx(conn);
-    conn.execute(
-        "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 500) "
-        "INSERT INTO payees (payee_name, address) SELECT "
-        "  CASE i % 5 WHEN 0 THEN 'Societe Elan Sud ' WHEN 1 THEN 'Bolt Industries ' "
-        "  WHEN 2 THEN 'Cora Import Export ' WHEN 3 THEN 'Medina Textiles ' ELSE 'Ben Omrane Freres ' END || i, "
-        "  'Rue ' || i || ', Tunis' FROM seq");
-    conn.execute(
-        "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 40) "
-        "INSERT INTO drawers (drawer_name, bank_name, account_number, currency) SELECT "
-        "  'Tireur ' || i, CASE i % 4 WHEN 0 THEN 'BIAT' WHEN 1 THEN 'Banque Zitouna' "
-        "  WHEN 2 THEN 'Attijari Bank' ELSE 'STB' END, printf('%020d', i * 7919), 'TND' FROM seq");
-    conn.execute(
-        "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < ?) "
-        "INSERT INTO drafts (serial, date, payee_id, drawer_id, amount, due_date, invoice_date, "
-        "  invoice_number, purpose, status, created_at) SELECT "
-        "  'BD-' || (20200101000000 + i * 37), "
-        "  printf('%02d/%02d/%04d', 1 + i % 28, 1 + i % 12, 2020 + i % 6), "
-        "  1 + i % 500, 1 + i % 40, (i * 7919 % 100000000) / 1000.0, "
-        "  printf('%02d/%02d/%04d', 1 + (i * 3) % 28, 1 + (i * 5) % 12, 2021 + i % 6), "
-        "  printf('%02d/%02d/%04d', 1 + i % 28, 1 + i % 12, 2020 + i % 6), "
-        "  'F-' || (i * 13 % 99991), 'Marchandises', "
-        "  CASE i % 4 WHEN 0 THEN 'Active' WHEN 1 THEN 'Paid' WHEN 2 THEN 'En cours' ELSE 'Expired' END, "
-        "  '01/01/2024 10:00:00' FROM seq",
-        {n});
-    tx.commit();
-}
 
 // One started main window per register size, kept for the whole run.
 struct Register {
@@ -74,7 +43,7 @@ Register& register_of(std::int64_t n)
     if (!r) {
         r = std::make_unique<Register>();
         init_db();
-        fill(n);
+        bench::fill(n);
         r->window = std::make_unique<MainWindow>();
         r->app = std::make_unique<BankDraftApp>(r->window.get());
     }

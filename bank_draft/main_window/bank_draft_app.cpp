@@ -4,6 +4,7 @@
 #include "main_window.h"
 #include "printing/widgets/print_command.h"
 #include "records/widgets/drafts_tab.h"
+#include "records/widgets/due_dates_tab.h"
 #include "reports/widgets/charts_tab.h"
 #include "reports/widgets/totals_table.h"
 #include "settings.h"
@@ -37,6 +38,7 @@ BankDraftApp::BankDraftApp(MainWindow* window) : window_(window), ctx_(std::make
     load_monthly_totals();
     load_payee_monthly_totals();
     load_status_totals();
+    load_due_dates();
     _show_layout_status();
     _apply_geometry();
     window_->show();
@@ -67,6 +69,7 @@ void BankDraftApp::change_language(const QString& lang)
     load_monthly_totals();
     load_payee_monthly_totals();
     load_status_totals();
+    load_due_dates();
     _show_layout_status();
 }
 
@@ -80,6 +83,7 @@ void BankDraftApp::rebuild_ui()
     for (TotalsTable* table : {monthly_, payee_monthly_, status_monthly_})
         table->relabel();
     drafts_->relabel();
+    due_dates_->relabel();
 }
 
 void BankDraftApp::_on_tab_changed(int index)
@@ -97,6 +101,9 @@ void BankDraftApp::_on_tab_changed(int index)
         case 4:
             charts_->draw();
             break;
+        case 5:
+            load_due_dates();
+            break;
         default:
             break;  // the drafts tab keeps its list
     }
@@ -108,6 +115,7 @@ void BankDraftApp::_refresh_all()
     load_monthly_totals();
     load_payee_monthly_totals();
     load_status_totals();
+    load_due_dates();
 }
 
 void BankDraftApp::_set_status(const QString& text)

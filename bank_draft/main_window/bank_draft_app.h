@@ -23,6 +23,7 @@ class ChartsTab;
 class Composer;
 class DraftDialog;
 class DraftsTab;
+class DueDatesTab;
 class MainWindow;
 class PreviewPane;
 class PrintCommand;
@@ -30,7 +31,8 @@ class TotalsTable;
 
 // The controller of the one main window: the menus, the toolbar, the
 // language, the status bar and the wiring between the window's parts (the
-// drafts tab, the three totals tabs, the charts tab and the preview pane),
+// drafts tab, the three totals tabs, the charts tab, the due-dates tab and
+// the preview pane),
 // which keep their own state. The public methods are the user's commands.
 class BankDraftApp {
 public:
@@ -54,6 +56,12 @@ public:
     void toggle_preview();
     void print_draft();
 
+    void load_due_dates();
+    // Marks the draft selected in the due-dates tab as paid, after asking.
+    void mark_paid();
+    void back_up_register();
+    void restore_register();
+
     void load_monthly_totals();
     void load_payee_monthly_totals();
     void load_status_totals();
@@ -74,7 +82,8 @@ private:
     // After the data or the language changed: the list reloaded with `keep`
     // selected and focused while it still shows it, the preview drawn afresh.
     void _reload_drafts(std::optional<std::int64_t> keep);
-    // Waits until the dialog is closed; a save reloads with its draft selected.
+    // Waits until the dialog is closed; a save reloads with its draft selected,
+    // and the due-dates tab when it is shown.
     void _run_draft_dialog(DraftDialog& dialog);
     void _open_help();
     void _show_about();
@@ -84,6 +93,7 @@ private:
     void _exit();
     // Runs `command` through run_command over the main window.
     void _run(const std::function<void()>& command);
+    void _edit_draft(std::int64_t id);
 
     MainWindow* window_;
     // Context of every signal connection and of the shortcut filter:
@@ -104,6 +114,7 @@ private:
     TotalsTable* payee_monthly_ = nullptr;
     TotalsTable* status_monthly_ = nullptr;
     ChartsTab* charts_ = nullptr;
+    DueDatesTab* due_dates_ = nullptr;
     PreviewPane* preview_ = nullptr;
     PrintCommand* print_ = nullptr;
     QLabel* status_ = nullptr;

@@ -5,6 +5,7 @@
 #include "offsets.h"
 #include "printing/widgets/print_command.h"
 #include "records/widgets/drafts_tab.h"
+#include "records/widgets/due_dates_tab.h"
 #include "render/widgets/composer.h"
 #include "render/widgets/preview_pane.h"
 #include "reports/widgets/charts_tab.h"
@@ -115,7 +116,9 @@ void BankDraftApp::build_ui()
     payee_monthly_ = new TotalsTable(TotalsKind::payee_monthly);
     status_monthly_ = new TotalsTable(TotalsKind::status_monthly);
     charts_ = new ChartsTab;
-    for (QWidget* page : std::initializer_list<QWidget*>{drafts_, monthly_, payee_monthly_, status_monthly_, charts_})
+    due_dates_ = new DueDatesTab;
+    for (QWidget* page :
+         std::initializer_list<QWidget*>{drafts_, monthly_, payee_monthly_, status_monthly_, charts_, due_dates_})
         tabs_->addTab(page, QString());
     for (int i = 0; i < tabs_->count(); ++i)
         tabs_->setTabText(i, mnemonic_free(qs(t(kTabKeys[static_cast<std::size_t>(i)]))));
@@ -128,6 +131,9 @@ void BankDraftApp::build_ui()
     QObject::connect(drafts_, &DraftsTab::activated, ctx, [this] { _run([this] { edit_draft(); }); });
     QObject::connect(drafts_, &DraftsTab::selected, ctx,
                      [this](qint64 id) { _run([this, id] { preview_->select_draft(id); }); });
+    QObject::connect(due_dates_, &DueDatesTab::activated, ctx,
+                     [this](qint64 id) { _run([this, id] { _edit_draft(id); }); });
+    QObject::connect(due_dates_, &DueDatesTab::marked_paid, ctx, [this] { _run([this] { _refresh_all(); }); });
     window_->setCentralWidget(central);
 
     status_ = new QLabel(qs(t("status_ready")));

@@ -6,6 +6,7 @@
 #include "records/draft_store.h"
 #include "records/widgets/draft_dialog.h"
 #include "records/widgets/drafts_tab.h"
+#include "records/widgets/due_dates_tab.h"
 #include "records/widgets/party_manager.h"
 #include "render/widgets/preview_pane.h"
 #include "translations.h"
@@ -14,6 +15,7 @@
 #include "widgets/qt_text.h"
 
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QObject>
 
 namespace bank_draft {
@@ -42,6 +44,8 @@ void BankDraftApp::_reload_drafts(std::optional<std::int64_t> keep)
         drafts_->setFocus();
     else
         preview_->refresh();
+    if (tabs_->currentWidget() == due_dates_)
+        load_due_dates();
 }
 
 void BankDraftApp::_run_draft_dialog(DraftDialog& dialog)
@@ -66,6 +70,11 @@ void BankDraftApp::edit_draft()
         dialogs().warning(window_, qs(t("warn_no_selection")), qs(t("warn_select_edit")));
         return;
     }
+    _edit_draft(*id);
+}
+
+void BankDraftApp::_edit_draft(std::int64_t id)
+{
     DraftDialog dialog(window_, *composer_, qs(t("dlg_edit_title")), id);
     _run_draft_dialog(dialog);
 }
@@ -83,6 +92,10 @@ void BankDraftApp::delete_draft()
     remove_draft(*id);
     _reload_drafts(next);
 }
+
+void BankDraftApp::load_due_dates() { due_dates_->load(); }
+
+void BankDraftApp::mark_paid() { due_dates_->mark_paid(); }
 
 namespace {
 

@@ -74,6 +74,9 @@ void BankDraftApp::build_menubar()
     entry(file, "menu_print", "Ctrl+P", &BankDraftApp::print_draft);
     entry(file, "menu_export", nullptr, &BankDraftApp::export_csv);
     file->addSeparator();
+    entry(file, "menu_backup", nullptr, &BankDraftApp::back_up_register);
+    entry(file, "menu_restore", nullptr, &BankDraftApp::restore_register);
+    file->addSeparator();
     entry(file, "menu_exit", nullptr, &BankDraftApp::_exit);
 
     QMenu* help = menu("menu_help");

@@ -198,6 +198,36 @@ std::int64_t count_drafts()
     return static_cast<std::int64_t>(value_number(conn.query("SELECT count(*) FROM drafts")[0][0]));
 }
 
+int mark_draft_paid(std::int64_t id)
+{
+    Connection conn;
+    return conn.execute("UPDATE drafts SET status = ?, updated_at = ? WHERE id = ?",
+                        {t("status_paid"), now_text("%d/%m/%Y %H:%M:%S"), id});
+}
+
+std::optional<DuplicateDraft> find_duplicate(const CheckedDraft& draft, std::optional<std::int64_t> self)
+{
+    // A new draft has no identity yet; 0 is never one.
+    const std::int64_t own = self.value_or(0);
+    Connection conn;
+    auto first = [&](DuplicateDraft::Rule rule, std::string_view where,
+                     std::vector<Value> params) -> std::optional<DuplicateDraft> {
+        params.insert(params.begin(), {own, draft.payee_id});
+        auto rows = conn.query("SELECT id, serial, date FROM drafts WHERE id <> ? AND payee_id = ? AND " +
+                                   std::string(where) + " ORDER BY id LIMIT 1",
+                               params);
+        if (rows.empty())
+            return std::nullopt;
+        return DuplicateDraft{rule, id_value(rows[0][0]).value_or(0), value_text(rows[0][1]), value_text(rows[0][2])};
+    };
+    if (!draft.invoice_number.empty())
+        if (auto d = first(DuplicateDraft::same_invoice, "invoice_number = ?", {draft.invoice_number}))
+            return d;
+    // Amounts are stored to the millime; half a millime absorbs the binary rounding.
+    return first(DuplicateDraft::same_amount_and_due_date, "abs(amount - ?) < 0.0005 AND due_date = ?",
+                 {draft.amount, draft.due_date});
+}
+
 DraftView draft_preview_record(std::optional<std::int64_t> payee_id, std::optional<std::int64_t> drawer_id,
                                const DraftForm& form)
 {

@@ -82,6 +82,21 @@ int remove_draft(std::int64_t id);
 // How many drafts the register holds.
 std::int64_t count_drafts();
 
+// Stores the paid status text of the current language and updated_at, as a
+// save in the draft dialog would; returns the rows changed, 0 when it is gone.
+int mark_draft_paid(std::int64_t id);
+
+// Another draft that looks like the same bill.
+struct DuplicateDraft {
+    enum Rule { same_invoice, same_amount_and_due_date } rule = same_invoice;
+    std::int64_t id = 0;
+    std::string serial, date;
+};
+// The oldest other draft (not `self`) with the same payee and invoice number
+// (when it has one), or else with the same payee, amount to the millime and
+// due date; none when there is no such draft.
+std::optional<DuplicateDraft> find_duplicate(const CheckedDraft& draft, std::optional<std::int64_t> self);
+
 // The 16-field record of the dialog's preview, built from the form without
 // checks; missing payee or drawer give empty texts, an amount that
 // read_draft_amount refuses gives 0.

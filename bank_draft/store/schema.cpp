@@ -61,19 +61,21 @@ void rewrite_dashed_dates(Connection& conn)
 }
 
 // A byte-for-byte copy beside the database; a failed copy is not fatal.
-void backup_copy()
+void backup_copy(const std::string& path)
 {
     std::error_code ec;
     namespace fs = std::filesystem;
-    fs::copy_file(fs_path(DB_PATH), fs_path(DB_PATH + now_text(".backup_%Y%m%d%H%M%S")),
+    fs::copy_file(fs_path(path), fs_path(path + now_text(".backup_%Y%m%d%H%M%S")),
                   fs::copy_options::overwrite_existing, ec);
 }
 
 }  // namespace
 
-void init_db()
+void init_db() { bring_up_to_date(DB_PATH, true); }
+
+void bring_up_to_date(const std::string& path, bool dated_copy)
 {
-    Connection conn(DB_PATH);
+    Connection conn(path);
     // Each write runs in a transaction, so a failure rolls the file back to
     // what it was; the backup is taken between them, from the committed file.
     Transaction create(conn);
@@ -85,7 +87,8 @@ void init_db()
         return;
     }
     create.commit();
-    backup_copy();
+    if (dated_copy)
+        backup_copy(path);
 
     Transaction migrate(conn);
     for (const char* column : missing)

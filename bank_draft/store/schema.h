@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace bank_draft {
 
 // Creates the database at DB_PATH or brings an earlier one up to date: the
@@ -8,5 +10,9 @@ namespace bank_draft {
 // DbError when the file cannot be opened, created or migrated; the file is
 // then left as it was.
 void init_db();
+
+// The same for the database at `path`; the dated copy before a column is
+// added is taken only when `dated_copy` is true.
+void bring_up_to_date(const std::string& path, bool dated_copy);
 
 }  // namespace bank_draft

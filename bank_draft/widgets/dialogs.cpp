@@ -33,6 +33,11 @@ public:
     {
         return QFileDialog::getOpenFileName(parent, title, dir, filters.join(";;"));
     }
+    QString save_file_name(QWidget* parent, const QString& title, const QString& path,
+                           const QStringList& filters) override
+    {
+        return QFileDialog::getSaveFileName(parent, title, path, filters.join(";;"));
+    }
     bool open_document(const QString& path) override
     {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));

@@ -21,6 +21,9 @@ public:
     // An empty result means the user cancelled. Filters as "JSON files (*.json)".
     virtual QString open_file_name(QWidget* parent, const QString& title, const QString& dir,
                                    const QStringList& filters) = 0;
+    // The same for a file to write, starting at `path` (a folder and a name).
+    virtual QString save_file_name(QWidget* parent, const QString& title, const QString& path,
+                                   const QStringList& filters) = 0;
     // Opens a file with the program the desktop associates with its type.
     virtual bool open_document(const QString& path) = 0;
 };

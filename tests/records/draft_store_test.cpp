@@ -312,6 +312,66 @@ TEST_F(AppDirTest, PreviewRecordFromTheForm)
     EXPECT_EQ(draft_preview_record(p, d, f).amount(), 3.0);
 }
 
+TEST_F(AppDirTest, MarkPaidStoresThePaidTextOfTheLanguageAndTheTime)
+{
+    const std::int64_t p = add_payee("Ali"), d = add_drawer("Sotumag");
+    auto clock = install_fixed_clock(2024, 1, 15, 9, 30, 5);
+    const std::int64_t id = insert_draft(checked(check_draft(p, d, filled_form())));
+    clock->advance(std::chrono::seconds(60));
+    for (const auto& [lang, text] : {std::pair{"fr", "Pay\u00e9e"}, std::pair{"en", "Paid"}}) {
+        LANG = lang;
+        EXPECT_EQ(mark_draft_paid(id), 1);
+        const Row row = stored_row(id);
+        EXPECT_EQ(value_text(row[10]), text);
+        EXPECT_EQ(value_text(row[11]), "15/01/2024 09:30:05");  // created_at kept
+        EXPECT_EQ(value_text(row[12]), "15/01/2024 09:31:05");
+    }
+    EXPECT_EQ(mark_draft_paid(id + 1), 0);
+}
+
+TEST_F(AppDirTest, DuplicatesAreTheSamePayeeWithTheInvoiceOrWithAmountAndDueDate)
+{
+    const std::int64_t ali = add_payee("Ali"), sami = add_payee("Sami"), d = add_drawer("Sotumag");
+    install_fixed_clock(2024, 1, 15, 9, 30, 5);
+    DraftForm stored = filled_form();
+    stored.invoice_number = "F-17";
+    const std::int64_t id = insert_draft(checked(check_draft(ali, d, stored)));
+
+    using Rule = DuplicateDraft::Rule;
+    struct Case {
+        const char* what;
+        std::int64_t payee;
+        const char *invoice, *amount, *due_date;
+        std::optional<std::int64_t> self;
+        std::optional<Rule> found;
+    };
+    const Case cases[] = {
+        {"same invoice", ali, "F-17", "99", "01/06/2024", std::nullopt, Rule::same_invoice},
+        {"same amount and due date", ali, "F-18", "1500.000", "15/04/2024", std::nullopt,
+         Rule::same_amount_and_due_date},
+        {"no invoice, same amount and due date", ali, "", "1500", "15-04-2024", std::nullopt,
+         Rule::same_amount_and_due_date},
+        {"another payee", sami, "F-17", "1500", "15/04/2024", std::nullopt, std::nullopt},
+        {"one millime more", ali, "F-18", "1500.001", "15/04/2024", std::nullopt, std::nullopt},
+        {"another due date", ali, "", "1500", "16/04/2024", std::nullopt, std::nullopt},
+        {"the draft itself, edited", ali, "F-17", "1500", "15/04/2024", id, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        DraftForm f = filled_form();
+        f.invoice_number = c.invoice;
+        f.amount = c.amount;
+        f.due_date = c.due_date;
+        const auto dup = find_duplicate(checked(check_draft(c.payee, d, f)), c.self);
+        ASSERT_EQ(dup.has_value(), c.found.has_value()) << c.what;
+        if (dup) {
+            EXPECT_EQ(dup->rule, *c.found) << c.what;
+            EXPECT_EQ(dup->id, id);
+            EXPECT_EQ(dup->serial, "BD-20240115093005");
+            EXPECT_EQ(dup->date, "15/01/2024");
+        }
+    }
+}
+
 TEST(TypedAmountWords, FollowTheTextAsSaveWouldReadIt)
 {
     struct Case {

@@ -8,7 +8,7 @@ namespace {
 using testing::ComposerTest;
 using testing::PdfContents;
 
-const std::string EXAMPLES = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+const std::string EXAMPLES = std::filesystem::path(VELMORA_TEST_DATA_DIR).parent_path().parent_path() / "examples";
 
 // The shipped sample layout writes the built-in positions as layout entries:
 // composing with it must give the same page as composing without a layout.

@@ -25,7 +25,18 @@ bool FakeDialogs::ask_yes_no(QWidget*, const QString& title, const QString& text
 
 QString FakeDialogs::open_file_name(QWidget*, const QString& title, const QString& dir, const QStringList& filters)
 {
-    record("open_file", title, QString());
+    return file_answer("open_file", title, dir, filters);
+}
+
+QString FakeDialogs::save_file_name(QWidget*, const QString& title, const QString& path, const QStringList& filters)
+{
+    return file_answer("save_file", title, path, filters);
+}
+
+QString FakeDialogs::file_answer(const QString& kind, const QString& title, const QString& dir,
+                                 const QStringList& filters)
+{
+    record(kind, title, QString());
     last_filters = filters;
     last_dir = dir;
     if (file_answers.empty())

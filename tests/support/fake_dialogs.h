@@ -15,7 +15,7 @@ namespace bank_draft::testing {
 class FakeDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind;  // "information", "warning", "error", "question", "open_file", "open_document"
+        QString kind;  // "information", "warning", "error", "question", "open_file", "save_file", "open_document"
         QString title;
         QString text;
     };
@@ -25,18 +25,20 @@ public:
     void error(QWidget*, const QString& title, const QString& text) override;
     bool ask_yes_no(QWidget*, const QString& title, const QString& text) override;
     QString open_file_name(QWidget*, const QString& title, const QString& dir, const QStringList& filters) override;
+    QString save_file_name(QWidget*, const QString& title, const QString& path, const QStringList& filters) override;
     bool open_document(const QString& path) override;
 
     std::vector<Shown> shown;
     std::deque<bool> yes_no_answers;     // default: yes
     std::deque<QString> file_answers;    // default: cancelled
     QStringList last_filters;
-    QString last_dir;
+    QString last_dir;  // or the path offered to save
     // Runs when a box is shown, e.g. to inspect the window state at that moment.
     std::function<void(const Shown&)> on_shown;
 
 private:
     void record(const QString& kind, const QString& title, const QString& text);
+    QString file_answer(const QString& kind, const QString& title, const QString& dir, const QStringList& filters);
 };
 
 // Installs a FakeDialogs for the life of the returned pointer's owner test.

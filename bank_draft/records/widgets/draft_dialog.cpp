@@ -245,6 +245,8 @@ void DraftDialog::save()
     bool written = false;
     run_command(this, [&] {
         const auto& draft = std::get<CheckedDraft>(checked);
+        if (!_confirm_not_duplicate(draft))
+            return;
         if (draft_id_)
             update_draft(*draft_id_, draft);
         else
@@ -255,6 +257,17 @@ void DraftDialog::save()
         return;  // the reason is shown; the entries stay, and Save tries again afresh
     emit saved();
     accept();
+}
+
+bool DraftDialog::_confirm_not_duplicate(const CheckedDraft& draft)
+{
+    const std::optional<DuplicateDraft> other = find_duplicate(draft, draft_id_);
+    if (!other)
+        return true;
+    const char* key =
+        other->rule == DuplicateDraft::same_invoice ? "warn_duplicate_invoice" : "warn_duplicate_amount";
+    return dialogs().ask_yes_no(this, qs(t("warn_duplicate_title")),
+                                qs(t(key, {{"serial", other->serial}, {"date", other->date}})));
 }
 
 void DraftDialog::_preview()

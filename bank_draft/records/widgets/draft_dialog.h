@@ -37,8 +37,9 @@ public:
     void load_drawers();
     static std::optional<std::int64_t> _get_selected_id(const QString& shown, const NameList& list);
 
-    // Checks, writes, tells saved() and closes. A failed check or write
-    // leaves the dialog open with every entry.
+    // Checks, asks before saving what looks like another draft's bill,
+    // writes, tells saved() and closes. A failed check or write, or No to
+    // that question, leaves the dialog open with every entry.
     void save();
     // Shows the bill as the form stands, without checks and without writing.
     void _preview();
@@ -63,6 +64,8 @@ private:
     static void _fill_names(QComboBox* box, const NameList& list, const QString& shown);
     static QString _shown(const QComboBox* box);
     void _show_status(const QString& status);
+    // True when no other draft looks like the same bill, or the user saves anyway.
+    bool _confirm_not_duplicate(const CheckedDraft& draft);
     void _add_amount_words(QGridLayout* grid, int row, QLineEdit* amount);
     void _open_register(PartyManager* manager);
 

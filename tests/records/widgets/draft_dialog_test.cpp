@@ -155,6 +155,46 @@ TEST_F(DraftDialogTest, SaveWarnsForTheFirstFailedCheckInOrderThenWrites)
     EXPECT_EQ(saved.count(), 1);
 }
 
+TEST_F(DraftDialogTest, SavingWhatLooksLikeAnotherDraftAsksAndNoKeepsEveryEntry)
+{
+    const std::int64_t p = add_payee("Ali"), dr = add_drawer("Sotumag");
+    DraftForm f = new_draft_form();
+    f.due_date = "15/04/2024";
+    f.amount = "1500";
+    f.invoice_number = "F-17";
+    insert_draft(std::get<CheckedDraft>(check_draft(p, dr, f)));
+    clock->advance(std::chrono::seconds(1));
+
+    auto d = open();
+    pick(d->payee_box(), "Ali");
+    pick(d->drawer_box(), "Sotumag");
+    d->entry("amount")->setText("980");
+    d->entry("due_date")->setText("30/04/2024");
+    d->entry("invoice_number")->setText("F-17");
+    d->entry("purpose")->setText("Second delivery");
+    fake->yes_no_answers = {false};
+    d->save();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "question");
+    EXPECT_EQ(fake->shown[0].title, qs(t("warn_duplicate_title")));
+    EXPECT_EQ(fake->shown[0].text,
+              qs(t("warn_duplicate_invoice", {{"serial", std::string("BD-20240115093005")}, {"date", std::string("15/01/2024")}})));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(draft_count(), 1u);
+    EXPECT_EQ(d->entry("purpose")->text(), "Second delivery");
+    EXPECT_EQ(d->payee_box()->currentText(), "Ali");
+
+    d->save();  // answered yes
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(draft_count(), 2u);
+
+    // Editing asks too, naming the other draft.
+    fake->shown.clear();
+    auto again = open(2);
+    again->save();
+    EXPECT_TRUE(fake->shown.size() == 1u && fake->shown[0].text.contains("BD-20240115093005"));
+}
+
 TEST_F(DraftDialogTest, EditingKeepsAStatusOfTheOtherLanguageAndTheSerial)
 {
     std::int64_t p = add_payee("Ali"), dr = add_drawer("Sotumag");
@@ -369,6 +409,7 @@ TEST_F(DraftDialogTest, SerialCollisionKeepsTheDialogOpenUntilTheNextSecond)
 
     auto second = open();
     fill(*second);
+    second->entry("amount")->setText("200");  // not the same bill, only the same second
     second->save();
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "error");

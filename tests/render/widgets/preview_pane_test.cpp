@@ -332,7 +332,7 @@ TEST_F(PaneTest, SampleFormScreenshot)
     if (!out)
         GTEST_SKIP() << "set VELMORA_SCREENSHOTS to a folder to save pictures";
     const std::string examples =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "examples";
+        std::filesystem::path(VELMORA_TEST_DATA_DIR).parent_path().parent_path() / "examples";
     LAYOUT_PATH = examples + "/form_layout.json";
     LAYOUT_DIR = examples;
     root->resize(1200, 1000);

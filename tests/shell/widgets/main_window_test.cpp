@@ -41,9 +41,10 @@ TEST_F(MainWindowTest, FirstStartShowsTheFrenchWindow)
     EXPECT_EQ(window->minimumSize(), QSize(900, 500));
     EXPECT_TRUE(window->isVisible());
 
-    const char* tabs[] = {"tab_drafts", "tab_monthly", "tab_payee_monthly", "tab_status_monthly", "tab_charts"};
-    ASSERT_EQ(ui().notebook()->count(), 5);
-    for (int i = 0; i < 5; ++i)
+    const char* tabs[] = {"tab_drafts",         "tab_monthly", "tab_payee_monthly",
+                          "tab_status_monthly", "tab_charts",  "tab_due_dates"};
+    ASSERT_EQ(ui().notebook()->count(), 6);
+    for (int i = 0; i < 6; ++i)
         EXPECT_EQ(shown(ui().notebook()->tabText(i)), qs(t(tabs[i])));
     EXPECT_EQ(ui().notebook()->currentIndex(), 0);
 
@@ -63,6 +64,9 @@ TEST_F(MainWindowTest, FirstStartShowsTheFrenchWindow)
                                        "-",
                                        qs(t("menu_print")) + "\tCtrl+P",
                                        qs(t("menu_export")),
+                                       "-",
+                                       qs(t("menu_backup")),
+                                       qs(t("menu_restore")),
                                        "-",
                                        qs(t("menu_exit"))};
     EXPECT_EQ(entries(ui().menu("menu_file")), file);

@@ -1,0 +1,37 @@
+// Back up and restore the register from the File menu.
+#include "bank_draft_app.h"
+
+#include "app_paths.h"
+#include "main_window.h"
+#include "store/register_backup.h"
+#include "translations.h"
+#include "widgets/dialogs.h"
+#include "widgets/qt_text.h"
+
+namespace bank_draft {
+
+void BankDraftApp::back_up_register()
+{
+    const QString path = dialogs().save_file_name(window_, qs(t("backup_title")),
+                                                  qs(path_in(APP_DIR, default_backup_name())), {qs(t("backup_filter"))});
+    if (path.isEmpty())
+        return;
+    back_up_register_to(ss(path));
+    dialogs().information(window_, qs(t("backup_title")), qs(t("backup_done", {{"path", ss(path)}})));
+}
+
+void BankDraftApp::restore_register()
+{
+    const QString path =
+        dialogs().open_file_name(window_, qs(t("restore_title")), qs(APP_DIR), {qs(t("backup_filter"))});
+    if (path.isEmpty())
+        return;
+    if (!dialogs().ask_yes_no(window_, qs(t("restore_title")), qs(t("confirm_restore", {{"path", ss(path)}}))))
+        return;
+    const std::string kept = restore_register_from(ss(path));
+    _refresh_all();
+    dialogs().information(window_, qs(t("restore_title")),
+                          qs(t("restore_done", {{"path", ss(path)}, {"kept", kept}})));
+}
+
+}  // namespace bank_draft

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bank_draft {
+
+class Connection;
+
+// What falls due, in the order the due-dates tab shows the groups.
+enum class DueGroup : std::uint8_t { overdue, this_week, next_30_days, later, unreadable };
+inline constexpr std::size_t kDueGroups = 5;
+
+// The day of a due date typed as day/month/year (one or two digits for the
+// day and the month, four for the year); none when it is not a calendar date.
+std::optional<std::chrono::sys_days> read_due_date(std::string_view text);
+
+// The group of a draft due `days` after today: before today, today to the
+// sixth day after, the seventh to the thirtieth, or later.
+DueGroup due_group(std::int64_t days);
+
+// A draft still to be paid: neither paid nor cancelled in either language.
+struct DueDraft {
+    std::int64_t id = 0;
+    std::int64_t days = 0;  // due date minus today; 0 when the date is unreadable
+    double amount = 0;      // 0 when none is stored
+    std::string serial, due_date, payee, currency, status;
+};
+
+struct DueDrafts {
+    std::vector<DueDraft> drafts;  // by due date, then by id
+    double total = 0;
+};
+
+using DueDates = std::array<DueDrafts, kDueGroups>;
+
+// Every unpaid draft, grouped against `today`. Unreadable due dates keep
+// their own group, ordered by id.
+DueDates query_due_dates(Connection& conn, std::chrono::sys_days today);
+// The same on its own connection to DB_PATH, against today's local date.
+DueDates load_due_dates();
+
+}  // namespace bank_draft

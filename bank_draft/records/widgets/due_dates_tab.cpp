@@ -1,0 +1,112 @@
+#include "due_dates_tab.h"
+
+#include "due_dates_model.h"
+#include "records/draft_store.h"
+#include "store/amount_format.h"
+#include "translations.h"
+#include "widgets/command_guard.h"
+#include "widgets/dialogs.h"
+#include "widgets/qt_text.h"
+#include "widgets/table_style.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace bank_draft {
+
+DueDatesTab::DueDatesTab(QWidget* parent)
+    : QWidget(parent), model_(new DueDatesModel(this)), table_(new QTableView(this)), mark_paid_(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("due_dates_tab"));
+    table_->setObjectName(QStringLiteral("due_dates_table"));
+    mark_paid_->setObjectName(QStringLiteral("btn_mark_paid"));
+    mark_paid_->setAutoDefault(false);
+
+    table_->setModel(model_);
+    style_table(table_);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QHeaderView* header = table_->horizontalHeader();
+    header->setStretchLastSection(true);
+    for (int c = 0; c < model_->columnCount(); ++c)
+        header->resizeSection(c, due_dates_column_width(c));
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(0, 4, 0, 4);
+    bar->addWidget(mark_paid_);
+    bar->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(bar);
+    layout->addWidget(table_, 1);
+
+    connect(mark_paid_, &QPushButton::clicked, this, [this] { run_command(this, [this] { mark_paid(); }); });
+    // activated: a double-click, or Return on the current row.
+    connect(table_, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+        if (const DueDraft* d = model_->draft_at(index.row()))
+            emit activated(d->id);
+    });
+    relabel();
+}
+
+void DueDatesTab::load()
+{
+    // The query runs before the table is touched.
+    DueDates groups = load_due_dates();
+    model_->set_groups(std::move(groups));
+    _span_headings();
+}
+
+void DueDatesTab::_span_headings()
+{
+    table_->clearSpans();
+    for (int row : model_->heading_rows())
+        table_->setSpan(row, 0, 1, model_->columnCount());
+}
+
+const DueDraft* DueDatesTab::_selected() const
+{
+    const QModelIndexList rows = table_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? nullptr : model_->draft_at(rows.front().row());
+}
+
+std::optional<std::int64_t> DueDatesTab::selected_id() const
+{
+    const DueDraft* d = _selected();
+    return d ? std::optional<std::int64_t>(d->id) : std::nullopt;
+}
+
+bool DueDatesTab::select_id(std::int64_t id)
+{
+    const std::optional<int> row = model_->row_of(id);
+    if (!row)
+        return false;
+    table_->selectRow(*row);
+    return true;
+}
+
+void DueDatesTab::relabel()
+{
+    mark_paid_->setText(qs(t("btn_mark_paid")));
+    model_->relabel();
+}
+
+void DueDatesTab::mark_paid()
+{
+    const DueDraft* d = _selected();
+    if (!d) {
+        dialogs().warning(this, qs(t("warn_no_selection")), qs(t("warn_select_mark_paid")));
+        return;
+    }
+    const std::string amount = fmt_amount(d->amount, 3) + (d->currency.empty() ? "" : " " + d->currency);
+    if (!dialogs().ask_yes_no(this, qs(t("confirm_title")),
+                              qs(t("confirm_mark_paid", {{"serial", d->serial}, {"amount", amount}}))))
+        return;
+    mark_draft_paid(d->id);
+    emit marked_paid();
+}
+
+}  // namespace bank_draft

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+
+class QPushButton;
+class QTableView;
+
+namespace bank_draft {
+
+class DueDatesModel;
+struct DueDraft;
+
+// The notebook's due-dates tab: the drafts still to be paid, grouped as
+// overdue, due this week, in the next 30 days, later, and with a due date
+// that cannot be read, with the Mark as Paid command.
+class DueDatesTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit DueDatesTab(QWidget* parent = nullptr);
+
+    // Reads the register again against today's date; the selection is dropped.
+    void load();
+    std::optional<std::int64_t> selected_id() const;
+    // Selects the row of `id`; false when the tab does not show it.
+    bool select_id(std::int64_t id);
+    void relabel();
+    // The command: asks, then stores the paid status of the current language
+    // and tells marked_paid(). Warns when no draft is selected.
+    void mark_paid();
+
+signals:
+    // A double-click or Return on a draft's row.
+    void activated(qint64 id);
+    // A draft was marked as paid: every view needs reloading.
+    void marked_paid();
+
+private:
+    void _span_headings();
+    // The draft of the selected row; none when no draft's row is selected.
+    const DueDraft* _selected() const;
+
+    DueDatesModel* model_;
+    QTableView* table_;
+    QPushButton* mark_paid_;
+};
+
+}  // namespace bank_draft

@@ -1,0 +1,81 @@
+// Time of one due-dates tab load (the query of every unpaid draft, its
+// grouping and the table's refill) at 1,000 and 100,000 drafts, as on
+// selecting the tab, Refresh or Mark as Paid.
+#include "app_paths.h"
+#include "main_window/bank_draft_app.h"
+#include "main_window/main_window.h"
+#include "records/due_dates.h"
+#include "store/schema.h"
+#include "support/temp_app_dir.h"
+
+#include "register_fill.h"
+
+#include <QApplication>
+#include <QTableView>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace bank_draft;
+
+struct Register {
+    bank_draft::testing::TempAppDir dir;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<BankDraftApp> app;
+};
+
+// Emptied before the QApplication goes.
+std::map<std::int64_t, std::unique_ptr<Register>> registers;
+
+Register& register_of(std::int64_t n)
+{
+    auto& r = registers[n];
+    if (!r) {
+        r = std::make_unique<Register>();
+        init_db();
+        bench::fill(n);
+        r->window = std::make_unique<MainWindow>();
+        r->app = std::make_unique<BankDraftApp>(r->window.get());
+    }
+    init_paths(r->dir.path());
+    return *r;
+}
+
+void BM_LoadDueDates(benchmark::State& state)
+{
+    Register& r = register_of(state.range(0));
+    for (auto _ : state)
+        r.app->load_due_dates();
+    state.counters["rows"] =
+        r.window->findChild<QTableView*>(QStringLiteral("due_dates_table"))->model()->rowCount();
+}
+
+// The core's share: the query and the grouping alone.
+void BM_QueryDueDates(benchmark::State& state)
+{
+    register_of(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(load_due_dates());
+}
+
+BENCHMARK(BM_QueryDueDates)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDueDates)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    registers.clear();
+    return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "store/database.h"
+
+#include <cstdint>
+
+namespace bench {
+
+// A register of `n` drafts over 500 payees and 40 drawers, with varied
+// serials, dates, amounts and statuses.
+inline void fill(std::int64_t n)
+{
+    bank_draft::Connection conn;
+    bank_draft::Transaction tx(conn);
+    conn.execute(
+        "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 500) "
+        "INSERT INTO payees (payee_name, address) SELECT "
+        "  CASE i % 5 WHEN 0 THEN 'Societe Elan Sud ' WHEN 1 THEN 'Bolt Industries ' "
+        "  WHEN 2 THEN 'Cora Import Export ' WHEN 3 THEN 'Medina Textiles ' ELSE 'Ben Omrane Freres ' END || i, "
+        "  'Rue ' || i || ', Tunis' FROM seq");
+    conn.execute(
+        "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 40) "
+        "INSERT INTO drawers (drawer_name, bank_name, account_number, currency) SELECT "
+        "  'Tireur ' || i, CASE i % 4 WHEN 0 THEN 'BIAT' WHEN 1 THEN 'Banque Zitouna' "
+        "  WHEN 2 THEN 'Attijari Bank' ELSE 'STB' END, printf('%020d', i * 7919), 'TND' FROM seq");
+    conn.execute(
+        "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < ?) "
+        "INSERT INTO drafts (serial, date, payee_id, drawer_id, amount, due_date, invoice_date, "
+        "  invoice_number, purpose, status, created_at) SELECT "
+        "  'BD-' || (20200101000000 + i * 37), "
+        "  printf('%02d/%02d/%04d', 1 + i % 28, 1 + i % 12, 2020 + i % 6), "
+        "  1 + i % 500, 1 + i % 40, (i * 7919 % 100000000) / 1000.0, "
+        "  printf('%02d/%02d/%04d', 1 + (i * 3) % 28, 1 + (i * 5) % 12, 2021 + i % 6), "
+        "  printf('%02d/%02d/%04d', 1 + i % 28, 1 + i % 12, 2020 + i % 6), "
+        "  'F-' || (i * 13 % 99991), 'Marchandises', "
+        "  CASE i % 4 WHEN 0 THEN 'Active' WHEN 1 THEN 'Paid' WHEN 2 THEN 'En cours' ELSE 'Expired' END, "
+        "  '01/01/2024 10:00:00' FROM seq",
+        {n});
+    tx.commit();
+}
+
+}  // namespace bench

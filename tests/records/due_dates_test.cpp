@@ -1,0 +1,132 @@
+#include "records/due_dates.h"
+#include "settings.h"
+#include "store/database.h"
+#include "support/fixed_clock.h"
+#include "support/temp_app_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace bank_draft {
+namespace {
+
+using testing::AppDirTest;
+using testing::install_fixed_clock;
+
+TEST(ReadDueDate, CalendarDatesOnly)
+{
+    using namespace std::chrono;
+    const struct {
+        const char* text;
+        std::optional<year_month_day> day;
+    } cases[] = {
+        {"15/01/2024", 2024y / January / 15},
+        {" 5/1/2024 ", 2024y / January / 5},
+        {"29/02/2024", 2024y / February / 29},
+        {"29/02/2023", std::nullopt},
+        {"31/04/2024", std::nullopt},
+        {"00/01/2024", std::nullopt},
+        {"15/13/2024", std::nullopt},
+        {"2024/01/15", std::nullopt},
+        {"15/01/24", std::nullopt},
+        {"15/01/2024 10:00", std::nullopt},
+        {"15-01-2024", std::nullopt},
+        {"+5/01/2024", std::nullopt},
+        {"soon", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto got = read_due_date(c.text);
+        ASSERT_EQ(got.has_value(), c.day.has_value()) << c.text;
+        if (got) {
+            EXPECT_EQ(year_month_day(*got), *c.day) << c.text;
+        }
+    }
+}
+
+class DueDatesTest : public AppDirTest {
+protected:
+    void SetUp() override
+    {
+        AppDirTest::SetUp();
+        install_fixed_clock(2024, 1, 15, 9, 30, 5);
+        Connection conn;
+        conn.execute("INSERT INTO payees (payee_name) VALUES ('Ali')");
+        conn.execute("INSERT INTO drawers (drawer_name, currency) VALUES ('Sotumag', 'TND')");
+    }
+    void TearDown() override
+    {
+        set_clock(nullptr);
+        LANG = "en";
+        AppDirTest::TearDown();
+    }
+    static void add(const std::string& serial, const Value& due, double amount, const Value& status)
+    {
+        Connection conn;
+        conn.execute(
+            "INSERT INTO drafts (serial, payee_id, drawer_id, amount, due_date, status) VALUES (?, 1, 1, ?, ?, ?)",
+            {serial, amount, due, status});
+    }
+    // Group -> serials in the order shown.
+    static std::map<DueGroup, std::vector<std::string>> serials(const DueDates& groups)
+    {
+        std::map<DueGroup, std::vector<std::string>> out;
+        for (std::size_t g = 0; g < kDueGroups; ++g)
+            for (const auto& d : groups[g].drafts)
+                out[static_cast<DueGroup>(g)].push_back(d.serial);
+        return out;
+    }
+};
+
+// Today is 15/01/2024: the week runs to the 21st, the thirtieth day is 14/02.
+TEST_F(DueDatesTest, GroupsAtTheEdgesOfEachBucketSortedByDueDate)
+{
+    add("later-next-year", "15/01/2025", 1, "Active");
+    add("day31", "15/02/2024", 2, "Active");
+    add("day30", "14/02/2024", 4, "Active");
+    add("day7", "22/01/2024", 8, "Active");
+    add("day6", "21/01/2024", 16, "Active");
+    add("today", "15/01/2024", 32, "Active");
+    add("yesterday", "14/01/2024", 64, "Active");
+    add("last-year", "15/01/2023", 128, "Active");
+    add("typo", "31/02/2024", 256, "Active");
+    add("word", "end of month", 512, "Active");
+    add("none", Value{}, 1024, "Active");
+
+    const DueDates groups = load_due_dates();
+    const std::map<DueGroup, std::vector<std::string>> expected = {
+        {DueGroup::overdue, {"last-year", "yesterday"}},
+        {DueGroup::this_week, {"today", "day6"}},
+        {DueGroup::next_30_days, {"day7", "day30"}},
+        {DueGroup::later, {"day31", "later-next-year"}},
+        {DueGroup::unreadable, {"typo", "word", "none"}},
+    };
+    EXPECT_EQ(serials(groups), expected);
+    const double totals[] = {192, 48, 12, 3, 1792};
+    for (std::size_t g = 0; g < kDueGroups; ++g)
+        EXPECT_EQ(groups[g].total, totals[g]) << g;
+    EXPECT_EQ(groups[0].drafts[1].days, -1);
+    EXPECT_EQ(groups[2].drafts[1].days, 30);
+    EXPECT_EQ(groups[0].drafts[0].payee, "Ali");
+    EXPECT_EQ(groups[0].drafts[0].currency, "TND");
+}
+
+TEST_F(DueDatesTest, PaidAndCancelledInEitherLanguageAreLeftOutWhateverTheCurrentOne)
+{
+    const char* statuses[] = {"Active", "En cours", "Expired", "Expir\u00e9e", "Paid", "Pay\u00e9e",
+                              "Cancelled", "Annul\u00e9e"};
+    int n = 0;
+    for (const char* s : statuses)
+        add(s, "20/01/2024", ++n, s);
+    add("no status", "20/01/2024", 100, Value{});
+    for (const char* lang : {"en", "fr"}) {
+        LANG = lang;
+        const auto shown = serials(load_due_dates())[DueGroup::this_week];
+        EXPECT_EQ(shown, (std::vector<std::string>{"Active", "En cours", "Expired", "Expir\u00e9e", "no status"}))
+            << lang;
+    }
+}
+
+}  // namespace
+}  // namespace bank_draft

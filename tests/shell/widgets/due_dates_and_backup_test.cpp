@@ -1,0 +1,162 @@
+#include "main_window_fixture.h"
+#include "records/widgets/due_dates_tab.h"
+#include "support/fixed_clock.h"
+#include "support/modal_closer.h"
+
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest/QTest>
+
+namespace bank_draft::testing {
+namespace {
+
+// Today is 15/01/2024 for every test here.
+class DueDatesWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        install_fixed_clock(2024, 1, 15, 9, 30, 5);
+        init_db();
+        Connection conn;
+        conn.execute("INSERT INTO payees (payee_name) VALUES ('Ali')");
+        conn.execute("INSERT INTO drawers (drawer_name, currency) VALUES ('Sotumag', 'TND')");
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        set_clock(nullptr);
+        LANG = "en";
+    }
+    static std::int64_t add(const std::string& serial, const std::string& due, double amount,
+                            const std::string& status = "Active")
+    {
+        Connection conn;
+        conn.execute(
+            "INSERT INTO drafts (serial, date, payee_id, drawer_id, amount, due_date, status) "
+            "VALUES (?, '01/01/2024', 1, 1, ?, ?, ?)",
+            {serial, amount, due, status});
+        return conn.last_insert_id();
+    }
+    static std::string status_of(std::int64_t id)
+    {
+        Connection conn;
+        return value_text(conn.query("SELECT status FROM drafts WHERE id = ?", {id}).at(0).at(0));
+    }
+    DueDatesTab* tab() const { return ui().get<DueDatesTab>("due_dates_tab"); }
+    QTableView* table() const { return ui().get<QTableView>("due_dates_table"); }
+    // The first column of every row, as shown.
+    QStringList first_column() const
+    {
+        QStringList out;
+        for (int r = 0; r < table()->model()->rowCount(); ++r)
+            out << table()->model()->index(r, 0).data().toString();
+        return out;
+    }
+};
+
+TEST_F(DueDatesWindowTest, TheSixthTabGroupsWhatIsDueWithOverdueInRed)
+{
+    add("BD-late", "10/01/2024", 1000);
+    add("BD-week", "20/01/2024", 250.5);
+    add("BD-paid", "12/01/2024", 99, "Paid");
+    add("BD-bad", "someday", 5);
+    LANG = "fr";
+    start();
+    window->resize(1000, 600);
+    ui().notebook()->setCurrentIndex(5);
+    EXPECT_EQ(ui().notebook()->tabText(5), qs(t("tab_due_dates")));
+    EXPECT_EQ(first_column(), (QStringList{"En retard : 1 traite(s), total 1000,000", "10/01/2024",
+                                           "A payer cette semaine : 1 traite(s), total 250,500", "20/01/2024",
+                                           "Date d'echeance illisible : 1 traite(s), total 5,000", "someday"}));
+    const QColor red = table()->model()->index(1, 2).data(Qt::ForegroundRole).value<QColor>();
+    EXPECT_GT(red.red(), 150);
+    EXPECT_LT(red.green(), 50);
+    EXPECT_FALSE(table()->model()->index(3, 2).data(Qt::ForegroundRole).isValid());
+    EXPECT_EQ(table()->model()->index(1, 1).data().toString(), "-5");
+    window->grab().save("/tmp/velmora_due_dates.png");
+}
+
+TEST_F(DueDatesWindowTest, MarkAsPaidAsksStoresTheLanguagesTextAndRefreshesEveryView)
+{
+    const std::int64_t late = add("BD-late", "10/01/2024", 1000);
+    add("BD-week", "20/01/2024", 250);
+    LANG = "fr";
+    start();
+    ui().notebook()->setCurrentIndex(5);
+
+    // No draft chosen: a warning, nothing stored.
+    ui().button("btn_mark_paid")->click();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].text, qs(t("warn_select_mark_paid")));
+
+    ASSERT_TRUE(tab()->select_id(late));
+    fake->yes_no_answers = {false};
+    ui().button("btn_mark_paid")->click();
+    ASSERT_EQ(fake->shown.size(), 2u);
+    EXPECT_EQ(fake->shown[1].kind, "question");
+    EXPECT_TRUE(fake->shown[1].text.contains("BD-late"));
+    EXPECT_EQ(status_of(late), "Active");
+
+    ui().button("btn_mark_paid")->click();  // answered yes
+    EXPECT_EQ(status_of(late), "Pay\u00e9e");
+    EXPECT_FALSE(first_column().contains("10/01/2024"));
+    // The drafts list shows the new status without a Refresh.
+    DraftList* list = ui().drafts();
+    bool shown = false;
+    for (int r = 0; r < list->row_count(); ++r)
+        if (list->id_at(r) == late)
+            shown = list->model()->index(r, 11).data().toString() == QString::fromUtf8("Pay\u00e9e");
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(DueDatesWindowTest, DoubleClickOnADraftEditsItAndHeadingsDoNothing)
+{
+    add("BD-late", "10/01/2024", 1000);
+    start();
+    ui().notebook()->setCurrentIndex(5);
+    table()->show();
+    ModalCloser closer;
+    const QRect heading = table()->visualRect(table()->model()->index(0, 0));
+    QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, heading.center());
+    EXPECT_TRUE(closer.title.isEmpty());
+
+    const QRect draft = table()->visualRect(table()->model()->index(1, 0));
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, draft.center());
+    QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, draft.center());
+    EXPECT_EQ(closer.title, qs(t("dlg_edit_title")));
+}
+
+TEST_F(DueDatesWindowTest, BackUpThenRestoreFromTheFileMenu)
+{
+    add("BD-kept", "10/01/2024", 1000);
+    start();
+    const std::string backup = dir.file("saved.db");
+    fake->file_answers = {qs(backup)};
+    menu_entry(ui().menu("menu_file"), "menu_backup")->trigger();
+    ASSERT_FALSE(fake->shown.empty());
+    EXPECT_EQ(fake->shown.back().kind, "information");
+    EXPECT_TRUE(fake->last_dir.endsWith("bank_drafts_2024-01-15.db"));
+    EXPECT_TRUE(std::filesystem::exists(backup));
+
+    add("BD-after", "20/01/2024", 50);
+    app->load_drafts();
+    EXPECT_EQ(ui().drafts()->row_count(), 2);
+
+    // A refusal changes nothing and says why.
+    dir.write("notes.db", "not a register");
+    fake->file_answers = {qs(dir.file("notes.db"))};
+    menu_entry(ui().menu("menu_file"), "menu_restore")->trigger();
+    EXPECT_EQ(fake->shown.back().kind, "error");
+    EXPECT_EQ(ui().drafts()->row_count(), 2);
+
+    fake->file_answers = {qs(backup)};
+    menu_entry(ui().menu("menu_file"), "menu_restore")->trigger();
+    EXPECT_EQ(fake->shown.back().kind, "information");
+    EXPECT_TRUE(fake->shown.back().text.contains(qs(DB_PATH + ".backup_20240115093005")));
+    EXPECT_EQ(ui().drafts()->row_count(), 1);
+    EXPECT_EQ(first_column().size(), 2);  // the due-dates tab reloaded too
+}
+
+}  // namespace
+}  // namespace bank_draft::testing
