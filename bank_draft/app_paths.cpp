@@ -75,4 +75,12 @@ bool debug_switch_present(const std::vector<std::string>& args)
     return false;
 }
 
+bool add_format_switch_present(const std::vector<std::string>& args)
+{
+    for (const auto& a : args)
+        if (a == "--add-format")
+            return true;
+    return false;
+}
+
 }  // namespace bank_draft

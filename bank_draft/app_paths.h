@@ -27,6 +27,8 @@ std::string executable_dir();
 
 // True when any argument is exactly "-debug" or "--debug".
 bool debug_switch_present(const std::vector<std::string>& args);
+// True when any argument is exactly "--add-format": the form registration run.
+bool add_format_switch_present(const std::vector<std::string>& args);
 
 // Paths travel through the program as UTF-8 text; the file system needs to
 // be told so (on Windows a narrow path would be read in the ANSI code page).

@@ -2,6 +2,7 @@
 #include "errors.h"
 #include "main_window/bank_draft_app.h"
 #include "main_window/main_window.h"
+#include "printing/widgets/registration_mode.h"
 #include "settings.h"
 #include "single_instance.h"
 #include "startup.h"
@@ -39,6 +40,9 @@ int run_startup(const std::vector<std::string>& args, const StartupOptions& opti
 {
     init_paths(options.app_dir);
     DEBUG_MODE = debug_switch_present(args);
+    // Registration runs beside an open window: no single-instance guard.
+    if (add_format_switch_present(args))
+        return run_registration_mode();
 
     // Before any settings or database access: a refused second instance
     // touches neither.

@@ -101,6 +101,12 @@ constexpr Entry ENTRIES[] = {
      "This action requires administrator privileges.\n\nPlease accept the UAC prompt to add the print format.",
      "Cette action requiert des privileges d'administrateur.\n\n"
      "Veuillez accepter la fenetre UAC pour ajouter le format d'impression."},
+    // pkexec asks for a password, not through a UAC prompt.
+    {"format_admin_prompt",
+     "This action requires administrator privileges.\n\nPlease authenticate as an administrator when asked, to add "
+     "the print format.",
+     "Cette action requiert des privileges d'administrateur.\n\nVeuillez vous authentifier comme administrateur "
+     "lorsque cela vous est demande, pour ajouter le format d'impression."},
     {"format_admin_denied",
      "Unable to launch with administrator privileges.\nPlease run the application as administrator and try again.",
      "Impossible de lancer avec les privileges d'administrateur.\n"
@@ -149,7 +155,6 @@ constexpr Entry ENTRIES[] = {
     {"tip_preview", "Show or hide the preview of the selected draft", "Afficher ou masquer l'apercu de la traite selectionnee"},
     {"tip_refresh", "Read the list and the totals again", "Relire la liste et les totaux"},
     {"tip_load_layout", "Choose the form layout file", "Choisir le fichier de mise en page du formulaire"},
-    {"tip_print_unavailable", "Printing is not available in this version", "L'impression n'est pas disponible dans cette version"},
     {"about_licence", "Licence: AGPL-3.0-or-later", "Licence : AGPL-3.0-or-later"},
     {"about_source", "Source: {url}", "Source : {url}"},
 

@@ -2,6 +2,7 @@
 
 #include "app_paths.h"
 #include "main_window.h"
+#include "printing/widgets/print_command.h"
 #include "records/widgets/drafts_tab.h"
 #include "records/widgets/due_dates_tab.h"
 #include "reports/widgets/charts_tab.h"
@@ -125,7 +126,9 @@ void BankDraftApp::_set_status(const QString& text)
 
 void BankDraftApp::_run(const std::function<void()>& command) { run_command(window_, command); }
 
-// Printing comes with the printing subsystem; until then the command does nothing.
-void BankDraftApp::print_draft() {}
+void BankDraftApp::print_draft()
+{
+    print_->run(get_selected_id());
+}
 
 }  // namespace bank_draft

@@ -26,6 +26,7 @@ class DraftsTab;
 class DueDatesTab;
 class MainWindow;
 class PreviewPane;
+class PrintCommand;
 class TotalsTable;
 
 // The controller of the one main window: the menus, the toolbar, the
@@ -106,7 +107,6 @@ private:
     QComboBox* language_ = nullptr;
     QLineEdit* offset_x_ = nullptr;  // debug mode only
     QLineEdit* offset_y_ = nullptr;
-    QAction* print_action_ = nullptr;
 
     QTabWidget* tabs_ = nullptr;
     DraftsTab* drafts_ = nullptr;
@@ -116,10 +116,8 @@ private:
     ChartsTab* charts_ = nullptr;
     DueDatesTab* due_dates_ = nullptr;
     PreviewPane* preview_ = nullptr;
+    PrintCommand* print_ = nullptr;
     QLabel* status_ = nullptr;
-
-    // Print stays greyed (button, menu entry, Ctrl+P) until printing exists.
-    bool print_available_ = false;
 };
 
 }  // namespace bank_draft

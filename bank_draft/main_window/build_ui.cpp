@@ -3,6 +3,7 @@
 #include "app_paths.h"
 #include "main_window.h"
 #include "offsets.h"
+#include "printing/widgets/print_command.h"
 #include "records/widgets/drafts_tab.h"
 #include "records/widgets/due_dates_tab.h"
 #include "render/widgets/composer.h"
@@ -90,6 +91,7 @@ void BankDraftApp::build_ui()
     QObject* ctx = ctx_.get();
     composer_ = new Composer(window_);
     composer_->setObjectName(QStringLiteral("composer"));
+    print_ = new PrintCommand(*composer_, window_);
     QObject::connect(composer_, &Composer::layout_warning, ctx, [this](const QString& text) { _set_status(text); });
 
     auto* central = new QWidget(window_);
@@ -158,8 +160,6 @@ void BankDraftApp::_install_shortcuts()
                     run = [this] { edit_draft(); };
                     break;
                 case ShortcutCommand::Print:
-                    if (!print_available_)
-                        return {};
                     run = [this] { print_draft(); };
                     break;
                 case ShortcutCommand::Delete:
@@ -196,7 +196,7 @@ void BankDraftApp::_build_toolbar(QVBoxLayout* outer)
     button("btn_edit", &BankDraftApp::edit_draft);
     button("btn_delete", &BankDraftApp::delete_draft);
     l.separator();
-    button("btn_print", &BankDraftApp::print_draft)->setEnabled(print_available_);
+    button("btn_print", &BankDraftApp::print_draft);
     button("btn_preview", &BankDraftApp::toggle_preview);
     l.separator();
     button("btn_refresh", &BankDraftApp::_refresh_all);
@@ -266,7 +266,7 @@ namespace {
 
 // What the toolbar buttons do, as their tooltips say it: the menu entry's
 // text and its key where there is one.
-QString button_tip(const QString& button, bool print_available)
+QString button_tip(const QString& button)
 {
     struct Tip {
         const char* button;
@@ -279,8 +279,6 @@ QString button_tip(const QString& button, bool print_available)
         {"btn_preview", "tip_preview", nullptr},     {"btn_refresh", "tip_refresh", nullptr},
         {"btn_load_layout", "tip_load_layout", nullptr},
     };
-    if (button == QLatin1String("btn_print") && !print_available)
-        return qs(t("tip_print_unavailable"));
     for (const Tip& tip : tips)
         if (button == QLatin1String(tip.button))
             return qs(t(tip.key)) + (tip.accelerator ? QStringLiteral(" (%1)").arg(QLatin1String(tip.accelerator)) : QString());
@@ -293,7 +291,7 @@ void BankDraftApp::_relabel_toolbar()
 {
     for (QPushButton* b : buttons_) {
         b->setText(mnemonic_free(qs(t(ss(b->objectName())))));
-        b->setToolTip(button_tip(b->objectName(), print_available_));
+        b->setToolTip(button_tip(b->objectName()));
     }
     search_label_->setText(qs(t("search_label")));
     search_->setPlaceholderText(qs(t("search_placeholder")));

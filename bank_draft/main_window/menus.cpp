@@ -71,8 +71,7 @@ void BankDraftApp::build_menubar()
     entry(file, "menu_manage_payees", nullptr, &BankDraftApp::open_payee_manager);
     entry(file, "menu_manage_drawers", nullptr, &BankDraftApp::open_drawer_manager);
     file->addSeparator();
-    print_action_ = entry(file, "menu_print", "Ctrl+P", &BankDraftApp::print_draft);
-    print_action_->setEnabled(print_available_);
+    entry(file, "menu_print", "Ctrl+P", &BankDraftApp::print_draft);
     entry(file, "menu_export", nullptr, &BankDraftApp::export_csv);
     file->addSeparator();
     entry(file, "menu_backup", nullptr, &BankDraftApp::back_up_register);

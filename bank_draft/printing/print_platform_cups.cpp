@@ -7,6 +7,7 @@
 
 #include "printing/cups_queue.h"
 #include "printing/devmode.h"
+#include "printing/ppd_paper.h"
 #include "printing/print_platform.h"
 #include "printing/queue_paper.h"
 #include "printing/sheet_pdf.h"
@@ -16,10 +17,14 @@
 #include "errors.h"
 
 #include <cups/cups.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -285,6 +290,89 @@ int CupsDevice::end_doc()
     return wait_for_job();
 }
 
+// --- adding a paper -----------------------------------------------------------
+
+constexpr std::uint32_t ERROR_FILE_EXISTS = 80;
+constexpr double PT_PER_HUNDREDTH_MM = 72.0 / 2540.0;
+
+// A temporary file removed on every path.
+struct TempPath {
+    std::string path;
+    ~TempPath()
+    {
+        if (!path.empty())
+            std::remove(path.c_str());
+    }
+};
+
+std::optional<std::string> read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A queue's named papers come from its PPD: the paper is added by handing
+// the scheduler a copy of that PPD with the paper in it, as `lpadmin -P`
+// does, which takes an administrator. 0 when done, else the failure's code.
+std::uint32_t add_queue_paper(const CupsPrinter& printer, const FormInfo1& form)
+{
+    const int width = form.cx / 10;  // hundredths of a millimetre
+    const int length = form.cy / 10;
+    for (const QueuePaper& p : printer.papers.fixed)
+        if (std::abs(p.width - width) <= 50 && std::abs(p.length - length) <= 50)
+            return ERROR_FILE_EXISTS;
+    const auto& range = printer.papers.custom;
+    if (!range || width < range->min_width || width > range->max_width || length < range->min_length ||
+        length > range->max_length)
+        return ERROR_NOT_SUPPORTED;
+
+    // The queue's PPD as the scheduler serves it.
+    TempPath original;
+    {
+        char name[1024];
+        const int fd = cupsTempFd(name, sizeof name);
+        if (fd < 0)
+            return ERROR_INVALID_PARAMETER;
+        original.path = name;
+        const std::string resource = "/printers/" + printer.name + ".ppd";
+        const http_status_t got = cupsGetFd(CUPS_HTTP_DEFAULT, resource.c_str(), fd);
+        ::close(fd);
+        if (got != HTTP_STATUS_OK)
+            return ERROR_NOT_SUPPORTED;  // a queue without a PPD names no papers of its own
+    }
+    const auto ppd = read_file(original.path);
+    if (!ppd)
+        return ERROR_NOT_SUPPORTED;
+    const PpdPaper paper{"BillOfExchange175x115", utf16_to_utf8(form.name), width * PT_PER_HUNDREDTH_MM,
+                         length * PT_PER_HUNDREDTH_MM, range->left * PT_PER_HUNDREDTH_MM,
+                         range->bottom * PT_PER_HUNDREDTH_MM, range->right * PT_PER_HUNDREDTH_MM,
+                         range->top * PT_PER_HUNDREDTH_MM};
+    const auto changed = ppd_with_paper(*ppd, paper);
+    if (!changed)
+        return ERROR_NOT_SUPPORTED;
+    TempPath replacement;
+    {
+        char name[1024];
+        const int fd = cupsTempFd(name, sizeof name);
+        if (fd < 0)
+            return ERROR_INVALID_PARAMETER;
+        replacement.path = name;
+        const bool written = ::write(fd, changed->data(), changed->size()) == static_cast<ssize_t>(changed->size());
+        if (::close(fd) != 0 || !written)
+            return ERROR_INVALID_PARAMETER;
+    }
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     printer.name.c_str());
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippDelete(cupsDoFileRequest(CUPS_HTTP_DEFAULT, request, "/admin/", replacement.path.c_str()));
+    return cupsLastError() > IPP_STATUS_OK_CONFLICTING ? static_cast<std::uint32_t>(cupsLastError()) : 0;
+}
+
 // --- the platform --------------------------------------------------------------
 
 class CupsPlatform final : public PrintPlatform {
@@ -358,11 +446,11 @@ public:
         return IDOK;
     }
 
-    bool add_form(PrinterHandle, const FormInfo1&) override
+    bool add_form(PrinterHandle handle, const FormInfo1& form) override
     {
-        // A queue's named papers come from its PPD, which only an
-        // administrator replaces.
-        return (fail(ERROR_NOT_SUPPORTED), false);
+        const auto* printer = static_cast<CupsPrinter*>(handle);
+        const std::uint32_t code = add_queue_paper(*printer, form);
+        return code == 0 || (fail(code), false);
     }
 
     DeviceHandle create_dc(const std::string& printer, const std::byte* dm) override

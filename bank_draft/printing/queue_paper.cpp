@@ -2,6 +2,7 @@
 
 #include "printing/wide_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -62,8 +63,10 @@ QueuePaper choose_queue_paper(const QueuePapers& papers, const PaperRequest& req
     if (papers.custom) {
         const QueuePapers::Range& r = *papers.custom;
         const int w = points_to_hundredths(floor_to_points(width));
-        const int l = points_to_hundredths(floor_to_points(length));
-        if (w >= r.min_width && w <= r.max_width && l >= r.min_length && l <= r.max_length) {
+        // Longer than the queue feeds: cut at its longest sheet, as a driver
+        // clamps the length; the printable area then tells the difference.
+        const int l = std::min(points_to_hundredths(floor_to_points(length)), r.max_length);
+        if (w >= r.min_width && w <= r.max_width && l >= r.min_length) {
             const std::string size = mm_text(w) + "x" + mm_text(l) + "mm";
             const std::string name = request.form_name ? utf16_to_utf8(*request.form_name) : "Custom";
             return {"custom_" + size + "_" + size, name, w, l, r.left, r.right, r.top, r.bottom};

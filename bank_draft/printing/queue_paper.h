@@ -37,7 +37,8 @@ struct PaperRequest {
 // would: a paper of the queue named as asked; else one of its papers of the
 // asked size (within half a millimetre); else the asked size itself when it
 // lies in the custom range once rounded down to whole points, as the queue
-// will round it; else the queue's default paper.
+// will round it, a length beyond the range cut at its longest; else the
+// queue's default paper.
 QueuePaper choose_queue_paper(const QueuePapers& papers, const PaperRequest& request);
 
 // The sheet in whole points, as the queue lays a page on it: custom sizes

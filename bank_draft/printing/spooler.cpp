@@ -151,4 +151,17 @@ std::optional<DevMode> build_devmode(const std::string& printer, const std::opti
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> add_bill_form(const std::string& printer)
+{
+    PrintPlatform& p = print_platform();
+    OpenPrinter handle(printer, PrinterAccess::all);
+    if (!handle)
+        return p.last_error();
+    std::u16string name = utf8_to_utf16(BILL_FORM_NAME);
+    const FormInfo1 form{0, name.data(), 175000, 115000, 0, 0, 175000, 115000};
+    if (p.add_form(handle.get(), form))
+        return std::nullopt;
+    return p.last_error();
+}
+
 }  // namespace bank_draft

@@ -41,4 +41,9 @@ std::optional<std::string> default_printer();
 // device mode can hold: shortening it would ask for another form.
 std::optional<DevMode> build_devmode(const std::string& printer, const std::optional<PaperSpec>& paper);
 
+// Adds the bill form (BILL_FORM_NAME, 175 x 115 mm, all of it printable)
+// to the printer, opened with full rights: none when added, else the
+// platform's code of the failure.
+std::optional<std::uint32_t> add_bill_form(const std::string& printer);
+
 }  // namespace bank_draft

@@ -49,9 +49,12 @@ TEST(ChooseQueuePaper, KeepsWhatTheQueueCanTakeAndOtherwiseItsDefault)
              // 140 mm is 396.85 pt: 396 pt is 139.70 mm, under the minimum.
              Case{"the minimum itself, once rounded", TALL, ask("probe", std::pair{1750, 1400}), A4.media, 21000,
                   29700},
-             Case{"just above it", TALL, ask("probe", std::pair{1750, 1410}), "custom_174.98x140.76mm_174.98x140.76mm",
-                  17498, 14076},
-             Case{"above the maximum", WIDE, ask("probe", std::pair{1750, 5000}), A4.media, 21000, 29700},
+             Case{"just above it", TALL, ask("probe", std::pair{1750, 1410}),
+                  "custom_174.98x140.76mm_174.98x140.76mm", 17498, 14076},
+             // A driver clamps the length; the printable area shows it was not kept.
+             Case{"longer than the maximum", WIDE, ask("probe", std::pair{1750, 5000}),
+                  "custom_174.98x355.6mm_174.98x355.6mm", 17498, 35560},
+             Case{"wider than the maximum", WIDE, ask("probe", std::pair{2200, 1500}), A4.media, 21000, 29700},
          }) {
         const QueuePaper p = choose_queue_paper(c.papers, c.request);
         EXPECT_EQ(p.media, c.media) << c.what;

@@ -32,7 +32,7 @@ TEST(AppPaths, OnlyTheExactDebugSwitchesTurnDebugModeOn)
         {{"-debug"}, true},
         {{"--debug"}, true},
         {{"x.db", "--debug", "y"}, true},
-        {{"--add-format", "-debug"}, true},  // registration mode is not recognised yet
+        {{"--add-format", "-debug"}, true},  // the switch alone; the registration run ignores it
         {{"--DEBUG"}, false},
         {{"-Debug"}, false},
         {{"/debug"}, false},

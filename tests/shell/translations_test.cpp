@@ -44,7 +44,7 @@ bool is_ascii(const std::string& s)
 const std::set<std::string> ADDED_KEYS = {
     "layout_field_missing_glyphs", "layout_field_cut", "print_bill_incomplete",
     "search_placeholder", "search_tip", "status_search_total", "tip_preview",
-    "tip_refresh", "tip_load_layout", "tip_print_unavailable", "about_licence", "about_source",
+    "tip_refresh", "tip_load_layout", "about_licence", "about_source", "format_admin_prompt",
     "tab_due_dates", "due_overdue", "due_this_week", "due_next_30_days", "due_later", "due_unreadable",
     "due_group_line", "hdr_days_left", "btn_mark_paid", "warn_select_mark_paid", "confirm_mark_paid",
     "warn_duplicate_title", "warn_duplicate_invoice", "warn_duplicate_amount", "menu_backup", "menu_restore",

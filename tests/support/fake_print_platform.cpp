@@ -144,7 +144,16 @@ long FakePrintPlatform::document_properties(PrinterHandle handle, const std::str
     return IDOK;
 }
 
-bool FakePrintPlatform::add_form(PrinterHandle, const FormInfo1&) { return true; }
+bool FakePrintPlatform::add_form(PrinterHandle handle, const FormInfo1& form)
+{
+    auto* p = static_cast<FakePrinter*>(handle);
+    if (p->form_refusal) {
+        last_error_value = *p->form_refusal;
+        return false;
+    }
+    p->forms.push_back({utf16_to_utf8(form.name), form.cx, form.cy, form.left, form.top, form.right, form.bottom});
+    return true;
+}
 
 DeviceHandle FakePrintPlatform::create_dc(const std::string& printer, const std::byte* dm)
 {

@@ -26,6 +26,8 @@ struct FakePrinter {
     FakePrinter(std::string n = {}, std::vector<FormEntry> f = {}) : name(std::move(n)), forms(std::move(f)) {}
     std::string name;
     std::vector<FormEntry> forms;
+    // add_form refuses with this code; otherwise the form joins `forms`.
+    std::optional<std::uint32_t> form_refusal;
     // The driver: its device mode's size, the fields it sets itself, the
     // merge attempts it refuses (1 = the first after fetching its defaults)
     // and the paper (tenths of a millimetre) it puts in place of the request.

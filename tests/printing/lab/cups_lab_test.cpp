@@ -2,6 +2,7 @@
 // tests/support/cups_lab.sh): what they list, and what they receive.
 
 #include "printing/devmode.h"
+#include "printing/lab/lab_files.h"
 #include "printing/print_job.h"
 #include "printing/print_platform.h"
 #include "printing/spooler.h"
@@ -28,71 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr double PT_PER_MM = 72 / 25.4;
 
-// The first line of a file the lab script wrote, or "".
-std::string lab_note(const char* name)
-{
-    const char* dir = std::getenv("VELMORA_CUPS_LAB_DIR");
-    std::string line;
-    if (std::FILE* f = std::fopen((fs::path(dir ? dir : "") / name).c_str(), "r")) {
-        char buf[512] = {};
-        if (std::fgets(buf, sizeof buf, f))
-            line.assign(buf, std::strcspn(buf, "\n"));
-        std::fclose(f);
-    }
-    return line;
-}
-
-fs::path lab_out(const char* printer)
-{
-    const std::string moved = lab_note("location");
-    return fs::path(moved.empty() ? std::getenv("VELMORA_CUPS_LAB_DIR") : moved) / "out" / printer;
-}
-
-std::set<fs::path> received(const char* printer)
-{
-    std::set<fs::path> files;
-    for (const auto& e : fs::directory_iterator(lab_out(printer)))
-        if (e.path().extension() != ".env" && e.path().extension() != ".prn")
-            files.insert(e.path());
-    return files;
-}
-
-// The document a printer received since `before`.
-fs::path new_document(const char* printer, const std::set<fs::path>& before)
-{
-    for (const fs::path& p : received(printer))
-        if (!before.count(p))
-            return p;
-    return {};
-}
-
-std::string run(const std::string& command)
-{
-    std::string out;
-    if (std::FILE* p = popen(command.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
-}
-
-struct PageInfo {
-    int pages = 0;
-    double width_pt = 0, height_pt = 0;
-};
-PageInfo pdf_info(const fs::path& pdf)
-{
-    PageInfo info;
-    const std::string text = run("pdfinfo '" + pdf.string() + "'");
-    if (const auto at = text.find("Pages:"); at != std::string::npos)
-        info.pages = std::atoi(text.c_str() + at + 6);
-    if (const auto at = text.find("Page size:"); at != std::string::npos)
-        std::sscanf(text.c_str() + at, "Page size: %lf x %lf", &info.width_pt, &info.height_pt);
-    return info;
-}
-
 // A bill-sized test sheet: a 5 mm square in its top-left corner, and a
 // 100 x 60 mm block 20 mm from the left and 15 mm from the top.
 TempFile test_bill()
@@ -112,25 +48,6 @@ TempFile test_bill()
     HPDF_SaveToFile(pdf, file.path().c_str());
     HPDF_Free(pdf);
     return file;
-}
-
-// The box holding every dark pixel of page 0 rendered at `dpi`.
-struct Box {
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-};
-Box dark_box(const fs::path& pdf, int dpi)
-{
-    const RgbImage img = render_pdf_page(pdf.string(), dpi);
-    Box b;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x)
-            if (img.row(y)[3 * x] < 128) {
-                b.left = std::min(b.left, x);
-                b.top = std::min(b.top, y);
-                b.right = std::max(b.right, x + 1);
-                b.bottom = std::max(b.bottom, y + 1);
-            }
-    return b;
 }
 
 // A PWG raster page as a raster-only printer receives it: its header, and

@@ -73,17 +73,6 @@ TEST_F(MainWindowTest, FirstStartShowsTheFrenchWindow)
     EXPECT_EQ(entries(ui().menu("menu_help")), (std::vector<QString>{qs(t("menu_help_contents")), qs(t("menu_about"))}));
 }
 
-TEST_F(MainWindowTest, PrintStaysGreyedUntilPrintingExists)
-{
-    add_draft("S1", "Acme", 10);
-    start();
-    EXPECT_FALSE(ui().button("btn_print")->isEnabled());
-    EXPECT_FALSE(menu_entry(ui().menu("menu_file"), "menu_print")->isEnabled());
-    app->change_language("en");
-    EXPECT_FALSE(menu_entry(ui().menu("menu_file"), "menu_print")->isEnabled()) << "the rebuilt menu too";
-    EXPECT_EQ(ui().button("btn_print")->toolTip(), qs(t("tip_print_unavailable"))) << "it says why";
-}
-
 TEST_F(MainWindowTest, EveryToolbarButtonHasATooltipInTheLanguage)
 {
     start();

@@ -223,12 +223,5 @@ TEST_F(ShortcutTest, CtrlNOpensTheNewDraftDialog)
     EXPECT_EQ(closer.title, qs(t("dlg_new_title")));
 }
 
-TEST_F(ShortcutTest, CtrlPDoesNothingWhilePrintingIsAbsent)
-{
-    ui().drafts()->select_id(alpha);
-    press(ui().drafts(), Qt::Key_P, Qt::ControlModifier);
-    EXPECT_TRUE(fake->shown.empty());
-}
-
 }  // namespace
 }  // namespace bank_draft

@@ -1,0 +1,79 @@
+#include "printing/form_registration.h"
+
+#include "printing/registration_platform.h"
+#include "printing/spooler.h"
+#include "translations.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace bank_draft {
+
+std::vector<FormResult> add_print_format_to_all()
+{
+    std::vector<FormResult> results;
+    for (const std::string& name : enum_printers()) {
+        const auto refused = add_bill_form(name);
+        results.push_back({name, !refused, refused.value_or(0)});
+    }
+    return results;
+}
+
+FormInstallReport count_form_results(std::vector<FormResult> results)
+{
+    FormInstallReport report;
+    for (const FormResult& r : results) {
+        if (r.added)
+            ++report.added;
+        else if (std::find(std::begin(ALREADY_EXISTS_CODES), std::end(ALREADY_EXISTS_CODES), r.code) !=
+                 std::end(ALREADY_EXISTS_CODES))
+            ++report.exists;
+        else
+            ++report.failed;
+    }
+    report.total = static_cast<int>(results.size());
+    report.results = std::move(results);
+    return report;
+}
+
+FormInstallReport launch_add_print_format()
+{
+    RegistrationPlatform& platform = registration_platform();
+    if (platform.is_admin()) {
+        FormInstallReport report = count_form_results(add_print_format_to_all());
+        // Left alone when nothing changed.
+        if (report.added > 0)
+            report.restarted = platform.restart_spooler();
+        return report;
+    }
+    FormInstallReport report;
+    const long code = platform.relaunch_elevated();
+    if (code > 32)
+        report.relaunching = true;
+    else
+        report.error = code;
+    return report;
+}
+
+RegistrationMessage registration_message(const FormInstallReport& report)
+{
+    RegistrationMessage message{false, t("format_title"), {}};
+    if (report.error) {
+        message.error = true;
+        message.text = t("format_admin_denied");
+    } else if (report.relaunching) {
+        message.text = t(registration_platform().admin_needed_key());
+    } else {
+        message.text = t("format_done", {{"fmt", BILL_FORM_NAME},
+                                         {"added", std::int64_t{report.added}},
+                                         {"exists", std::int64_t{report.exists}},
+                                         {"failed", std::int64_t{report.failed}},
+                                         {"total", std::int64_t{report.total}}});
+        if (report.added > 0 && report.restarted)
+            message.text += "\n\n" + t(*report.restarted ? "format_spooler_restarted" : "format_spooler_failed");
+    }
+    return message;
+}
+
+}  // namespace bank_draft

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bank_draft {
+
+// One printer's registration: added, or the platform's code of the refusal.
+struct FormResult {
+    std::string printer;
+    bool added = false;
+    std::uint32_t code = 0;
+    bool operator==(const FormResult&) const = default;
+};
+
+// Codes meaning that the printer already has the form.
+inline constexpr std::uint32_t ALREADY_EXISTS_CODES[] = {1835, 183, 80};
+
+// The result of one registration run: a run report, a relaunch, or a refusal.
+struct FormInstallReport {
+    int added = 0, exists = 0, failed = 0, total = 0;
+    std::vector<FormResult> results;
+    // The spooler restart: none when not tried or not needed.
+    std::optional<bool> restarted;
+    bool relaunching = false;
+    std::optional<long> error;  // the relaunch's failure code
+};
+
+// Adds the bill form to every printer, one after the other; a refusal never
+// stops the others, and nothing is undone.
+std::vector<FormResult> add_print_format_to_all();
+
+// Counts the results: added, already present, failed.
+FormInstallReport count_form_results(std::vector<FormResult> results);
+
+// Elevated: registers, counts, and restarts the spooler when a form was
+// added. Otherwise starts an elevated copy.
+FormInstallReport launch_add_print_format();
+
+// The message box of a registration run.
+struct RegistrationMessage {
+    bool error = false;
+    std::string title;
+    std::string text;
+};
+RegistrationMessage registration_message(const FormInstallReport& report);
+
+}  // namespace bank_draft

@@ -1,0 +1,45 @@
+#include "printing/paper_choice.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace bank_draft {
+
+namespace {
+constexpr long BILL_CX = 175000;
+constexpr long BILL_CY = 115000;
+constexpr long BILL_TOLERANCE = 5000;
+}  // namespace
+
+bool matches_bill_size(long cx, long cy)
+{
+    return std::labs(cx - BILL_CX) <= BILL_TOLERANCE && std::labs(cy - BILL_CY) <= BILL_TOLERANCE;
+}
+
+std::vector<PaperEntry> paper_entries(const std::vector<FormRecord>& forms, const std::string& default_label)
+{
+    const auto bill = std::find_if(forms.begin(), forms.end(),
+                                   [](const FormRecord& f) { return matches_bill_size(f.cx, f.cy); });
+    std::vector<PaperEntry> entries;
+    if (bill != forms.end())
+        entries.push_back({bill->name + BILL_ENTRY_SUFFIX, PaperSpec{bill->name, bill->cx, bill->cy}});
+    else
+        entries.push_back({BILL_FORM_NAME + BILL_ENTRY_SUFFIX, PaperSpec{BILL_FORM_NAME, BILL_CX, BILL_CY}});
+    for (const FormRecord& f : forms)
+        if (bill == forms.end() || f.name != bill->name)
+            entries.push_back({f.name, PaperSpec{f.name, f.cx, f.cy}});
+    entries.push_back({default_label, std::nullopt});
+    return entries;
+}
+
+std::size_t preselected_printer(const std::vector<std::string>& printers, const std::optional<std::string>& default_name)
+{
+    if (default_name) {
+        const auto it = std::find(printers.begin(), printers.end(), *default_name);
+        if (it != printers.end())
+            return static_cast<std::size_t>(it - printers.begin());
+    }
+    return 0;
+}
+
+}  // namespace bank_draft

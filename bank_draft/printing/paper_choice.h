@@ -1,0 +1,33 @@
+#pragma once
+
+#include "printing/spooler.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bank_draft {
+
+// The size suffix of the bill paper's entry, the same in both languages.
+inline const std::string BILL_ENTRY_SUFFIX = "  (175 x 115 mm)";
+
+// Within 5 mm of 175 x 115 mm on each axis, in the form's own orientation.
+bool matches_bill_size(long cx, long cy);
+
+// One entry of the paper list: its label and the paper it stands for
+// (none: the printer's default).
+struct PaperEntry {
+    std::string label;
+    std::optional<PaperSpec> paper;
+    bool operator==(const PaperEntry&) const = default;
+};
+
+// The paper list for a printer's forms: the bill paper first (the
+// printer's own bill-size form when it has one, else the built-in one),
+// then its other forms in the spooler's order, last `default_label`.
+std::vector<PaperEntry> paper_entries(const std::vector<FormRecord>& forms, const std::string& default_label);
+
+// The printer preselected: the default one when it is listed, else the first.
+std::size_t preselected_printer(const std::vector<std::string>& printers, const std::optional<std::string>& default_name);
+
+}  // namespace bank_draft

@@ -1,0 +1,62 @@
+#include "printing/print_fallback.h"
+
+#include "printing/paper_probe.h"
+#include "printing/print_job.h"
+#include "translations.h"
+
+#include <cmath>
+#include <utility>
+
+namespace bank_draft {
+
+namespace {
+
+void remove(TempFile& pdf)
+{
+    TempFile gone(std::move(pdf));
+}
+
+PrintReport information(std::string text) { return {PrintReport::Box::information, t("print_choose_title"), std::move(text), {}}; }
+PrintReport error(std::string text) { return {PrintReport::Box::error, t("err_title"), std::move(text), {}}; }
+
+}  // namespace
+
+PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper,
+                                  const PrintFunction& print)
+{
+    const PrintOutcome first = print(pdf.path(), printer, paper);
+    if (first.kind == PrintOutcome::Kind::printed) {
+        remove(pdf);
+        return information(t("print_success_size", {{"printer", printer}, {"w", first.width_mm}, {"h", first.height_mm}}));
+    }
+    if (first.kind == PrintOutcome::Kind::failed) {
+        PrintReport report = error(t("print_failed", {{"err", std::int64_t{first.code}}}));
+        report.kept.emplace(std::move(pdf));
+        return report;
+    }
+    const auto probe = paper_probe(printer);
+    const std::optional<int> min_h = probe ? probe->min_h : std::nullopt;
+    if (!min_h) {
+        remove(pdf);
+        return error(t("print_fallback_unsupported"));
+    }
+    const PaperSpec fallback{"Custom", 175000, std::lround(*min_h * 1000.0)};
+    const PrintOutcome second = print(pdf.path(), printer, fallback);
+    remove(pdf);
+    const double h = *min_h;
+    if (second.kind == PrintOutcome::Kind::printed)
+        return information(t("print_fallback_done", {{"printer", printer}, {"min_h", h}}));
+    const std::string err = second.kind == PrintOutcome::Kind::clamped ? PrintOutcome::CLAMPED_MARKER
+                                                                        : std::to_string(second.code);
+    return error(t("print_fallback_failed", {{"min_h", h}, {"err", err}}));
+}
+
+PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper)
+{
+    return print_pdf_or_fallback(std::move(pdf), printer, paper,
+                                 [](const std::string& path, const std::string& name, const std::optional<PaperSpec>& p) {
+                                     return print_pdf_direct(path, name, p, BILL_JOB_NAME);
+                                 });
+}
+
+}  // namespace bank_draft

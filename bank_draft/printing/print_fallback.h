@@ -1,0 +1,37 @@
+#pragma once
+
+#include "printing/spooler.h"
+#include "render/temp_file.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace bank_draft {
+
+struct PrintOutcome;
+
+// What the print command tells the user once the job has run.
+struct PrintReport {
+    enum class Box { information, error };
+    Box box = Box::error;
+    std::string title;
+    std::string text;
+    // A failed job's file, removed only after its message has been shown.
+    std::optional<TempFile> kept;
+};
+
+using PrintFunction = std::function<PrintOutcome(const std::string& pdf_path, const std::string& printer,
+                                                 const std::optional<PaperSpec>& paper)>;
+
+// Prints the bill PDF on `paper`; when the driver did not keep that paper,
+// prints it once more on 175 mm by the smallest height the printer honours,
+// content at the top. Takes the file and removes it before returning, except
+// after a failed first job (see PrintReport::kept).
+PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper,
+                                  const PrintFunction& print);
+
+// The same through print_pdf_direct and paper_probe.
+PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper);
+
+}  // namespace bank_draft

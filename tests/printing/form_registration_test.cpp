@@ -1,0 +1,143 @@
+#include "printing/form_registration.h"
+
+#include "printing/paper_choice.h"
+#include "printing/registration_platform.h"
+#include "printing/spooler.h"
+#include "settings.h"
+#include "support/fake_print_platform.h"
+#include "translations.h"
+
+#include <gtest/gtest.h>
+
+namespace bank_draft {
+namespace {
+
+using testing::FakeCall;
+using testing::FakePrinter;
+using testing::FakePrintPlatform;
+
+// Rights, relaunch and spooler as a test scripts them.
+class FakeRegistration final : public RegistrationPlatform {
+public:
+    FakeRegistration() { set_registration_platform(this); }
+    ~FakeRegistration() override { set_registration_platform(nullptr); }
+
+    bool admin = true;
+    long relaunch_result = 42;
+    std::optional<bool> restart_result = true;
+    std::string admin_key = "format_admin_needed";
+    int relaunches = 0, restarts = 0;
+
+    bool is_admin() override { return admin; }
+    long relaunch_elevated() override { return ++relaunches, relaunch_result; }
+    std::optional<bool> restart_spooler() override { return ++restarts, restart_result; }
+    std::string admin_needed_key() const override { return admin_key; }
+};
+
+class FormRegistration : public ::testing::Test {
+protected:
+    void SetUp() override { LANG = "en"; }
+    void TearDown() override { LANG = saved_; }
+
+    std::string run_message() { return registration_message(launch_add_print_format()).text; }
+
+    FakePrintPlatform print;
+    FakeRegistration platform;
+    std::string saved_ = LANG;
+};
+
+const std::string SPOOLER_RESTARTED = "\n\nPrint spooler service restarted to apply the change.";
+const std::string SPOOLER_FAILED =
+    "\n\nWarning: could not restart the print spooler service.\nRestart it manually (net stop spooler && net start "
+    "spooler).";
+
+std::string done(int added, int exists, int failed, int total)
+{
+    return "Format 'Bill Of Exchange 175x115' added to " + std::to_string(added) + " printer(s).\nAlready present on " +
+           std::to_string(exists) + " printer(s).\nFailed on " + std::to_string(failed) + " printer(s) (of " +
+           std::to_string(total) + ").";
+}
+
+TEST_F(FormRegistration, CountsEachPrinterAndAddsTheSpoolerLineOnlyWhenAFormWasAdded)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::optional<std::uint32_t>> refusals;  // one per printer
+        std::optional<bool> restart;
+        std::string message;
+        int restarts;
+    };
+    const Case cases[] = {
+        {"no printers", {}, true, done(0, 0, 0, 0), 0},
+        {"present everywhere", {1835, 183, 80}, true, done(0, 3, 0, 3), 0},
+        {"two added, one denied", {std::nullopt, std::nullopt, 5}, true, done(2, 0, 1, 3) + SPOOLER_RESTARTED, 1},
+        {"restart failed", {std::nullopt, 50}, false, done(1, 0, 1, 2) + SPOOLER_FAILED, 1},
+        {"no restart needed", {std::nullopt, 80}, std::nullopt, done(1, 1, 0, 2), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        print.printers.clear();
+        for (std::size_t i = 0; i < c.refusals.size(); ++i) {
+            FakePrinter p("P" + std::to_string(i));
+            p.form_refusal = c.refusals[i];
+            print.printers.push_back(p);
+        }
+        platform.restart_result = c.restart;
+        platform.restarts = 0;
+        const RegistrationMessage message = registration_message(launch_add_print_format());
+        EXPECT_FALSE(message.error);
+        EXPECT_EQ(message.title, "Print Format");
+        EXPECT_EQ(message.text, c.message);
+        EXPECT_EQ(platform.restarts, c.restarts);
+    }
+}
+
+TEST_F(FormRegistration, APrinterThatCannotBeOpenedFailsWithoutStoppingTheOthers)
+{
+    print.printers = {FakePrinter("A"), FakePrinter("B"), FakePrinter("C")};
+    print.fail(FakeCall::open_printer, 5, 2);  // B and C on
+    const auto results = add_print_format_to_all();
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0], (FormResult{"A", true, 0}));
+    EXPECT_EQ(results[1], (FormResult{"B", false, 5}));
+    EXPECT_EQ(results[2], (FormResult{"C", false, 5}));
+    EXPECT_EQ(print.opened, print.closed);
+}
+
+TEST_F(FormRegistration, AnAddedFormIsThenThePrintersOwnBillEntry)
+{
+    print.printers = {FakePrinter("P", {{"A4", 210000, 297000}})};
+    launch_add_print_format();
+    const auto entries = paper_entries(enum_forms("P"), "Printer default");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].label, "Bill Of Exchange 175x115  (175 x 115 mm)");
+    EXPECT_EQ(entries[1].label, "A4");
+}
+
+TEST_F(FormRegistration, WithoutRightsAnElevatedCopyIsStartedOrTheRefusalShown)
+{
+    platform.admin = false;
+    print.printers = {FakePrinter("P")};
+
+    FormInstallReport report = launch_add_print_format();
+    EXPECT_TRUE(report.relaunching);
+    EXPECT_EQ(platform.relaunches, 1);
+    EXPECT_TRUE(print.printers[0].forms.empty()) << "nothing registered by the first process";
+    RegistrationMessage message = registration_message(report);
+    EXPECT_FALSE(message.error);
+    EXPECT_EQ(message.text, t("format_admin_needed"));
+
+    platform.admin_key = "format_admin_prompt";
+    EXPECT_EQ(registration_message(report).text, t("format_admin_prompt"));
+
+    platform.relaunch_result = 5;
+    report = launch_add_print_format();
+    EXPECT_FALSE(report.relaunching);
+    EXPECT_EQ(report.error, 5);
+    message = registration_message(report);
+    EXPECT_TRUE(message.error);
+    EXPECT_EQ(message.text, t("format_admin_denied"));
+}
+
+}  // namespace
+}  // namespace bank_draft

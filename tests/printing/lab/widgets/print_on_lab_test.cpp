@@ -1,0 +1,165 @@
+// The print command and the form registration through the real main window
+// on the lab's virtual printers: A takes custom sizes, B only A4 and Letter,
+// C custom sizes from 140 mm high.
+
+#include "printing/form_registration.h"
+#include "printing/lab/lab_files.h"
+#include "printing/paper_choice.h"
+#include "printing/spooler.h"
+#include "shell/widgets/main_window_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace bank_draft::testing {
+namespace {
+
+class PrintOnLab : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        server = lab_note("server");
+        if (server.empty())
+            GTEST_SKIP() << "runs under ctest, which starts the lab";
+        setenv("CUPS_SERVER", server.c_str(), 1);
+        LANG = "en";
+        save_config("en");
+        id = add_draft("S1", "Acme", 1234.5);
+        start();
+        ui().drafts()->select_id(id);
+    }
+
+    // Prints the selected draft on `printer` with the paper list's first entry.
+    void print_on(const QString& printer)
+    {
+        QObject::connect(&answer_, &QTimer::timeout, [this, printer] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            answer_.stop();
+            auto* printers = dialog->findChild<QComboBox*>("printer_list");
+            const int index = printers->findText(printer);
+            printers->setCurrentIndex(index);
+            emit printers->activated(index);
+            dialog->findChild<QPushButton*>("btn_ok")->click();
+        });
+        answer_.start(10);
+        ui().button("btn_print")->click();
+    }
+
+    std::string server;
+    std::int64_t id = 0;
+    QTimer answer_;
+};
+
+TEST_F(PrintOnLab, TheCustomSizeQueuePrintsTheBill)
+{
+    const auto before = received("A");
+    print_on("LabA");
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "information");
+    EXPECT_TRUE(fake->shown[0].text.startsWith("Printed successfully on LabA (")) << fake->shown[0].text.toStdString();
+    const PageInfo page = pdf_info(new_document("A", before));
+    EXPECT_NEAR(page.width_pt, 175 * 72 / 25.4, 1);
+    EXPECT_NEAR(page.height_pt, 115 * 72 / 25.4, 1);
+}
+
+TEST_F(PrintOnLab, TheA4OnlyQueueCannotTakeTheBill)
+{
+    print_on("LabB");
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "error");
+    EXPECT_EQ(fake->shown[0].text, qs(t("print_fallback_unsupported")));
+}
+
+TEST_F(PrintOnLab, TheQueueOf140MmMinimumPrintsOn175By141WithTheContentAtTheTop)
+{
+    const auto before = received("C");
+    print_on("LabC");
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "information");
+    EXPECT_EQ(fake->shown[0].text.toStdString(), (t("print_fallback_done", {{"printer", std::string("LabC")}, {"min_h", 141.0}})));
+    const fs::path document = new_document("C", before);
+    const PageInfo page = pdf_info(document);
+    EXPECT_NEAR(page.width_pt, 175 * 72 / 25.4, 1);
+    EXPECT_NEAR(page.height_pt, 141 * 72 / 25.4, 1);
+    const Box ink = dark_box(document, 72);
+    ASSERT_GE(ink.bottom, 0) << "the bill is on the page";
+    EXPECT_LE(ink.bottom, 115 * 72 / 25.4) << "nothing below the bill's own height";
+    EXPECT_LT(ink.top, 30 * 72 / 25.4);
+}
+
+class RegisterOnLab : public PrintOnLab {
+protected:
+    void SetUp() override
+    {
+        PrintOnLab::SetUp();
+        if (server.empty())
+            return;
+        // The registration changes LabA for good: its PPD is put back after.
+        saved_ppd = fs::path(lab_home()) / "etc" / "ppd" / "LabA.ppd";
+        fs::copy_file(saved_ppd, backup.path(), fs::copy_options::overwrite_existing);
+    }
+    void TearDown() override
+    {
+        if (!saved_ppd.empty())
+            run("lpadmin -h " + server + " -p LabA -P '" + backup.path() + "' 2>/dev/null");
+        PrintOnLab::TearDown();
+    }
+    static std::string lab_home()
+    {
+        const std::string moved = lab_note("location");
+        return moved.empty() ? std::getenv("VELMORA_CUPS_LAB_DIR") : moved;
+    }
+    fs::path saved_ppd;
+    TempFile backup{".ppd"};
+};
+
+TEST_F(RegisterOnLab, AsRootThePaperIsAddedWhereItFitsAndTheDialogThenListsIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "registration needs root";
+    const FormInstallReport report = launch_add_print_format();
+    EXPECT_EQ(report.added, 1);
+    EXPECT_EQ(report.exists, 0);
+    EXPECT_EQ(report.failed, 2);
+    EXPECT_EQ(report.total, 3);
+    EXPECT_FALSE(report.restarted) << "CUPS needs no restart";
+    ASSERT_EQ(report.results.size(), 3u);
+    EXPECT_TRUE(report.results[0].added);
+    EXPECT_EQ(registration_message(report).text, t("format_done", {{"fmt", BILL_FORM_NAME},
+                                                                   {"added", std::int64_t{1}},
+                                                                   {"exists", std::int64_t{0}},
+                                                                   {"failed", std::int64_t{2}},
+                                                                   {"total", std::int64_t{3}}}));
+
+    const auto entries = paper_entries(enum_forms("LabA"), t("paper_default"));
+    ASSERT_FALSE(entries.empty());
+    // The queue's own paper of bill size, not the built-in entry.
+    ASSERT_TRUE(entries[0].paper);
+    EXPECT_NE(entries[0].paper->form_name, BILL_FORM_NAME) << entries[0].label;
+    EXPECT_NEAR(entries[0].paper->width, 175000, 500);
+    EXPECT_NEAR(entries[0].paper->height, 115000, 500);
+    EXPECT_EQ(entries.size(), 5u) << "A5, A4, Letter beside it, listed once";
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        EXPECT_NE(entries[i].paper, entries[0].paper) << entries[i].label;
+
+    // A second run finds it present.
+    EXPECT_EQ(launch_add_print_format().exists, 1);
+
+    // And a bill printed on it lands on the registered paper.
+    const auto before = received("A");
+    print_on("LabA");
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "information");
+    const PageInfo page = pdf_info(new_document("A", before));
+    EXPECT_NEAR(page.height_pt, 115 * 72 / 25.4, 1);
+}
+
+}  // namespace
+}  // namespace bank_draft::testing

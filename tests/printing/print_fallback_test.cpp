@@ -1,0 +1,129 @@
+#include "printing/print_fallback.h"
+
+#include "printing/print_job.h"
+#include "settings.h"
+#include "support/fake_print_platform.h"
+#include "translations.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+namespace bank_draft {
+namespace {
+
+using testing::FakeCall;
+using testing::FakePrinter;
+using testing::FakePrintPlatform;
+using testing::printable_mm;
+
+using Box = PrintReport::Box;
+
+class PrintFallback : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LANG = "en";
+        FakePrinter p("P");
+        p.default_caps = printable_mm(200, 287);
+        for (int h = 141; h <= 500; ++h)
+            p.caps_by_paper[{1750, h * 10}] = printable_mm(170, h - 10);
+        fake.printers = {p};
+    }
+    void TearDown() override { LANG = saved_; }
+
+    // Runs the command with the job answering `outcomes` in turn.
+    PrintReport run(std::deque<PrintOutcome> outcomes, std::optional<PaperSpec> paper = BILL)
+    {
+        TempFile pdf(".pdf");
+        path = pdf.path();
+        return print_pdf_or_fallback(std::move(pdf), "P", paper,
+                                     [&](const std::string& file, const std::string& printer,
+                                         const std::optional<PaperSpec>& p) {
+                                         EXPECT_EQ(file, path);
+                                         EXPECT_EQ(printer, "P");
+                                         papers.push_back(p);
+                                         PrintOutcome o = outcomes.front();
+                                         outcomes.pop_front();
+                                         return o;
+                                     });
+    }
+    bool file_exists() const { return std::filesystem::exists(path); }
+
+    static inline const PaperSpec BILL{BILL_FORM_NAME, 175000, 115000};
+    FakePrintPlatform fake;
+    std::string path;
+    std::vector<std::optional<PaperSpec>> papers;
+    std::string saved_ = LANG;
+};
+
+TEST_F(PrintFallback, EachOutcomeGivesItsBoxAndDecidesTheFileFate)
+{
+    struct Case {
+        const char* name;
+        std::deque<PrintOutcome> outcomes;
+        bool probe_fails;
+        Box box;
+        std::string title;
+        std::string text;
+        bool file_kept;  // until the message has been shown
+    };
+    const Case cases[] = {
+        {"printed", {PrintOutcome::printed(170.5, 110.07)}, false, Box::information, "Print",
+         "Printed successfully on P (170 x 110 mm).", false},
+        {"printed, halves to even", {PrintOutcome::printed(171.5, 109.5)}, false, Box::information, "Print",
+         "Printed successfully on P (172 x 110 mm).", false},
+        {"failed", {PrintOutcome::failed(5)}, false, Box::error, "Error", "Printing failed.\n5", true},
+        {"fallback printed", {PrintOutcome::clamped(), PrintOutcome::printed(170, 131)}, false, Box::information,
+         "Print",
+         "Printed on P (175 x 141 mm), content at the top.\n\nNote: this printer cannot feed the 175 x 115 mm form, "
+         "so the height was extended to the printer's minimum.",
+         false},
+        {"fallback clamped", {PrintOutcome::clamped(), PrintOutcome::clamped()}, false, Box::error, "Error",
+         "This printer cannot feed the 175 x 115 mm form. The fallback size 175 x 141 mm was also rejected "
+         "(FORM_CLAMPED).",
+         false},
+        {"fallback failed", {PrintOutcome::clamped(), PrintOutcome::failed(87)}, false, Box::error, "Error",
+         "This printer cannot feed the 175 x 115 mm form. The fallback size 175 x 141 mm was also rejected (87).",
+         false},
+        {"default paper not measurable", {PrintOutcome::clamped()}, true, Box::error, "Error",
+         "This printer cannot feed the 175 x 115 mm form and does not support custom paper sizes.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePrintPlatform own;
+        own.printers = fake.printers;
+        if (c.probe_fails)
+            own.fail(FakeCall::create_dc, 5);
+        papers.clear();
+        PrintReport report = run(c.outcomes);
+        EXPECT_EQ(report.box, c.box);
+        EXPECT_EQ(report.title, c.title);
+        EXPECT_EQ(report.text, c.text);
+        EXPECT_EQ(report.kept.has_value(), c.file_kept);
+        EXPECT_EQ(file_exists(), c.file_kept);
+        report.kept.reset();
+        EXPECT_FALSE(file_exists());
+        EXPECT_EQ(papers.size(), c.outcomes.size());
+    }
+}
+
+TEST_F(PrintFallback, TheFallbackPaperIs175MmByTheSmallestHonouredHeight)
+{
+    run({PrintOutcome::clamped(), PrintOutcome::printed(170, 131)});
+    ASSERT_EQ(papers.size(), 2u);
+    EXPECT_EQ(papers[0], BILL);
+    EXPECT_EQ(papers[1], (PaperSpec{"Custom", 175000, 141000}));
+}
+
+TEST_F(PrintFallback, APrinterHonouringNoHeightUpTo500MmIsUnsupported)
+{
+    fake.printers[0].caps_by_paper.clear();
+    const PrintReport report = run({PrintOutcome::clamped()});
+    EXPECT_EQ(report.text, t("print_fallback_unsupported"));
+    EXPECT_FALSE(file_exists());
+}
+
+}  // namespace
+}  // namespace bank_draft

@@ -1,0 +1,146 @@
+// The print command driven through the real main window on the fake
+// platform: what the user sees at each step.
+
+#include "shell/widgets/main_window_fixture.h"
+#include "support/fake_print_platform.h"
+#include "support/modal_closer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace bank_draft::testing {
+namespace {
+
+class PrintCommandTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        LANG = "en";
+        save_config("en");
+        FakePrinter p("Office");
+        p.caps_by_paper[{1750, 1150}] = printable_mm(170.4, 110.07);
+        printer.printers = {p};
+        id = add_draft("S1", "Acme", 10);
+        start();
+    }
+
+    // Confirms the printer and paper dialog when it opens, after `choose`.
+    void answer_dialog(std::function<void(QWidget*)> choose = {})
+    {
+        QObject::connect(&answer_, &QTimer::timeout, [this, choose] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            answer_.stop();
+            dialog_title = dialog->windowTitle();
+            if (choose)
+                choose(dialog);
+            dialog->findChild<QPushButton*>("btn_ok")->click();
+        });
+        answer_.start(10);
+    }
+
+    QTimer answer_;
+    FakePrintPlatform printer;
+    std::int64_t id = 0;
+    QString dialog_title;
+};
+
+TEST_F(PrintCommandTest, CtrlPOnAnyTabPrintsTheSelectedDraftOnTheBillPaper)
+{
+    ui().drafts()->select_id(id);
+    ui().notebook()->setCurrentIndex(2);
+    answer_dialog();
+    QTest::keyClick(ui().notebook(), Qt::Key_P, Qt::ControlModifier);
+    process_events();  // the command runs once the key has been handled
+    EXPECT_EQ(dialog_title, "Print");
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "information");
+    EXPECT_EQ(fake->shown[0].title, "Print");
+    EXPECT_EQ(fake->shown[0].text.toStdString(), "Printed successfully on Office (170 x 110 mm).");
+    EXPECT_EQ(printer.doc_name, "Bill of Exchange");
+    EXPECT_EQ(printer.stretches.size(), 1u);
+}
+
+TEST_F(PrintCommandTest, TheMenuEntryAndTheButtonAreEnabledAndWarnWithoutSelection)
+{
+    ui().drafts()->clearSelection();
+    EXPECT_TRUE(menu_entry(ui().menu("menu_file"), "menu_print")->isEnabled());
+    ui().button("btn_print")->click();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "warning");
+    EXPECT_EQ(fake->shown[0].title, qs(t("warn_no_selection")));
+    EXPECT_EQ(fake->shown[0].text, qs(t("warn_select_print")));
+    EXPECT_EQ(printer.opened, 0) << "no printer listed";
+}
+
+TEST_F(PrintCommandTest, ADraftDeletedMeanwhileIsNotFound)
+{
+    ui().drafts()->select_id(id);
+    Connection conn;
+    conn.execute("DELETE FROM drafts WHERE id = ?", {id});
+    ui().button("btn_print")->click();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "error");
+    EXPECT_EQ(fake->shown[0].text, qs(t("err_not_found")));
+}
+
+TEST_F(PrintCommandTest, NoPrintersShowsTheWarningAndNoDialog)
+{
+    printer.printers.clear();
+    ui().drafts()->select_id(id);
+    ModalCloser closer;
+    ui().button("btn_print")->click();
+    EXPECT_TRUE(closer.title.isEmpty());
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "warning");
+    EXPECT_EQ(fake->shown[0].title, "Print");
+    EXPECT_EQ(fake->shown[0].text, qs(t("print_no_printers")));
+}
+
+TEST_F(PrintCommandTest, CancellingTheDialogPrintsNothingAndSaysNothing)
+{
+    ui().drafts()->select_id(id);
+    ModalCloser closer;
+    ui().button("btn_print")->click();
+    EXPECT_EQ(closer.title, "Print");
+    EXPECT_TRUE(fake->shown.empty());
+    EXPECT_EQ(printer.dcs_created, 0);
+}
+
+TEST_F(PrintCommandTest, APaperTheDriverDoesNotKeepFallsBackToTheSmallestHeight)
+{
+    for (int h = 141; h <= 500; ++h)
+        printer.printers[0].caps_by_paper[{1750, h * 10}] = printable_mm(170, h - 10);
+    printer.printers[0].caps_by_paper.erase({1750, 1150});
+    ui().drafts()->select_id(id);
+    answer_dialog();
+    ui().button("btn_print")->click();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "information");
+    EXPECT_EQ(fake->shown[0].text, qs(t("print_fallback_done", {{"printer", std::string("Office")}, {"min_h", 141.0}})));
+    ASSERT_EQ(printer.stretches.size(), 1u);
+    EXPECT_EQ(printer.stretches[0].args.y, 0) << "content at the top";
+}
+
+TEST_F(PrintCommandTest, ChoosingPrinterDefaultNeverFallsBack)
+{
+    printer.printers[0].caps_by_paper.clear();
+    ui().drafts()->select_id(id);
+    answer_dialog([](QWidget* dialog) {
+        auto* papers = dialog->findChild<QComboBox*>("paper_list");
+        papers->setCurrentIndex(papers->count() - 1);
+    });
+    ui().button("btn_print")->click();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "information");
+    EXPECT_EQ(fake->shown[0].text, "Printed successfully on Office (203 x 290 mm).");
+}
+
+}  // namespace
+}  // namespace bank_draft::testing
