@@ -162,6 +162,7 @@ fz_image* image_from_bytes(fz_context* ctx, const std::string& data)
     fz_buffer* buf = fz_new_buffer_from_shared_data(ctx, reinterpret_cast<const unsigned char*>(data.data()),
                                                     data.size());
     fz_image* image = nullptr;
+    fz_var(image);
     fz_try(ctx) { image = fz_new_image_from_buffer(ctx, buf); }
     fz_always(ctx) { fz_drop_buffer(ctx, buf); }
     fz_catch(ctx) { fz_rethrow(ctx); }
