@@ -13,22 +13,28 @@
 
 namespace bank_draft::fuzz {
 
-// Created once, in memory where the system has it, and removed at exit.
+// Created once, in memory where the system has it, and removed at exit. The
+// text is never destroyed: the exit handler still needs it after the
+// destructors of static objects have run.
 inline const std::string& app_dir()
 {
-    static const std::string dir = [] {
+    static const std::string* dir = [] {
         namespace fs = std::filesystem;
         fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string tmpl = (base / "velmora-fuzz-XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
+        auto* made = new std::string((base / "velmora-fuzz-XXXXXX").string());
+        if (!mkdtemp(made->data()))
             throw std::runtime_error("mkdtemp failed");
+        return made;
+    }();
+    static const bool cleanup = [] {
         std::atexit([] {
             std::error_code ec;
-            fs::remove_all(app_dir(), ec);
+            std::filesystem::remove_all(*dir, ec);
         });
-        return tmpl;
+        return true;
     }();
-    return dir;
+    (void)cleanup;
+    return *dir;
 }
 
 // Fresh paths and settings in the run's directory.
