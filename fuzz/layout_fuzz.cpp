@@ -42,10 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto layout = load_form_layout();
     fuzz::check(layout.has_value() == (LAYOUT_STATUS == "ok"), "the status matches the result");
-    bool warned = false;
     try {
-        const std::string pdf = compose_bill(draft, true, {&warned, nullptr});
-        std::filesystem::remove(pdf);
+        (void)compose_bill(draft, true);  // its temporary file goes with the result
     } catch (const Error&) {
         // an unreadable background: reported to the user, not a fault
     }

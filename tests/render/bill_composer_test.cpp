@@ -263,7 +263,7 @@ TEST_F(ComposerTest, ABackgroundThatIsNotAFileFailsAtOnce)
     for (const char* name : {"fifo.png", "zero.png", "folder.png"}) {
         dir.write("form_layout.json", std::string(R"({"image": ")") + name + R"(", "fields": {"date": {}}})");
         try {
-            compose_bill(full_record(), true, warning());
+            compose_bill(full_record(), true);
             ADD_FAILURE() << "accepted " << name;
         } catch (const Error& e) {
             EXPECT_NE(std::string(e.what()).find(dir.file(name)), std::string::npos) << e.what();
@@ -278,7 +278,7 @@ TEST_F(ComposerTest, AnImageBeyondThePixelLimitIsRefusedFromItsHeader)
     testing::write_bilevel_png(dir.file("form_scan.png"), 20000, 20000);
     EXPECT_LT(std::filesystem::file_size(dir.file("form_scan.png")), 1u << 20);
     try {
-        compose_bill(full_record(), true, warning());
+        compose_bill(full_record(), true);
         ADD_FAILURE() << "accepted";
     } catch (const Error& e) {
         EXPECT_EQ(e.what(), t("preview_image_too_large",
