@@ -2,6 +2,8 @@
 
 #include "settings.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 #ifdef _WIN32
@@ -39,6 +41,22 @@ void init_paths(const std::string& app_dir)
     CONFIG_PATH = path_in(APP_DIR, "bank_draft_config.json");
     ICON_PATH = path_in(APP_DIR, "draft.ico");
     reset_settings();
+}
+
+std::string app_dir_key(const std::string& app_dir)
+{
+    std::error_code ec;
+    auto dir = std::filesystem::weakly_canonical(fs_path(app_dir), ec);
+    const std::string text = ec ? app_dir : utf8_of(dir);
+    // FNV-1a: stable across builds and platforms, unlike std::hash.
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
 }
 
 std::string path_in(const std::string& dir, const std::string& name) { return utf8_of(fs_path(dir) / fs_path(name)); }

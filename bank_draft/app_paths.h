@@ -35,6 +35,12 @@ bool add_format_switch_present(const std::vector<std::string>& args);
 std::filesystem::path fs_path(const std::string& utf8);
 std::string utf8_of(const std::filesystem::path& p);
 
+// Sixteen hex digits naming the application directory: the same for every
+// path that leads to it (links resolved), different for another directory.
+// It names what belongs to one directory outside it: the single-instance
+// guard and the temporary files.
+std::string app_dir_key(const std::string& app_dir);
+
 // Joins a file name to a directory.
 std::string path_in(const std::string& dir, const std::string& name);
 

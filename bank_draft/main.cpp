@@ -3,6 +3,7 @@
 #include "main_window/bank_draft_app.h"
 #include "main_window/main_window.h"
 #include "printing/widgets/registration_mode.h"
+#include "render/temp_file.h"
 #include "settings.h"
 #include "single_instance.h"
 #include "startup.h"
@@ -46,11 +47,14 @@ int run_startup(const std::vector<std::string>& args, const StartupOptions& opti
 
     // Before any settings or database access: a refused second instance
     // touches neither.
-    auto guard = acquire_instance_guard(options.guard_name);
+    auto guard = acquire_instance_guard(instance_guard_name(APP_DIR));
     if (guard->state() == InstanceGuard::State::already_running) {
         dialogs().information(nullptr, "Velmora", "Application is already running.");
         return 0;
     }
+    // Only the holder of the guard may take away what a killed run left.
+    if (guard->state() == InstanceGuard::State::acquired)
+        sweep_temp_files();
 
     std::error_code ec;
     if (std::filesystem::is_regular_file(fs_path(ICON_PATH), ec))

@@ -2,6 +2,8 @@
 
 #include "app_paths.h"
 #include "atomic_file.h"
+#include "bounded_read.h"
+#include "errors.h"
 #include "number_text.h"
 #include "translations.h"
 
@@ -9,8 +11,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 
 namespace bank_draft {
@@ -153,12 +153,12 @@ void load_config()
     std::error_code ec;
     if (!fs::exists(fs_path(CONFIG_PATH), ec))
         return;
-    std::ifstream in(fs_path(CONFIG_PATH), std::ios::binary);
-    if (!in)
+    std::string content;
+    try {
+        content = read_regular_file(CONFIG_PATH, MAX_SETTINGS_BYTES);
+    } catch (const Error&) {
         return;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return;
+    }
     // The parser would skip a byte-order mark; the file format does not allow one.
     if (content.rfind("\xEF\xBB\xBF", 0) == 0)
         return;

@@ -14,10 +14,13 @@ public:
     virtual State state() const = 0;
 };
 
-inline constexpr const char* SINGLE_INSTANCE_NAME = "Velmora_SingleInstance";
+// The guard's name for an application directory: one copy runs per directory,
+// and so per database, whoever starts it; a user holding the name of one
+// directory keeps nobody from running another.
+std::string instance_guard_name(const std::string& app_dir);
 
 // Takes the name. A guard that cannot be created reports `unavailable`, and
 // start-up carries on without one.
-std::unique_ptr<InstanceGuard> acquire_instance_guard(const std::string& name = SINGLE_INSTANCE_NAME);
+std::unique_ptr<InstanceGuard> acquire_instance_guard(const std::string& name);
 
 }  // namespace bank_draft

@@ -15,6 +15,7 @@ namespace {
 // A Unix socket bound to a name in the abstract namespace: visible to every
 // user and session of the machine (its network namespace), owned by no file,
 // and released by the kernel the moment the process ends, however it ends.
+// Anyone may bind any name there, hence one name per application directory.
 class SocketGuard final : public InstanceGuard {
 public:
     explicit SocketGuard(const std::string& name)

@@ -5,8 +5,9 @@
 namespace bank_draft {
 namespace {
 
-// A named mutex in the global kernel namespace, shared by every session. The
-// handle is never closed: the system releases it when the process ends.
+// A named mutex in the global kernel namespace, shared by every session, one
+// name per application directory. The handle is never closed: the system
+// releases it when the process ends.
 class MutexGuard final : public InstanceGuard {
 public:
     explicit MutexGuard(const std::string& name)

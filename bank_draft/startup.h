@@ -1,15 +1,12 @@
 #pragma once
 
-#include "single_instance.h"
-
 #include <string>
 #include <vector>
 
 namespace bank_draft {
 
 struct StartupOptions {
-    std::string app_dir;                            // the executable's directory
-    std::string guard_name = SINGLE_INSTANCE_NAME;  // tests use a name of their own
+    std::string app_dir;  // the executable's directory
 };
 
 // The interactive run on the QApplication that exists: paths and DEBUG_MODE

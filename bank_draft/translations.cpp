@@ -173,6 +173,8 @@ constexpr Entry ENTRIES[] = {
     {"payee_status_total", "Total payees: {n}", "Total des beneficiaires : {n}"},
 
     {"preview_title", "Draft Preview", "Apercu de la Traite"},
+    {"preview_image_too_large", "The background image {path} is too large to show: {w} x {h} pixels.",
+     "L'image de fond {path} est trop grande pour etre affichee : {w} x {h} pixels."},
 
     {"print_choose_title", "Print", "Imprimer"},
     {"print_choose_prompt", "Select printer:", "Selectionnez l'imprimante :"},

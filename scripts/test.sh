@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs the whole
-# test suite through ctest; then cross-builds the Windows printing backend and
-# its tests and runs them under wine.
+# test suite through ctest; then builds it once more with AddressSanitizer and
+# UBSan and runs it again, where any report fails the run; then cross-builds
+# the Windows printing backend and its tests and runs them under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ROOT=$PWD
 bash scripts/install-deps.sh
 export VELMORA_BUILD_DIR=${VELMORA_BUILD_DIR:-build-test}
 bash scripts/build.sh -DVELMORA_WERROR=ON -DVELMORA_TESTS=ON -DVELMORA_BENCHMARKS=ON
 status=0
 (cd "$VELMORA_BUILD_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 300) ||
   status=$?
+
+# Benchmarks measure speed, which a sanitized build does not show. Warnings
+# were judged above: GCC's sanitizer instrumentation misleads some of them.
+SANITIZE_DIR=$VELMORA_BUILD_DIR-sanitize
+VELMORA_BUILD_DIR=$SANITIZE_DIR bash scripts/build.sh -DVELMORA_WERROR=OFF -DVELMORA_TESTS=ON \
+  -DVELMORA_BENCHMARKS=OFF -DVELMORA_SANITIZE=ON
+(
+  cd "$SANITIZE_DIR"
+  export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1
+  export LSAN_OPTIONS=suppressions=$ROOT/tests/sanitizer/lsan.supp:print_suppressions=0
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+) || status=$?
+
 bash scripts/test-windows.sh || status=$?
 exit $status

@@ -9,14 +9,23 @@
 #include <QRect>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace bank_draft {
 
 namespace {
 
 // A window saved on a screen that is no longer attached would open where
-// nobody can reach it: some of it must show on one of today's screens.
+// nobody can reach it: some of it must show on one of today's screens. One
+// larger than all screens together (and than the default size, which a small
+// screen takes anyway) would only eat memory, and be saved back at close.
 bool reachable(const WindowGeometry& g)
 {
+    QRect desktop;
+    for (const QScreen* screen : QGuiApplication::screens())
+        desktop = desktop.united(screen->geometry());
+    if (g.width > std::max(desktop.width(), kDefaultWidth) || g.height > std::max(desktop.height(), kDefaultHeight))
+        return false;
     const QRect window(g.left, g.top, g.width, g.height);
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QRect seen = screen->geometry().intersected(window);

@@ -1,6 +1,7 @@
 #include "form_layout.h"
 
 #include "app_paths.h"
+#include "bounded_read.h"
 #include "errors.h"
 #include "settings.h"
 
@@ -9,8 +10,6 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace bank_draft {
 
@@ -18,19 +17,6 @@ namespace {
 
 using ordered_json = nlohmann::ordered_json;
 
-std::string read_file(const std::string& path)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(fs_path(path), ec))
-        throw Error("The layout path is a folder, not a file.");
-    std::ifstream in(fs_path(path), std::ios::binary);
-    if (!in)
-        throw Error("The layout file cannot be opened.");
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw Error("The layout file cannot be read.");
-    return text;
-}
 
 // A JSON number, or a text holding a decimal number such as "12.5".
 std::optional<double> number_of(const ordered_json& v)
@@ -119,7 +105,7 @@ FieldPlacement placement_of(const std::string& key, const ordered_json& entry)
 
 FormLayout read_form_layout(const std::string& path)
 {
-    std::string text = read_file(path);
+    std::string text = read_regular_file(path, MAX_LAYOUT_BYTES);
     if (text.rfind("\xEF\xBB\xBF", 0) == 0)
         throw Error("The layout file begins with a byte-order mark.");
     ordered_json doc = ordered_json::parse(text, nullptr, false);

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <vector>
@@ -57,14 +56,6 @@ std::string describe(const HpdfError& e)
     std::snprintf(buf, sizeof buf, "PDF writer error 0x%04X (detail %u)", static_cast<unsigned>(e.code),
                   static_cast<unsigned>(e.detail));
     return buf;
-}
-
-bool starts_with_bytes(const std::string& path, std::string_view magic)
-{
-    std::ifstream in(fs_path(path), std::ios::binary);
-    std::string head(magic.size(), '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    return in.gcount() == static_cast<std::streamsize>(magic.size()) && head == magic;
 }
 
 // A Type 3 font of up to 256 clusters, each drawn by a glyph procedure
@@ -343,13 +334,13 @@ struct PdfWriter::Impl {
 
     // JPEG data goes into the PDF as it is. Everything else, PNG included, is
     // decoded by MuPDF: libharu's PNG reader aborts the process on a damaged file.
-    bool load_jpeg(const std::string& path, HPDF_Image& image)
+    // `data` has passed MuPDF's header check: libharu only looks for the frame header.
+    bool load_jpeg(const std::string& data, HPDF_Image& image)
     {
-        if (!starts_with_bytes(path, "\xFF\xD8\xFF"))
+        if (data.rfind("\xFF\xD8\xFF", 0) != 0)
             return false;
-        // libharu only looks for the frame header; MuPDF checks the rest of it.
-        probe_image_file(path);
-        image = HPDF_LoadJpegImageFromFile(doc, path.c_str());
+        image = HPDF_LoadJpegImageFromMem(doc, reinterpret_cast<const HPDF_BYTE*>(data.data()),
+                                          static_cast<HPDF_UINT>(data.size()));
         if (error.code == 0 && image)
             return true;
         error = {};
@@ -382,17 +373,13 @@ void PdfWriter::set_fill_rgb(double r, double g, double b)
 
 void PdfWriter::draw_image(const std::string& path, double x, double y, double w, double h)
 {
+    // Read once, bounded, and its size checked before anything decodes it.
+    const std::string data = read_background_image(path);
     HPDF_Image image = nullptr;
-    bool jpeg = false;
-    try {
-        jpeg = impl_->load_jpeg(path, image);
-    } catch (const Error&) {
-        throw Error("The background image " + path + " cannot be read as an image.");
-    }
-    if (!jpeg) {
+    if (!impl_->load_jpeg(data, image)) {
         RgbImage rgb;
         try {
-            rgb = decode_image_file(path);
+            rgb = decode_image(data);
         } catch (const Error&) {
             throw Error("The background image " + path + " cannot be read as an image.");
         }

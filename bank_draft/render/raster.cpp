@@ -1,6 +1,8 @@
 #include "raster.h"
 
+#include "bounded_read.h"
 #include "errors.h"
+#include "translations.h"
 
 #include <mupdf/fitz.h>
 
@@ -154,7 +156,20 @@ bool draw_page(fz_context* ctx, fz_page* page, fz_matrix ctm, fz_irect box, unsi
     return true;
 }
 
-fz_pixmap* decode_rgb(fz_context* ctx, const char* path, char* err, std::size_t err_size)
+// `data` stays owned by the caller; MuPDF only borrows it for the call.
+fz_image* image_from_bytes(fz_context* ctx, const std::string& data)
+{
+    fz_buffer* buf = fz_new_buffer_from_shared_data(ctx, reinterpret_cast<const unsigned char*>(data.data()),
+                                                    data.size());
+    fz_image* image = nullptr;
+    fz_var(image);
+    fz_try(ctx) { image = fz_new_image_from_buffer(ctx, buf); }
+    fz_always(ctx) { fz_drop_buffer(ctx, buf); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+    return image;
+}
+
+fz_pixmap* decode_rgb(fz_context* ctx, const std::string& data, char* err, std::size_t err_size)
 {
     fz_image* image = nullptr;
     fz_pixmap* pix = nullptr;
@@ -164,7 +179,7 @@ fz_pixmap* decode_rgb(fz_context* ctx, const char* path, char* err, std::size_t 
     fz_var(rgb);
     fz_try(ctx)
     {
-        image = fz_new_image_from_file(ctx, path);
+        image = image_from_bytes(ctx, data);
         pix = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
         // Most scans already are RGB: no conversion then.
         if (fz_colorspace_is_rgb(ctx, fz_pixmap_colorspace(ctx, pix)) && fz_pixmap_colorants(ctx, pix) == 3 &&
@@ -188,11 +203,17 @@ fz_pixmap* decode_rgb(fz_context* ctx, const char* path, char* err, std::size_t 
     return rgb;
 }
 
-bool probe(fz_context* ctx, const char* path, char* err, std::size_t err_size)
+// Only the header is read: no pixel is decoded.
+bool probe(fz_context* ctx, const std::string& data, ImageSize& size, char* err, std::size_t err_size)
 {
     fz_image* image = nullptr;
     fz_var(image);
-    fz_try(ctx) { image = fz_new_image_from_file(ctx, path); }
+    fz_try(ctx)
+    {
+        image = image_from_bytes(ctx, data);
+        size.width = image->w;
+        size.height = image->h;
+    }
     fz_always(ctx) { fz_drop_image(ctx, image); }
     fz_catch(ctx)
     {
@@ -204,12 +225,34 @@ bool probe(fz_context* ctx, const char* path, char* err, std::size_t err_size)
 
 }  // namespace
 
-void probe_image_file(const std::string& path)
+ImageSize probe_image(const std::string& data)
 {
     FzContext ctx;
     char err[512] = {};
-    if (!probe(ctx.get(), path.c_str(), err, sizeof err))
-        throw Error("The image " + path + " cannot be read: " + err);
+    ImageSize size;
+    if (!probe(ctx.get(), data, size, err, sizeof err))
+        throw Error(std::string("The image cannot be read: ") + err);
+    return size;
+}
+
+std::string read_background_image(const std::string& path)
+{
+    const std::string unreadable = "The background image " + path + " cannot be read as an image.";
+    std::string data;
+    ImageSize size;
+    try {
+        data = read_regular_file(path, MAX_IMAGE_BYTES);
+        size = probe_image(data);
+    } catch (const Error&) {
+        throw Error(unreadable);
+    }
+    if (size.width <= 0 || size.height <= 0)
+        throw Error(unreadable);
+    if (static_cast<long long>(size.width) * size.height > MAX_IMAGE_PIXELS)
+        throw Error(t("preview_image_too_large", {{"path", path},
+                                                  {"w", std::int64_t{size.width}},
+                                                  {"h", std::int64_t{size.height}}}));
+    return data;
 }
 
 RgbImage render_pdf_page(const std::string& pdf_path, double dpi, int row_alignment)
@@ -243,13 +286,13 @@ RgbImage render_pdf_page(const std::string& pdf_path, double dpi, int row_alignm
     return img;
 }
 
-RgbImage decode_image_file(const std::string& path)
+RgbImage decode_image(const std::string& data)
 {
     FzContext ctx;
     char err[512] = {};
-    PixmapPtr pix(decode_rgb(ctx.get(), path.c_str(), err, sizeof err), PixmapDrop{ctx.get()});
+    PixmapPtr pix(decode_rgb(ctx.get(), data, err, sizeof err), PixmapDrop{ctx.get()});
     if (!pix)
-        throw Error("The image " + path + " cannot be read: " + err);
+        throw Error(std::string("The image cannot be read: ") + err);
     return copy_rgb(ctx.get(), pix.get());
 }
 

@@ -9,20 +9,74 @@
 #include <system_error>
 #include <utility>
 
+#ifndef _WIN32
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace bank_draft {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of this user's own under the system's temporary folder; the
+// temporary folder itself when that cannot be had safely (someone else's, a
+// link, open to others), where files are still created exclusively.
+fs::path temp_folder()
+{
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec)
+        throw Error("No temporary folder is available: " + ec.message());
+#ifdef _WIN32
+    fs::path dir = base / "velmora";  // the temporary folder is the user's own
+    fs::create_directory(dir, ec);
+    return fs::is_directory(dir, ec) ? dir : base;
+#else
+    fs::path dir = base / ("velmora-" + std::to_string(::geteuid()));
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return base;
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0)
+        return base;
+    return dir;
+#endif
+}
+
+// Names start with the application directory's key, so that a start sweeps
+// only the files of its own directory.
+std::string name_prefix() { return "velmora-" + app_dir_key(APP_DIR) + "-"; }
+
+}  // namespace
+
+void sweep_temp_files()
+{
+    std::error_code ec;
+    const fs::path dir = temp_folder();
+    const std::string prefix = name_prefix();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && it->symlink_status(ec).type() == fs::file_type::regular) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
 
 TempFile::TempFile(const std::string& suffix)
 {
     std::error_code ec;
-    auto dir = std::filesystem::temp_directory_path(ec);
-    if (ec)
-        throw Error("No temporary folder is available: " + ec.message());
+    const fs::path dir = temp_folder();
+    const std::string prefix = name_prefix();
     std::random_device rd;
     std::mt19937_64 gen(rd());
     static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::uniform_int_distribution<int> pick(0, sizeof(alphabet) - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = "velmora-";
+        std::string name = prefix;
         for (int i = 0; i < 12; ++i)
             name += alphabet[pick(gen)];
         const std::filesystem::path candidate = dir / fs_path(name + suffix);

@@ -4,9 +4,9 @@
 
 namespace bank_draft {
 
-// A file created under a new unique name in the system's temporary directory
-// and removed when this object goes, unless released to a caller that then
-// owns its deletion.
+// A file created under a new unique name in a folder of the user's own in the
+// system's temporary directory, and removed when this object goes, unless
+// released to a caller that then owns its deletion.
 class TempFile {
 public:
     // Creates an empty file whose name ends in `suffix`; throws Error when the
@@ -28,5 +28,10 @@ private:
     TempFile() = default;
     std::string path_;
 };
+
+// Removes the temporary files that earlier runs on this application directory
+// left (a run killed while previewing). Call it only while holding the
+// single-instance guard: a running copy's files would go too.
+void sweep_temp_files();
 
 }  // namespace bank_draft

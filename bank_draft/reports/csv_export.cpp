@@ -28,7 +28,39 @@ void append_field(std::string& line, std::string_view text)
     line += '"';
 }
 
+// A spreadsheet runs a cell beginning with one of these as a formula.
+bool starts_like_formula(std::string_view text)
+{
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+void append_text_field(std::string& line, std::string_view text)
+{
+    if (!starts_like_formula(text)) {
+        append_field(line, text);
+        return;
+    }
+    std::string guarded = "'";
+    guarded.append(text);
+    append_field(line, guarded);
+}
+
+// The numeric columns are written as numbers, a negative amount included.
+bool is_numeric_column(int i)
+{
+    static const int id = static_cast<int>(*DraftView::index_of("id"));
+    static const int amount = static_cast<int>(*DraftView::index_of("amount"));
+    return i == id || i == amount;
+}
+
 }  // namespace
+
+std::string csv_text_field(std::string_view text)
+{
+    std::string out;
+    append_text_field(out, text);
+    return out;
+}
 
 std::string csv_field(std::string_view text)
 {
@@ -65,7 +97,10 @@ std::size_t write_drafts_csv(Connection& conn, std::ostream& out)
         for (int i = 0; i < columns; ++i) {
             if (i > 0)
                 line += ',';
-            append_field(line, scan.text(i));
+            if (is_numeric_column(i))
+                append_field(line, scan.text(i));
+            else
+                append_text_field(line, scan.text(i));
         }
         line += "\r\n";
         out.write(line.data(), static_cast<std::streamsize>(line.size()));

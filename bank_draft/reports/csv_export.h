@@ -18,13 +18,19 @@ inline constexpr const char* EXPORT_FILE_NAME = "bank_drafts_export.csv";
 // return or a line feed, with inner quotes doubled.
 std::string csv_field(std::string_view text);
 
+// A text field as csv_field, but a text that a spreadsheet would run as a
+// formula (one beginning with =, +, -, @, a tab or a carriage return) gets a
+// leading apostrophe, which shows it as the text it is.
+std::string csv_text_field(std::string_view text);
+
 // One record, fields separated by commas and ended by CR LF. Values are
 // written as stored: integers as digits, reals in their shortest round-trip
 // form (1500.0), no value as an empty field.
 void write_csv_record(std::ostream& out, const std::vector<Value>& fields);
 
 // The header of the 21 draft fields, then every draft with its payee and
-// drawer, by ascending id. Returns the number of drafts written.
+// drawer, by ascending id; every column but id and amount is a text field
+// (csv_text_field). Returns the number of drafts written.
 std::size_t write_drafts_csv(Connection& conn, std::ostream& out);
 
 // Writes every draft to `path` in one piece; returns the number of drafts.

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace bank_draft {
 namespace {
 
@@ -250,13 +253,51 @@ TEST_F(ComposerTest, UnreadableBackgroundFailsAndLeavesNoFile)
     EXPECT_EQ(temp_files(), 0);
 }
 
+// A FIFO would block the open and /dev/zero would be read without end.
+TEST_F(ComposerTest, ABackgroundThatIsNotAFileFailsAtOnce)
+{
+    namespace fs = std::filesystem;
+    ASSERT_EQ(mkfifo(dir.file("fifo.png").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.file("zero.png"));
+    fs::create_directory(dir.file("folder.png"));
+    for (const char* name : {"fifo.png", "zero.png", "folder.png"}) {
+        dir.write("form_layout.json", std::string(R"({"image": ")") + name + R"(", "fields": {"date": {}}})");
+        try {
+            compose_bill(full_record(), true);
+            ADD_FAILURE() << "accepted " << name;
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(dir.file(name)), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(temp_files(), 0);
+    }
+}
+
+// 20000 x 20000 pixels in a small file would take over a gigabyte decoded.
+TEST_F(ComposerTest, AnImageBeyondThePixelLimitIsRefusedFromItsHeader)
+{
+    testing::write_bilevel_png(dir.file("form_scan.png"), 20000, 20000);
+    EXPECT_LT(std::filesystem::file_size(dir.file("form_scan.png")), 1u << 20);
+    try {
+        compose_bill(full_record(), true);
+        ADD_FAILURE() << "accepted";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.what(), t("preview_image_too_large",
+                              {{"path", dir.file("form_scan.png")}, {"w", std::int64_t{20000}}, {"h", std::int64_t{20000}}}));
+    }
+    EXPECT_EQ(temp_files(), 0);
+    // Within the limit the same kind of file is drawn.
+    testing::write_bilevel_png(dir.file("form_scan.png"), 2067, 1358);
+    EXPECT_EQ(compose_and_read(full_record(), true).calls.front(), "image");
+}
+
 TEST_F(ComposerTest, ResultIsAUniqueTemporaryPdfForTheCaller)
 {
     std::string a = compose_bill(full_record(), false).pdf.release();
     std::string b = compose_bill(full_record(), false).pdf.release();
     EXPECT_NE(a, b);
     EXPECT_EQ(std::filesystem::path(a).extension(), ".pdf");
-    EXPECT_EQ(std::filesystem::path(a).parent_path(), std::filesystem::path(dir.file("tmp")));
+    EXPECT_EQ(std::filesystem::path(a).parent_path(),
+              std::filesystem::path(dir.file("tmp")) / ("velmora-" + std::to_string(geteuid())));
     EXPECT_GT(std::filesystem::file_size(a), 0u);
     EXPECT_EQ(temp_files(), 2);
     std::filesystem::remove(a);

@@ -47,13 +47,16 @@ protected:
         return read_pdf(bill.pdf.path());
     }
 
+    // Files, not folders, anywhere in the temporary folder.
     int temp_files() const
     {
         int n = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(tmp_))
-            ++n;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(tmp_))
+            n += e.is_regular_file();
         return n;
     }
+
+    const std::string& tmp() const { return tmp_; }
 
     static DraftView full_record()
     {

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace bank_draft {
 namespace {
@@ -77,6 +80,25 @@ TEST(LayoutReadTest, NothingThereIsMissingAndAFolderIsBad)
     std::filesystem::create_directory(dir.file("form_layout.json"));
     EXPECT_FALSE(load_form_layout());
     EXPECT_EQ(LAYOUT_STATUS, "bad");
+}
+
+// Judged "bad" at once: a FIFO would block the open, /dev/zero never ends.
+TEST(LayoutReadTest, ALayoutThatIsNotASmallFileIsBad)
+{
+    namespace fs = std::filesystem;
+    TempAppDir dir;
+    const std::function<void()> odd[] = {
+        [&] { ASSERT_EQ(mkfifo(LAYOUT_PATH.c_str(), 0600), 0); },
+        [&] { fs::create_symlink("/dev/zero", LAYOUT_PATH); },
+        [&] { dir.write("form_layout.json", R"({"fields": {}, "pad": ")" + std::string(5 << 20, 'x') + "\"}"); },
+    };
+    for (const auto& make : odd) {
+        fs::remove_all(LAYOUT_PATH);
+        make();
+        EXPECT_FALSE(load_form_layout());
+        EXPECT_EQ(LAYOUT_STATUS, "bad");
+        EXPECT_THROW(read_form_layout(LAYOUT_PATH), Error);
+    }
 }
 
 TEST(LayoutReadTest, EveryReadJudgesTheFileAsItIsNow)

@@ -1,5 +1,6 @@
 #include "composer_fixture.h"
 
+#include "app_paths.h"
 #include "errors.h"
 #include "render/lanczos_scaler.h"
 #include "render/raster.h"
@@ -7,6 +8,8 @@
 #include "render/test_images.h"
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace bank_draft {
 namespace {
@@ -63,7 +66,7 @@ TEST_F(ComposerTest, RenderingFailuresAreErrors)
     dir.write("broken.pdf", "%PDF-1.4 not really");
     EXPECT_THROW(render_pdf_page(dir.file("broken.pdf"), 150), Error);
     EXPECT_THROW(render_pdf_page(dir.file("absent.pdf"), 150), Error);
-    EXPECT_THROW(decode_image_file(dir.file("broken.pdf")), Error);
+    EXPECT_THROW(decode_image(dir.read("broken.pdf")), Error);
 }
 
 TEST(LanczosTest, ScalesToTheExactSizeAndKeepsFlatColour)
@@ -106,6 +109,35 @@ TEST_F(ComposerTest, TempFileIsRemovedUnlessReleased)
     EXPECT_TRUE(std::filesystem::exists(kept));
     TempFile::adopt(kept);
     EXPECT_EQ(temp_files(), 0);
+}
+
+// What a killed run left is taken away by the next start on the same
+// application directory, and only by that one.
+TEST_F(ComposerTest, ASweepTakesOnlyThisDirectorysLeftovers)
+{
+    const std::string mine = TempFile(".pdf").release();
+    std::string theirs;
+    {
+        testing::TempAppDir other;
+        theirs = TempFile(".pdf").release();
+    }
+    init_paths(dir.path());
+    sweep_temp_files();
+    EXPECT_FALSE(std::filesystem::exists(mine));
+    EXPECT_TRUE(std::filesystem::exists(theirs));
+    std::filesystem::remove(theirs);
+}
+
+// Someone else's link in place of the user's folder is not followed.
+TEST_F(ComposerTest, AFolderThatIsNotTheUsersOwnIsNotUsed)
+{
+    namespace fs = std::filesystem;
+    const fs::path trap = dir.file("trap");
+    fs::create_directory(trap);
+    fs::create_directory_symlink(trap, fs::path(tmp()) / ("velmora-" + std::to_string(geteuid())));
+    TempFile f(".pdf");
+    EXPECT_EQ(fs::path(f.path()).parent_path(), fs::path(tmp()));
+    EXPECT_TRUE(fs::is_empty(trap));
 }
 
 }  // namespace

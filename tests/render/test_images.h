@@ -4,8 +4,10 @@
 
 #include <mupdf/fitz.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <jpeglib.h>
+#include <zlib.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -76,6 +78,53 @@ inline void write_jpeg(const std::string& path, int w, int h, unsigned char r, u
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
+    std::fclose(f);
+}
+
+// A black-and-white PNG of w x h pixels, all white: a few hundred bytes per
+// million pixels on disk, three bytes a pixel once decoded.
+inline void write_bilevel_png(const std::string& path, std::uint32_t w, std::uint32_t h)
+{
+    auto be32 = [](std::string& out, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += static_cast<char>((v >> shift) & 0xFF);
+    };
+    auto chunk = [&](std::string& out, const char* type, const std::string& data) {
+        be32(out, static_cast<std::uint32_t>(data.size()));
+        std::string body = std::string(type, 4) + data;
+        out += body;
+        be32(out, static_cast<std::uint32_t>(
+                      crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    };
+    std::string ihdr;
+    be32(ihdr, w);
+    be32(ihdr, h);
+    ihdr += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, deflate, no filter, no interlace
+    // Each row: filter byte 0, then w bits set.
+    const std::string row = '\0' + std::string((w + 7) / 8, '\xFF');
+    z_stream z{};
+    deflateInit(&z, 9);
+    std::string idat;
+    std::vector<unsigned char> buf(1 << 16);
+    for (std::uint32_t y = 0; y <= h; ++y) {
+        const bool last = y == h;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+        z.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        do {
+            z.next_out = buf.data();
+            z.avail_out = static_cast<uInt>(buf.size());
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            idat.append(reinterpret_cast<char*>(buf.data()), buf.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    chunk(png, "IHDR", ihdr);
+    chunk(png, "IDAT", idat);
+    chunk(png, "IEND", "");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(png.data(), 1, png.size(), f) != png.size())
+        throw std::runtime_error("cannot write " + path);
     std::fclose(f);
 }
 

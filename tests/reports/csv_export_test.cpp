@@ -33,6 +33,26 @@ TEST(CsvField, QuotesOnlyWhatNeedsIt)
         EXPECT_EQ(csv_field(in), out) << in;
 }
 
+// Texts a spreadsheet would run as formulas are shown as text instead.
+TEST(CsvTextField, DefusesFormulasAndKeepsOtherTexts)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"@SUM(A1:A2)", "'@SUM(A1:A2)"},
+        {"+1+2", "'+1+2"},
+        {"-2+3", "'-2+3"},
+        {"\tcmd", "'\tcmd"},
+        {"\rcmd", "\"'\rcmd\""},
+        {"=1,2", "\"'=1,2\""},
+        {"a=b", "a=b"},
+        {" =padded", " =padded"},
+        {"'quoted", "'quoted"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(csv_text_field(in), out) << in;
+}
+
 class CsvExportTest : public ReportDbTest {
 protected:
     std::string export_text(std::size_t* n = nullptr)
@@ -86,6 +106,15 @@ TEST_F(CsvExportTest, RecordsHoldStoredValuesInBothLanguages)
     EXPECT_EQ(export_text(), expected);
     // UTF-8 as stored, no byte-order mark.
     EXPECT_NE(expected.rfind("\xEF\xBB\xBF", 0), 0u);
+}
+
+TEST_F(CsvExportTest, FormulaTextsAreDefusedButNumbersStayNumbers)
+{
+    auto payee = add_payee("=HYPERLINK(\"http://x\")", "@SUM(A1)");
+    add_draft(txt("-01/02/2024"), num(-2.5), id(payee), txt("+1+2"));
+    EXPECT_EQ(export_text(), HEADER +
+                                 "1,BD-1,,'-01/02/2024,\"'=HYPERLINK(\"\"http://x\"\")\",'@SUM(A1),-2.5,,,,,,,,,'+1+2,,,,,"
+                                 "\r\n");
 }
 
 TEST_F(CsvExportTest, VanishedPayeeAndDrawerGiveEmptyFields)

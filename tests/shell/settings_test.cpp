@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -130,6 +133,33 @@ TEST_F(SettingsTest, LayoutPathIsTakenOnlyWhenItNamesAnExistingFile)
     save_config(LANG);
     EXPECT_NE(dir.read("bank_draft_config.json").find(R"("layout_path": ")" + dir.file("form_layout.json") + "\""),
               std::string::npos);
+}
+
+// Read as an unreadable file: nothing applied, and no wait or runaway read.
+TEST_F(SettingsTest, ASettingsPathThatIsNotASmallFileIsIgnored)
+{
+    namespace fs = std::filesystem;
+    const std::string valid = R"({"lang": "en", "main_geom": "800x600+0+0"})";
+    const std::function<void()> odd[] = {
+        [&] { ASSERT_EQ(mkfifo(CONFIG_PATH.c_str(), 0600), 0); },
+        [&] { fs::create_symlink("/dev/zero", CONFIG_PATH); },
+        [&] { fs::create_directory(CONFIG_PATH); },
+        [&] { dir.write("bank_draft_config.json", R"({"lang": "en", "pad": ")" + std::string(5 << 20, 'x') + "\"}"); },
+    };
+    for (const auto& make : odd) {
+        fs::remove_all(CONFIG_PATH);
+        make();
+        mark_globals();
+        load_config();
+        EXPECT_EQ(LANG, "fr");
+        EXPECT_EQ(WIN_GEOM, "unchanged");
+        EXPECT_EQ(LAYOUT_STATUS, "unchanged");
+    }
+    // The next save replaces it with a well-formed file.
+    fs::remove_all(CONFIG_PATH);
+    dir.write("bank_draft_config.json", valid);
+    load_config();
+    EXPECT_EQ(LANG, "en");
 }
 
 TEST_F(SettingsTest, SaveWritesOneLineInTheFixedForm)

@@ -1,6 +1,10 @@
 #include "single_instance.h"
 
+#include "support/temp_app_dir.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #ifndef _WIN32
 #include <csignal>
@@ -75,6 +79,30 @@ TEST(SingleInstance, ASecondProcessIsRefusedUntilTheFirstDies)
     Probe third = run_probe("check", name);
     EXPECT_EQ(third.state, "acquired");
     wait_for(third.pid);
+}
+
+// One copy per application directory, however the directory is written.
+TEST(SingleInstance, TheNameFollowsTheApplicationDirectory)
+{
+    testing::TempAppDir a;
+    testing::TempAppDir b;
+    namespace fs = std::filesystem;
+    fs::create_directory_symlink(a.path(), b.file("link_to_a"));
+    const std::string name = instance_guard_name(a.path());
+    for (const std::string& same : {a.path() + "/", a.path() + "/.", b.path() + "/../" +
+                                        fs::path(a.path()).filename().string(), b.file("link_to_a")})
+        EXPECT_EQ(instance_guard_name(same), name) << same;
+    EXPECT_NE(instance_guard_name(b.path()), name);
+    EXPECT_NE(instance_guard_name(a.path() + "x"), name);
+
+    auto held = acquire_instance_guard(name);
+    ASSERT_EQ(held->state(), State::acquired);
+    Probe same_dir = run_probe("check", instance_guard_name(b.file("link_to_a")));
+    EXPECT_EQ(same_dir.state, "already_running");
+    wait_for(same_dir.pid);
+    Probe other_dir = run_probe("check", instance_guard_name(b.path()));
+    EXPECT_EQ(other_dir.state, "acquired");
+    wait_for(other_dir.pid);
 }
 
 TEST(SingleInstance, TheGuardHoldsForItsLifetimeOnly)

@@ -2,6 +2,7 @@
 // with main.cpp (without its entry point), on the headless test QApplication.
 #include "app_paths.h"
 #include "main_window/main_window.h"
+#include "render/temp_file.h"
 #include "settings.h"
 #include "single_instance.h"
 #include "startup.h"
@@ -30,7 +31,7 @@ protected:
     void SetUp() override { QApplication::setWindowIcon(QIcon()); }
     void TearDown() override { set_dialogs(nullptr); }
 
-    StartupOptions options() const { return {dir.path(), guard_name}; }
+    StartupOptions options() const { return {dir.path()}; }
 
     // Quits the event loop as soon as it runs, noting the window shown then.
     void quit_when_running()
@@ -43,8 +44,8 @@ protected:
         });
     }
 
-    std::string guard_name = "Velmora_test_startup_" + std::to_string(std::random_device{}());
     TempAppDir dir;
+    std::string guard_name = instance_guard_name(dir.path());
     std::shared_ptr<testing::FakeDialogs> boxes = testing::install_fake_dialogs();
     QString shown_title;
 };
@@ -54,6 +55,7 @@ TEST_F(StartupTest, ASecondInstanceIsRefusedBeforeTouchingSettingsOrDatabase)
     auto first = acquire_instance_guard(guard_name);
     ASSERT_EQ(first->state(), InstanceGuard::State::acquired);
     dir.write("bank_draft_config.json", R"({"lang": "en"})");
+    const std::string running_preview = TempFile(".pdf").release();
 
     EXPECT_EQ(run_startup({}, options()), 0);
     ASSERT_EQ(boxes->shown.size(), 1u);
@@ -62,6 +64,8 @@ TEST_F(StartupTest, ASecondInstanceIsRefusedBeforeTouchingSettingsOrDatabase)
     EXPECT_EQ(boxes->shown[0].text, "Application is already running.");
     EXPECT_EQ(LANG, "fr");
     EXPECT_FALSE(fs::exists(dir.file("bank_drafts.db")));
+    EXPECT_TRUE(fs::exists(running_preview)) << "the running copy's files are left alone";
+    fs::remove(running_preview);
 }
 
 TEST_F(StartupTest, ADatabaseThatCannotBeOpenedStopsTheStartAndIsLeftAlone)
@@ -85,6 +89,8 @@ TEST_F(StartupTest, ADatabaseThatCannotBeOpenedStopsTheStartAndIsLeftAlone)
 
 TEST_F(StartupTest, AFirstStartShowsTheFrenchWindowOverANewDatabase)
 {
+    // What a run killed while previewing left behind.
+    const std::string leftover = TempFile(".pdf").release();
     quit_when_running();
     EXPECT_EQ(run_startup({"--Debug"}, options()), 0);
     EXPECT_TRUE(boxes->shown.empty());
@@ -93,6 +99,7 @@ TEST_F(StartupTest, AFirstStartShowsTheFrenchWindowOverANewDatabase)
     EXPECT_FALSE(DEBUG_MODE);
     EXPECT_TRUE(fs::exists(dir.file("bank_drafts.db")));
     EXPECT_TRUE(QApplication::windowIcon().isNull());  // no draft.ico here: the default icon
+    EXPECT_FALSE(fs::exists(leftover));
 }
 
 TEST_F(StartupTest, TheShippedIconBecomesTheWindowIcon)

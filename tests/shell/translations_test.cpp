@@ -49,7 +49,7 @@ const std::set<std::string> ADDED_KEYS = {
     "due_group_line", "hdr_days_left", "btn_mark_paid", "warn_select_mark_paid", "confirm_mark_paid",
     "warn_duplicate_title", "warn_duplicate_invoice", "warn_duplicate_amount", "menu_backup", "menu_restore",
     "backup_title", "backup_done", "restore_title", "confirm_restore", "restore_done", "backup_filter",
-    "err_backup_failed", "err_restore_refused", "err_restore_failed",
+    "err_backup_failed", "err_restore_refused", "err_restore_failed", "preview_image_too_large",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

@@ -67,11 +67,12 @@ protected:
             unsetenv("TMPDIR");
     }
 
+    // Files, not folders, anywhere in the temporary folder.
     int temp_files() const
     {
         int n = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(tmp_))
-            ++n;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(tmp_))
+            n += e.is_regular_file();
         return n;
     }
 

@@ -2,6 +2,7 @@
 
 #include "records/widgets/draft_dialog.h"
 #include "records/widgets/draft_list.h"
+#include "render/test_images.h"
 #include "render/widgets/preview_pane.h"
 #include "settings.h"
 #include "store/database.h"
@@ -247,6 +248,20 @@ TEST_F(PaneTest, ValuesTheBillCannotShowStayNamedInRedAcrossResizes)
     }
     ui().preview()->show_draft(second_id);
     EXPECT_FALSE(text_item());
+}
+
+TEST_F(PaneTest, AScanTooLargeToDecodeIsNamedInRed)
+{
+    testing::write_bilevel_png(dir.file("form_scan.png"), 20000, 20000);
+    show_pane();
+    select(first_id);
+    const auto* text = text_item();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text.toStdString(), t("preview_image_too_large", {{"path", dir.file("form_scan.png")},
+                                                                      {"w", std::int64_t{20000}},
+                                                                      {"h", std::int64_t{20000}}}));
+    EXPECT_EQ(text->color, QColor(Qt::red));
+    EXPECT_FALSE(image_item());
 }
 
 TEST_F(PaneTest, WheelScrollsByTenthsOfTheView)

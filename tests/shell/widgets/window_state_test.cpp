@@ -73,6 +73,15 @@ TEST_F(WindowGeometryTest, NoOrInvalidGeometryGivesTheCentredDefault)
     dir.write("bank_draft_config.json", R"({"main_geom": "1000x600+5000+40"})");
     restart();
     EXPECT_EQ(shown(), centred);
+
+    // Larger than every screen can show: centred too, and saved back so.
+    for (const char* huge : {"999999x999999+0+0", "1000x999999+0+0", "999999x600+0+0"}) {
+        dir.write("bank_draft_config.json", std::string(R"({"main_geom": ")") + huge + "\"}");
+        restart();
+        EXPECT_EQ(shown(), centred) << huge;
+    }
+    window->close();
+    EXPECT_EQ(config().at("main_geom"), geometry_text(centred));
 }
 
 }  // namespace

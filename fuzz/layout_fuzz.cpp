@@ -1,0 +1,51 @@
+// The layout reader on any file content, then the composition of a bill with
+// whatever it accepted, background included.
+#include "errors.h"
+#include "fuzz_support.h"
+#include "render/bill_composer.h"
+#include "render/form_layout.h"
+#include "settings.h"
+#include "store/draft_view.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+using namespace bank_draft;
+
+namespace {
+
+DraftView record()
+{
+    DraftView r;
+    const std::pair<const char*, const char*> texts[] = {
+        {"serial", "BD-20240115093005"}, {"date", "15/01/2024"}, {"due_date", "15/04/2024"},
+        {"payee_name", "Société Alpha"}, {"currency", "TND"}, {"bank_name", "Banque du Sud"},
+        {"account_number", "12345678901234567890"}, {"drawer_name", "Beta SARL"}, {"location", "Sfax"},
+    };
+    for (const auto& [key, text] : texts)
+        r.set(key, std::string(text));
+    r.set("amount", 1234.5);
+    return r;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const DraftView draft = record();
+    fuzz::reset_app_dir();
+    LANG = "en";
+    {
+        std::ofstream out(LAYOUT_PATH, std::ios::binary | std::ios::trunc);
+        out << fuzz::text_of(data, size);
+    }
+    const auto layout = load_form_layout();
+    fuzz::check(layout.has_value() == (LAYOUT_STATUS == "ok"), "the status matches the result");
+    try {
+        (void)compose_bill(draft, true);  // its temporary file goes with the result
+    } catch (const Error&) {
+        // an unreadable background: reported to the user, not a fault
+    }
+    return 0;
+}
