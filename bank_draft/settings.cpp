@@ -22,6 +22,14 @@ std::string LAYOUT_PATH;
 std::string LAYOUT_DIR;
 std::string LAYOUT_STATUS = "ok";
 std::optional<std::string> WIN_GEOM;
+std::map<std::string, PrinterCalibration> PRINTER_CALIBRATIONS;
+
+bool calibration_in_range(const PrinterCalibration& c)
+{
+    auto offset_ok = [](double v) { return std::isfinite(v) && std::fabs(v) <= CALIBRATION_MAX_OFFSET_MM; };
+    auto scale_ok = [](double v) { return std::isfinite(v) && std::fabs(v - 1.0) <= CALIBRATION_MAX_SCALE_CHANGE; };
+    return offset_ok(c.offset_x_mm) && offset_ok(c.offset_y_mm) && scale_ok(c.scale_x) && scale_ok(c.scale_y);
+}
 
 void reset_settings()
 {
@@ -32,6 +40,7 @@ void reset_settings()
     LAYOUT_DIR = APP_DIR;
     LAYOUT_STATUS = "ok";
     WIN_GEOM.reset();
+    PRINTER_CALIBRATIONS.clear();
 }
 
 namespace {
@@ -75,6 +84,41 @@ void apply_layout_path(const json& cfg)
     LAYOUT_DIR = APP_DIR;
     std::error_code ec;
     LAYOUT_STATUS = fs::exists(fs_path(LAYOUT_PATH), ec) ? "ok" : "missing";
+}
+
+constexpr const char* CALIBRATIONS_MEMBER = "printer_calibrations";
+
+// The members of one calibration, in the order they are written.
+constexpr std::pair<const char*, double PrinterCalibration::*> CALIBRATION_FIELDS[] = {
+    {"offset_x_mm", &PrinterCalibration::offset_x_mm},
+    {"offset_y_mm", &PrinterCalibration::offset_y_mm},
+    {"scale_x", &PrinterCalibration::scale_x},
+    {"scale_y", &PrinterCalibration::scale_y},
+};
+
+std::optional<PrinterCalibration> calibration_value(const json& v)
+{
+    if (!v.is_object())
+        return std::nullopt;
+    PrinterCalibration c;
+    for (auto [name, field] : CALIBRATION_FIELDS) {
+        auto it = v.find(name);
+        if (it == v.end() || !it->is_number())
+            return std::nullopt;
+        c.*field = it->get<double>();
+    }
+    return calibration_in_range(c) ? std::optional(c) : std::nullopt;
+}
+
+void apply_calibrations(const json& cfg)
+{
+    PRINTER_CALIBRATIONS.clear();
+    auto it = cfg.find(CALIBRATIONS_MEMBER);
+    if (it == cfg.end() || !it->is_object())
+        return;
+    for (const auto& [printer, value] : it->items())
+        if (auto c = calibration_value(value); c && !printer.empty())
+            PRINTER_CALIBRATIONS[printer] = *c;
 }
 
 // A JSON string with every character beyond ASCII as a \u escape (astral
@@ -188,6 +232,8 @@ void load_config()
         WIN_GEOM = geom->get<std::string>();
     else
         WIN_GEOM.reset();
+
+    apply_calibrations(cfg);
 }
 
 std::string config_json(const std::string& lang)
@@ -203,6 +249,26 @@ std::string config_json(const std::string& lang)
         write_string(out, *WIN_GEOM);
     else
         out += "null";
+    // Absent while nothing is calibrated, so the file stays as it always was.
+    if (!PRINTER_CALIBRATIONS.empty()) {
+        out += ", \"";
+        out += CALIBRATIONS_MEMBER;
+        out += "\": {";
+        const char* sep = "";
+        for (const auto& [printer, c] : PRINTER_CALIBRATIONS) {
+            out += sep;
+            write_string(out, printer);
+            out += ": {";
+            const char* inner = "";
+            for (auto [name, field] : CALIBRATION_FIELDS) {
+                out += inner + std::string("\"") + name + "\": " + number_text(c.*field);
+                inner = ", ";
+            }
+            out += "}";
+            sep = ", ";
+        }
+        out += "}";
+    }
     out += "}";
     return out;
 }

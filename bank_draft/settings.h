@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +18,32 @@ extern std::string LAYOUT_DIR;           // directory the layout's image is reso
 extern std::string LAYOUT_STATUS;        // "ok", "missing" or "bad"
 extern std::optional<std::string> WIN_GEOM;  // e.g. "1200x700+360+190"
 
+// What one printer needs to put the bill where it belongs: the bitmap's
+// corner moved by the offsets (millimetres, in the device's own terms) and
+// its size multiplied by the scales.
+struct PrinterCalibration {
+    double offset_x_mm = 0.0;
+    double offset_y_mm = 0.0;
+    double scale_x = 1.0;
+    double scale_y = 1.0;
+    bool operator==(const PrinterCalibration&) const = default;
+};
+// The most a calibration corrects: no printer misplaces a sheet by more, and
+// anything beyond comes from a misread ruler.
+inline constexpr double CALIBRATION_MAX_OFFSET_MM = 30.0;
+inline constexpr double CALIBRATION_MAX_SCALE_CHANGE = 0.1;
+// Every value finite and within the limits above.
+bool calibration_in_range(const PrinterCalibration& c);
+
+// Calibrations by printer name; written to the settings file only when there
+// is one.
+extern std::map<std::string, PrinterCalibration> PRINTER_CALIBRATIONS;
+
 // Initial values before any settings file is read (needs APP_DIR).
 void reset_settings();
 
 // Reads CONFIG_PATH into the globals, member by member in the order lang,
-// offsets, layout path, geometry. A missing file changes nothing; a failure
+// offsets, layout path, geometry, calibrations. A missing file changes nothing; a failure
 // (unreadable file, byte-order mark, not JSON, not an object, an offset that
 // is not a number) stops silently and keeps what was applied before it.
 void load_config();

@@ -78,15 +78,43 @@ DibImage pack_dib(RgbImage image)
 }
 
 Placement bill_placement(int dpi_x, int dpi_y, int physical_offset_x, int physical_offset_y, double offset_x_mm,
-                         double offset_y_mm)
+                         double offset_y_mm, double scale_x, double scale_y)
 {
     // Each product divides by 25.4 first, then multiplies by the resolution.
     return {
         -physical_offset_x + nearest(offset_x_mm / MM_PER_INCH * dpi_x),
         -physical_offset_y + nearest(offset_y_mm / MM_PER_INCH * dpi_y),
-        nearest(BILL_PDF_WIDTH_MM / MM_PER_INCH * dpi_x),
-        nearest(BILL_PDF_HEIGHT_MM / MM_PER_INCH * dpi_y),
+        nearest(BILL_PDF_WIDTH_MM * scale_x / MM_PER_INCH * dpi_x),
+        nearest(BILL_PDF_HEIGHT_MM * scale_y / MM_PER_INCH * dpi_y),
     };
+}
+
+std::optional<PrintableArea> measure_printable_area(const std::string& printer, const std::optional<PaperSpec>& paper)
+{
+    PrintPlatform& platform = print_platform();
+    const std::optional<DevMode> devmode = build_devmode(printer, paper);
+    DeviceContext dc(platform, printer, devmode ? devmode->data() : nullptr);
+    if (!dc)
+        return std::nullopt;
+    const int dpi_x = dc.caps(LOGPIXELSX);
+    const int dpi_y = dc.caps(LOGPIXELSY);
+    const int horzres = dc.caps(HORZRES);
+    const int vertres = dc.caps(VERTRES);
+    if (dpi_x <= 0 || dpi_y <= 0 || horzres <= 0 || vertres <= 0)
+        return std::nullopt;
+    auto mm_x = [dpi_x](int px) { return px * MM_PER_INCH / dpi_x; };
+    auto mm_y = [dpi_y](int px) { return px * MM_PER_INCH / dpi_y; };
+    const int left = std::max(dc.caps(PHYSICALOFFSETX), 0);
+    const int top = std::max(dc.caps(PHYSICALOFFSETY), 0);
+    // A driver that does not tell the sheet's size gets margins alike on
+    // both sides.
+    int width = dc.caps(PHYSICALWIDTH);
+    int height = dc.caps(PHYSICALHEIGHT);
+    if (width < left + horzres)
+        width = horzres + 2 * left;
+    if (height < top + vertres)
+        height = vertres + 2 * top;
+    return PrintableArea{mm_x(width), mm_y(height), mm_x(left), mm_y(top), mm_x(left + horzres), mm_y(top + vertres)};
 }
 
 PrintOutcome run_print_job(const PrintRequest& request, const PageRaster& raster)
@@ -125,7 +153,7 @@ PrintOutcome run_print_job(const PrintRequest& request, const PageRaster& raster
         return failed_nonzero(platform);
 
     const Placement at = bill_placement(dpi_x, dpi_y, dc.caps(PHYSICALOFFSETX), dc.caps(PHYSICALOFFSETY),
-                                        request.offset_x_mm, request.offset_y_mm);
+                                        request.offset_x_mm, request.offset_y_mm, request.scale_x, request.scale_y);
     platform.start_page(dc.get());
     const int drawn = platform.stretch_dib(
         dc.get(), {at.x, at.y, at.width, at.height, dib.header.width, -dib.header.height}, dib.bits.data(), dib.header);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/calibration.h"
 #include "printing/print_platform.h"
 #include "printing/spooler.h"
 #include "render/bill_size.h"
@@ -41,6 +42,8 @@ struct PrintRequest {
     std::string job_name = BILL_JOB_NAME;
     double offset_x_mm = 0;  // moves the image right and down on the sheet
     double offset_y_mm = 0;
+    double scale_x = 1.0;  // multiplies the image's size on paper
+    double scale_y = 1.0;
 };
 
 // A packed device-independent bitmap: BGR, rows top first, each filled up
@@ -57,15 +60,24 @@ struct Placement {
     int x, y, width, height;
 };
 Placement bill_placement(int dpi_x, int dpi_y, int physical_offset_x, int physical_offset_y, double offset_x_mm,
-                         double offset_y_mm);
+                         double offset_y_mm, double scale_x = 1.0, double scale_y = 1.0);
 
-// Prints the first page of the PDF as one bitmap at the bill's true size,
-// its corner on the sheet's corner moved by the offsets. Clamped, with
+// Prints the first page of the PDF as one bitmap at the bill's true size
+// times the scales, its corner on the sheet's corner moved by the offsets. Clamped, with
 // nothing printed, when the printable area is more than 15 mm off the
 // requested paper on either axis. Raster errors leave as exceptions.
 PrintOutcome run_print_job(const PrintRequest& request, const PageRaster& raster);
 
-// run_print_job with the print offsets of the settings and MuPDF's raster.
+// The sheet and printable area of `printer` on `paper` (none: its default),
+// as a job would get them; none when no device context tells.
+std::optional<PrintableArea> measure_printable_area(const std::string& printer, const std::optional<PaperSpec>& paper);
+
+// run_print_job with MuPDF's raster, the bill placed at `at`.
+PrintOutcome print_pdf_at(const std::string& pdf_path, const std::string& printer_name,
+                          const std::optional<PaperSpec>& paper, const std::string& job_name, const SheetPlacement& at);
+
+// print_pdf_at with the print offsets of the settings as the printer's
+// calibration corrects them.
 PrintOutcome print_pdf_direct(const std::string& pdf_path, const std::string& printer_name,
                               const std::optional<PaperSpec>& paper, const std::string& job_name);
 

@@ -371,6 +371,31 @@ void PdfWriter::set_fill_rgb(double r, double g, double b)
     impl_->check("colour");
 }
 
+void PdfWriter::draw_line(double x1, double y1, double x2, double y2, double width)
+{
+    HPDF_Page page = impl_->page;
+    // Strokes take the colour texts are filled with.
+    const HPDF_RGBColor c = HPDF_Page_GetRGBFill(page);
+    HPDF_Page_SetRGBStroke(page, c.r, c.g, c.b);
+    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(width));
+    HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(x1), static_cast<HPDF_REAL>(y1));
+    HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(x2), static_cast<HPDF_REAL>(y2));
+    HPDF_Page_Stroke(page);
+    impl_->check("line");
+}
+
+void PdfWriter::draw_rect(double x, double y, double w, double h, double width)
+{
+    HPDF_Page page = impl_->page;
+    const HPDF_RGBColor c = HPDF_Page_GetRGBFill(page);
+    HPDF_Page_SetRGBStroke(page, c.r, c.g, c.b);
+    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(width));
+    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y), static_cast<HPDF_REAL>(w),
+                        static_cast<HPDF_REAL>(h));
+    HPDF_Page_Stroke(page);
+    impl_->check("rectangle");
+}
+
 void PdfWriter::draw_image(const std::string& path, double x, double y, double w, double h)
 {
     // Read once, bounded, and its size checked before anything decodes it.

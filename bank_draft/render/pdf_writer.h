@@ -25,6 +25,10 @@ public:
     PdfWriter& operator=(const PdfWriter&) = delete;
 
     void set_fill_rgb(double r, double g, double b);
+    // A straight line of `width` points in the fill colour.
+    void draw_line(double x1, double y1, double x2, double y2, double width);
+    // The outline of a rectangle, its lines `width` points wide.
+    void draw_rect(double x, double y, double w, double h, double width);
     // Stretches a PNG, JPEG or other decodable image over the rectangle.
     void draw_image(const std::string& path, double x, double y, double w, double h);
     TextMeasure measure_text(std::string_view utf8, bool bold, double size);

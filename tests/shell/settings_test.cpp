@@ -18,7 +18,11 @@ using testing::TempAppDir;
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void TearDown() override { set_config_write_step(nullptr); }
+    void TearDown() override
+    {
+        set_config_write_step(nullptr);
+        PRINTER_CALIBRATIONS.clear();
+    }
 
     // Values no settings file holds, to see exactly which steps applied.
     void mark_globals()
@@ -201,6 +205,50 @@ TEST_F(SettingsTest, WhatIsSavedLoadsBackUnchanged)
     EXPECT_EQ(LAYOUT_PATH, layout);
     EXPECT_EQ(LAYOUT_DIR, dir.file("d\xC3\xA9j\xC3\xA0"));
     EXPECT_EQ(WIN_GEOM.value_or(""), "1200x700+-5+190");
+}
+
+TEST_F(SettingsTest, CalibrationsFollowTheOtherMembersAndLoadBack)
+{
+    PRINT_OFFSET_X_MM = 0.0;
+    PRINT_OFFSET_Y_MM = 0.0;
+    LAYOUT_PATH = "f.json";
+    WIN_GEOM.reset();
+    PRINTER_CALIBRATIONS = {{"Laser \"2\" \xC3\xA9t\xC3\xA9", {-1.25, 0.1 + 0.2, 1.0125, 0.99}},
+                            {"Ink", {0.0, 0.0, 1.0, 1.0}}};
+    save_config("en");
+    EXPECT_EQ(dir.read("bank_draft_config.json"),
+              R"({"lang": "en", "offset_x_mm": 0.0, "offset_y_mm": 0.0, "layout_path": "f.json", "main_geom": null, )"
+              R"("printer_calibrations": {"Ink": {"offset_x_mm": 0.0, "offset_y_mm": 0.0, "scale_x": 1.0, "scale_y": 1.0}, )"
+              R"("Laser \"2\" \u00e9t\u00e9": {"offset_x_mm": -1.25, "offset_y_mm": 0.30000000000000004, )"
+              R"("scale_x": 1.0125, "scale_y": 0.99}}})");
+    const auto saved = PRINTER_CALIBRATIONS;
+    reset_settings();
+    EXPECT_TRUE(PRINTER_CALIBRATIONS.empty());
+    load_config();
+    EXPECT_EQ(PRINTER_CALIBRATIONS, saved);
+}
+
+TEST_F(SettingsTest, ACalibrationThatCannotBeUsedIsSkippedAlone)
+{
+    dir.write("bank_draft_config.json",
+              R"({"lang": "en", "printer_calibrations": {)"
+              R"("Good": {"offset_x_mm": 2, "offset_y_mm": -3, "scale_x": 1.05, "scale_y": 0.95}, )"
+              R"("Text": {"offset_x_mm": "2", "offset_y_mm": 0, "scale_x": 1, "scale_y": 1}, )"
+              R"("Partial": {"offset_x_mm": 0, "offset_y_mm": 0, "scale_x": 1}, )"
+              R"("Huge": {"offset_x_mm": 0, "offset_y_mm": 0, "scale_x": 3, "scale_y": 1}, )"
+              R"("Far": {"offset_x_mm": 31, "offset_y_mm": 0, "scale_x": 1, "scale_y": 1}, )"
+              R"("Mirrored": {"offset_x_mm": 0, "offset_y_mm": 0, "scale_x": -1, "scale_y": 1}, )"
+              R"("": {"offset_x_mm": 0, "offset_y_mm": 0, "scale_x": 1, "scale_y": 1}, )"
+              R"("List": [1, 2]}})");
+    load_config();
+    const std::map<std::string, PrinterCalibration> expected = {{"Good", {2, -3, 1.05, 0.95}}};
+    EXPECT_EQ(PRINTER_CALIBRATIONS, expected);
+    EXPECT_EQ(LANG, "en");
+
+    // A member that is not an object leaves nothing calibrated.
+    dir.write("bank_draft_config.json", R"({"lang": "en", "printer_calibrations": [1]})");
+    load_config();
+    EXPECT_TRUE(PRINTER_CALIBRATIONS.empty());
 }
 
 TEST_F(SettingsTest, AnInterruptedWriteLeavesTheOldFileAndNoTemporaryFile)

@@ -50,6 +50,11 @@ const std::set<std::string> ADDED_KEYS = {
     "warn_duplicate_title", "warn_duplicate_invoice", "warn_duplicate_amount", "menu_backup", "menu_restore",
     "backup_title", "backup_done", "restore_title", "confirm_restore", "restore_done", "backup_filter",
     "err_backup_failed", "err_restore_refused", "err_restore_failed", "preview_image_too_large",
+    "menu_calibration_page", "menu_calibrate", "calib_page_instructions", "calib_title", "calib_printer",
+    "calib_cross", "calib_x", "calib_y", "calib_current", "calib_new", "calib_values", "calib_none",
+    "calib_not_number", "calib_bad_position", "calib_reversed", "calib_swapped", "calib_out_of_range",
+    "btn_compute", "btn_remove_calibration", "btn_close", "calib_saved", "calib_removed", "print_outside_title",
+    "print_outside_ask", "print_field_unprintable", "print_field_off_sheet",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

@@ -195,6 +195,10 @@ int FakePrintPlatform::device_caps(DeviceHandle dc, int index)
             return c.offset_x;
         case PHYSICALOFFSETY:
             return c.offset_y;
+        case PHYSICALWIDTH:
+            return c.physical_width;
+        case PHYSICALHEIGHT:
+            return c.physical_height;
         default:
             return 0;
     }

@@ -18,6 +18,7 @@ struct FakeCaps {
     int horzres = 0, vertres = 0;
     int dpi_x = 600, dpi_y = 600;
     int offset_x = 0, offset_y = 0;
+    int physical_width = 0, physical_height = 0;  // 0: not told
 };
 // A printable area of w x h mm at the given resolutions.
 FakeCaps printable_mm(double w_mm, double h_mm, int dpi_x = 600, int dpi_y = 600, int offset_x = 0, int offset_y = 0);

@@ -1,0 +1,87 @@
+#include "calibration_page.h"
+
+#include "bill_composer.h"
+#include "field_boxes.h"
+#include "pdf_writer.h"
+#include "store/draft_view.h"
+#include "translations.h"
+
+#include <string>
+
+namespace bank_draft {
+
+namespace {
+
+constexpr double LINE_PT = 0.4;
+// The rulers keep clear of the edges, which most printers cannot reach,
+// and of each other.
+constexpr double RULER_BASE_MM = 12.0;
+constexpr double RULER_START_MM = 14.0;
+constexpr double CROSS_ARM_MM = 5.0;
+constexpr double LABEL_SIZE = 6.0;
+constexpr double KEY_SIZE = 5.0;
+
+double x_pt(double mm) { return mm * PT_PER_MM; }
+double y_pt(double mm) { return (BILL_PDF_HEIGHT_MM - mm) * PT_PER_MM; }
+
+double tick_mm(int mm) { return mm % 10 == 0 ? 5.0 : mm % 5 == 0 ? 3.5 : 2.0; }
+
+void draw_rulers(PdfWriter& pdf)
+{
+    for (int mm = static_cast<int>(RULER_START_MM); mm <= static_cast<int>(BILL_PDF_WIDTH_MM); ++mm) {
+        pdf.draw_line(x_pt(mm), y_pt(RULER_BASE_MM), x_pt(mm), y_pt(RULER_BASE_MM - tick_mm(mm)), LINE_PT / 2);
+        if (mm % 10 == 0 && mm < BILL_PDF_WIDTH_MM)
+            pdf.draw_text(std::to_string(mm), x_pt(mm + 0.6), y_pt(RULER_BASE_MM - 3.0), false, LABEL_SIZE);
+    }
+    for (int mm = static_cast<int>(RULER_START_MM); mm <= static_cast<int>(BILL_PDF_HEIGHT_MM); ++mm) {
+        pdf.draw_line(x_pt(RULER_BASE_MM), y_pt(mm), x_pt(RULER_BASE_MM - tick_mm(mm)), y_pt(mm), LINE_PT / 2);
+        if (mm % 10 == 0 && mm < BILL_PDF_HEIGHT_MM)
+            pdf.draw_text(std::to_string(mm), x_pt(RULER_BASE_MM - 5.0), y_pt(mm + 2.2), false, LABEL_SIZE);
+    }
+}
+
+void draw_crosses(PdfWriter& pdf)
+{
+    int number = 1;
+    for (const SheetPoint& c : CALIBRATION_CROSSES) {
+        pdf.draw_line(x_pt(c.x_mm - CROSS_ARM_MM), y_pt(c.y_mm), x_pt(c.x_mm + CROSS_ARM_MM), y_pt(c.y_mm), LINE_PT);
+        pdf.draw_line(x_pt(c.x_mm), y_pt(c.y_mm - CROSS_ARM_MM), x_pt(c.x_mm), y_pt(c.y_mm + CROSS_ARM_MM), LINE_PT);
+        pdf.draw_text(std::to_string(number++), x_pt(c.x_mm + 1.0), y_pt(c.y_mm - 1.0), true, 8.0);
+    }
+}
+
+// Every field of the layout in use, each filled with a sample text so that
+// the built-in positions show too.
+void draw_fields(PdfWriter& pdf)
+{
+    DraftView sample;
+    for (std::string_view key : DraftView::KEYS)
+        sample.set(key, std::string(key));
+    sample.set("amount", 1.0);
+    for (const TextRun& run : bill_text_runs(sample, load_form_layout())) {
+        const double width =
+            run.max_width_pt > 0.0 ? run.max_width_pt : pdf.measure_text(run.field, run.bold, run.size).width_pt;
+        const FieldBox box = run_box(run, width);
+        pdf.draw_rect(x_pt(box.left), y_pt(box.bottom), x_pt(box.right - box.left), x_pt(box.bottom - box.top),
+                      LINE_PT / 2);
+        pdf.draw_text(run.field, x_pt(box.left + 0.5), y_pt(box.bottom - 0.8), false, KEY_SIZE);
+    }
+}
+
+}  // namespace
+
+TempFile compose_calibration_page()
+{
+    TempFile file(".pdf");
+    PdfWriter pdf(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
+    pdf.set_fill_rgb(0.45, 0.45, 0.6);
+    draw_fields(pdf);
+    pdf.set_fill_rgb(0.0, 0.0, 0.0);
+    draw_rulers(pdf);
+    draw_crosses(pdf);
+    pdf.draw_text(t("calib_page_instructions"), x_pt(RULER_START_MM + 2.0), y_pt(106.0), false, 7.0);
+    pdf.save(file.path());
+    return file;
+}
+
+}  // namespace bank_draft
