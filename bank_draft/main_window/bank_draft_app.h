@@ -55,6 +55,9 @@ public:
     void choose_layout();
     void toggle_preview();
     void print_draft();
+    void print_calibration_page();
+    // Opens the printer calibration dialog and keeps what it saves.
+    void calibrate_printer();
 
     void load_due_dates();
     // Marks the draft selected in the due-dates tab as paid, after asking.

@@ -1,6 +1,7 @@
 #include "printing/calibration.h"
 
 #include "errors.h"
+#include "printing/print_job.h"
 #include "translations.h"
 
 #include <algorithm>
@@ -128,6 +129,16 @@ std::vector<FieldOutside> fields_outside(const std::vector<FieldBox>& boxes, con
         }
     }
     return out;
+}
+
+std::vector<FieldOutside> bill_fields_outside(const DraftView& record, const std::string& printer,
+                                              const std::optional<PaperSpec>& paper)
+{
+    const std::optional<PrintableArea> area = measure_printable_area(printer, paper);
+    if (!area)
+        return {};
+    const SheetPlacement at = corrected_placement(PRINT_OFFSET_X_MM, PRINT_OFFSET_Y_MM, printer_calibration(printer));
+    return fields_outside(bill_field_boxes(record), at, *area);
 }
 
 std::string fields_outside_text(const std::vector<FieldOutside>& fields)

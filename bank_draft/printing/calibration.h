@@ -55,6 +55,15 @@ struct FieldOutside {
 std::vector<FieldOutside> fields_outside(const std::vector<FieldBox>& boxes, const SheetPlacement& at,
                                          const PrintableArea& area);
 
+struct DraftView;
+struct PaperSpec;
+
+// The fields of `record`'s bill that would fall outside what `printer` can
+// print on `paper`, placed by the settings offsets and the printer's
+// calibration; empty too when the device tells nothing of its area.
+std::vector<FieldOutside> bill_fields_outside(const DraftView& record, const std::string& printer,
+                                              const std::optional<PaperSpec>& paper);
+
 // One line per field for the question asked before printing.
 std::string fields_outside_text(const std::vector<FieldOutside>& fields);
 

@@ -15,6 +15,7 @@
 namespace bank_draft {
 
 inline const std::string BILL_JOB_NAME = "Bill of Exchange";
+inline const std::string CALIBRATION_JOB_NAME = "Calibration Page";
 
 // The result of a print job.
 struct PrintOutcome {

@@ -1,7 +1,10 @@
 #include "print_command.h"
 
 #include "printer_paper_dialog.h"
+#include "printing/calibration.h"
 #include "printing/print_fallback.h"
+#include "printing/print_job.h"
+#include "render/calibration_page.h"
 #include "printing/spooler.h"
 #include "render/widgets/composer.h"
 #include "store/database.h"
@@ -41,7 +44,34 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
     const auto choice = PrinterPaperDialog::ask(printers, parent_);
     if (!choice)
         return;
-    PrintReport report = print_pdf_or_fallback(composer_.compose(*record, false), choice->first, choice->second);
+    const auto outside = bill_fields_outside(*record, choice->first, choice->second);
+    if (!outside.empty() &&
+        !dialogs().ask_yes_no(parent_, qs(t("print_outside_title")),
+                              qs(t("print_outside_ask",
+                                   {{"printer", choice->first}, {"fields", fields_outside_text(outside)}}))))
+        return;
+    show(print_pdf_or_fallback(composer_.compose(*record, false), choice->first, choice->second));
+}
+
+void PrintCommand::run_calibration_page()
+{
+    const std::vector<std::string> printers = enum_printers();
+    if (printers.empty()) {
+        dialogs().warning(parent_, qs(t("print_choose_title")), qs(t("print_no_printers")));
+        return;
+    }
+    const auto choice = PrinterPaperDialog::ask(printers, parent_);
+    if (!choice)
+        return;
+    show(print_pdf_or_fallback(compose_calibration_page(), choice->first, choice->second,
+                               [](const std::string& path, const std::string& printer,
+                                  const std::optional<PaperSpec>& paper) {
+                                   return print_pdf_at(path, printer, paper, CALIBRATION_JOB_NAME, {});
+                               }));
+}
+
+void PrintCommand::show(const PrintReport& report)
+{
     if (report.box == PrintReport::Box::information)
         dialogs().information(parent_, qs(report.title), qs(report.text));
     else

@@ -10,19 +10,26 @@ class QWidget;
 namespace bank_draft {
 
 class Composer;
+struct PrintReport;
 
 // The print command: the selected draft read by id, the printer and paper
 // chosen, the bill composed without background and printed, with the
 // fallback height when the driver did not keep the paper, and the outcome
-// in a message box over `parent`.
+// in a message box over `parent`. A bill with values where the printer cannot
+// print goes out only once the user has said so.
 class PrintCommand : public QObject {
     Q_OBJECT
 public:
     PrintCommand(Composer& composer, QWidget* parent);
 
     void run(std::optional<std::int64_t> draft_id);
+    // The calibration page on a printer and paper the user chooses, with no
+    // offset and no calibration.
+    void run_calibration_page();
 
 private:
+    void show(const PrintReport& report);
+
     Composer& composer_;
     QWidget* parent_;
 };

@@ -1,11 +1,13 @@
 // The CUPS backend against the lab's three virtual printers (see
 // tests/support/cups_lab.sh): what they list, and what they receive.
 
+#include "printing/calibration.h"
 #include "printing/devmode.h"
 #include "printing/lab/lab_files.h"
 #include "printing/print_job.h"
 #include "printing/print_platform.h"
 #include "printing/spooler.h"
+#include "render/calibration_page.h"
 #include "render/raster.h"
 #include "render/temp_file.h"
 #include "settings.h"
@@ -123,6 +125,7 @@ protected:
         PRINT_OFFSET_X_MM = 0;
         PRINT_OFFSET_Y_MM = 0;
     }
+    void TearDown() override { PRINTER_CALIBRATIONS.clear(); }
 };
 
 TEST_F(CupsLab, QueuesTheirPapersAndTheDefault)
@@ -164,6 +167,66 @@ TEST_F(CupsLab, BillArrivesAtTrueSizeWhereThePlacementPutsIt)
     EXPECT_NEAR(b.top, px(7, 600), 1);
     EXPECT_NEAR(b.right, px(10 + 120, 600), 1);
     EXPECT_NEAR(b.bottom, px(7 + 75, 600), 1);
+}
+
+// The centre of the dark run across `line` (a row when `across_x`, else a
+// column) between `from` and `to`, in pixels; -1 when there is none.
+double run_centre(const RgbImage& img, bool across_x, int line, int from, int to)
+{
+    int first = -1, last = -1;
+    for (int i = from; i < to; ++i) {
+        const unsigned char* p = across_x ? img.row(line) + 3 * i : img.row(i) + 3 * line;
+        if (p[0] < 128) {
+            first = first < 0 ? i : first;
+            last = i;
+        }
+    }
+    return first < 0 ? -1 : (first + last + 1) / 2.0;
+}
+
+TEST_F(CupsLab, CalibrationPageArrivesAtTrueSizeWithoutOffsetOrCalibration)
+{
+    PRINT_OFFSET_X_MM = 10;
+    PRINT_OFFSET_Y_MM = 7;
+    PRINTER_CALIBRATIONS["LabA"] = {3.0, 3.0, 1.05, 1.05};
+    const TempFile page = compose_calibration_page();
+    const auto before = received("A");
+    const PrintOutcome out = print_pdf_at(page.path(), "LabA", PaperSpec{BILL_FORM_NAME, 175000, 115000},
+                                          CALIBRATION_JOB_NAME, {});
+    ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.code;
+    const fs::path doc = new_document("A", before);
+    ASSERT_FALSE(doc.empty());
+    // Each cross's arms cross where the page puts them, measured from the
+    // sheet's corner, to one device pixel at 600 dpi.
+    const RgbImage img = render_pdf_page(doc.string(), 600);
+    for (const SheetPoint& c : CALIBRATION_CROSSES) {
+        SCOPED_TRACE(c.x_mm);
+        const int x = px(c.x_mm, 600), y = px(c.y_mm, 600), reach = px(2, 600);
+        EXPECT_NEAR(run_centre(img, true, y + px(3, 600), x - reach, x + reach), c.x_mm / 25.4 * 600, 1);
+        EXPECT_NEAR(run_centre(img, false, x - px(3, 600), y - reach, y + reach), c.y_mm / 25.4 * 600, 1);
+    }
+}
+
+TEST_F(CupsLab, APrintCalibratedOnePercentLargerArrivesOnePercentLarger)
+{
+    PRINT_OFFSET_X_MM = 10;
+    PRINT_OFFSET_Y_MM = 7;
+    PRINTER_CALIBRATIONS["LabA"] = {0.0, 0.0, 1.01, 1.01};
+    const TempFile bill = test_bill();
+    const auto before = received("A");
+    const PrintOutcome out =
+        print_pdf_direct(bill.path(), "LabA", PaperSpec{BILL_FORM_NAME, 175000, 115000}, BILL_JOB_NAME);
+    ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.code;
+    const fs::path doc = new_document("A", before);
+    ASSERT_FALSE(doc.empty());
+    // The corner square and the block, from 10 x 7 mm on paper to 20 + 100 x
+    // 15 + 60 mm into the bill, every distance 1 % longer.
+    const Box b = dark_box(doc, 600);
+    EXPECT_NEAR(b.left, px(1.01 * 10, 600), 1);
+    EXPECT_NEAR(b.top, px(1.01 * 7, 600), 1);
+    EXPECT_NEAR(b.right, px(1.01 * (10 + 120), 600), 1);
+    EXPECT_NEAR(b.bottom, px(1.01 * (7 + 75), 600), 1);
+    EXPECT_NEAR(b.right - b.left, 1.01 * 120 / 25.4 * 600, 1);
 }
 
 TEST_F(CupsLab, QueueWithoutCustomSizesClampsTheBill)

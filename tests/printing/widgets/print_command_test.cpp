@@ -142,5 +142,75 @@ TEST_F(PrintCommandTest, ChoosingPrinterDefaultNeverFallsBack)
     EXPECT_EQ(fake->shown[0].text, "Printed successfully on Office (203 x 290 mm).");
 }
 
+// A printer that cannot print within 15 mm of the bill paper's edges, and a
+// layout with the payee 10 mm from the left edge.
+class PrintableAreaTest : public PrintCommandTest {
+protected:
+    void SetUp() override
+    {
+        PrintCommandTest::SetUp();
+        dir.write("form_layout.json", R"({"fields": {"payee_name": {"x_mm": 5, "y_mm": 50, "max_width_mm": 40},
+                                                   "amount": {"x_mm": 60, "y_mm": 60}}})");
+        printer.printers[0].caps_by_paper[{1750, 1150}] = printable_mm(145, 85, 600, 600, 354, 354);
+        ui().drafts()->select_id(id);
+    }
+};
+
+TEST_F(PrintableAreaTest, AskingBeforeAValueFallsIntoTheDeadMarginNoPrintsNothing)
+{
+    fake->yes_no_answers = {false};
+    answer_dialog();
+    ui().button("btn_print")->click();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "question");
+    EXPECT_EQ(fake->shown[0].title, qs(t("print_outside_title")));
+    EXPECT_EQ(fake->shown[0].text.toStdString(),
+              "Office cannot print all of this bill:\n"
+              "payee_name: 10.0 mm into the margin the printer cannot print\n"
+              "These values would be cut off or missing. Print anyway?");
+    EXPECT_TRUE(printer.stretches.empty());
+    EXPECT_TRUE(printer.doc_name.empty());
+}
+
+TEST_F(PrintableAreaTest, YesPrintsAndACalibrationOrOffsetThatBringsItInSilencesTheQuestion)
+{
+    answer_dialog();
+    ui().button("btn_print")->click();
+    ASSERT_EQ(fake->shown.size(), 2u);
+    EXPECT_EQ(fake->shown[1].kind, "information");
+    EXPECT_EQ(printer.stretches.size(), 1u);
+
+    // Moved 11 mm right, the payee starts 1 mm inside the printable area.
+    fake->shown.clear();
+    PRINTER_CALIBRATIONS["Office"] = {11.0, 0.0, 1.0, 1.0};
+    answer_dialog();
+    ui().button("btn_print")->click();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "information");
+    EXPECT_EQ(printer.stretches.size(), 2u);
+    PRINTER_CALIBRATIONS.clear();
+}
+
+TEST_F(PrintCommandTest, CalibrationPagePrintsWithoutOffsetOrCalibration)
+{
+    PRINT_OFFSET_X_MM = 3;
+    PRINTER_CALIBRATIONS["Office"] = {5.0, 5.0, 1.05, 1.05};
+    answer_dialog();
+    menu_entry(ui().menu("menu_file"), "menu_calibration_page")->trigger();
+    process_events();
+    EXPECT_EQ(dialog_title, "Print");
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "information");
+    EXPECT_EQ(printer.doc_name, "Calibration Page");
+    ASSERT_EQ(printer.stretches.size(), 1u);
+    const StretchArgs& a = printer.stretches[0].args;
+    EXPECT_EQ(a.x, 0);
+    EXPECT_EQ(a.y, 0);
+    EXPECT_EQ(a.width, 4134);
+    EXPECT_EQ(a.height, 2717);
+    PRINTER_CALIBRATIONS.clear();
+    PRINT_OFFSET_X_MM = 0;
+}
+
 }  // namespace
 }  // namespace bank_draft::testing
