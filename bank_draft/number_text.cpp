@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace bank_draft {
@@ -125,6 +126,16 @@ std::optional<double> read_decimal(std::string_view s)
     if (!std::isfinite(value))
         return std::nullopt;
     return negative ? -value : value;
+}
+
+std::string decimal_text(double value, int places)
+{
+    char buf[400];  // a finite double has at most 309 digits before the point
+    std::snprintf(buf, sizeof buf, "%.*f", places, value);
+    std::string text = buf;
+    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
+        text.erase(0, 1);
+    return text;
 }
 
 }  // namespace bank_draft

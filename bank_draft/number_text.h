@@ -13,6 +13,10 @@ namespace bank_draft {
 // Non-finite values give "inf", "-inf" and "nan".
 std::string round_trip_text(double value);
 
+// A finite value with `places` decimals (at most 6); a value that rounds to
+// zero shows no minus sign.
+std::string decimal_text(double value, int places);
+
 // Reads ASCII decimal text: an optional sign, digits with at most one point
 // (".5" and "5." included), an optional exponent ('e' or 'E', optional sign,
 // digits); a single '_' between two digits is ignored. The whole text must

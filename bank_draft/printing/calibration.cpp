@@ -1,12 +1,12 @@
 #include "printing/calibration.h"
 
 #include "errors.h"
+#include "number_text.h"
 #include "printing/print_job.h"
 #include "translations.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 namespace bank_draft {
@@ -16,13 +16,6 @@ namespace {
 constexpr double MAX_POSITION_MM = 1000.0;
 // Less than this beyond the printable area is rounding, not a cut value.
 constexpr double OUTSIDE_TOLERANCE_MM = 0.01;
-
-std::string decimal(double v, int places)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.*f", places, v);
-    return buf;
-}
 
 struct AxisFit {
     double offset_mm;
@@ -80,8 +73,8 @@ PrinterCalibration solve_calibration(const SheetPoint& first_landed, const Sheet
     const bool x_bad = !calibration_in_range({c.offset_x_mm, 0.0, c.scale_x, 1.0});
     const AxisFit& axis = x_bad ? as_typed.x : as_typed.y;
     throw Error(t("calib_out_of_range", {{"axis", std::string(x_bad ? "X" : "Y")},
-                                         {"offset", decimal(axis.offset_mm, 1)},
-                                         {"scale", decimal(axis.scale * 100.0, 1)}}));
+                                         {"offset", decimal_text(axis.offset_mm, 1)},
+                                         {"scale", decimal_text(axis.scale * 100.0, 1)}}));
 }
 
 SheetPlacement corrected_placement(double offset_x_mm, double offset_y_mm,
@@ -148,7 +141,7 @@ std::string fields_outside_text(const std::vector<FieldOutside>& fields)
         if (!text.empty())
             text += "\n";
         text += t(f.off_sheet ? "print_field_off_sheet" : "print_field_unprintable",
-                  {{"field", f.field}, {"mm", decimal(f.mm, 1)}});
+                  {{"field", f.field}, {"mm", decimal_text(f.mm, 1)}});
     }
     return text;
 }

@@ -12,7 +12,9 @@ namespace bank_draft {
 
 namespace {
 
-constexpr double LINE_PT = 0.4;
+// Line widths in points: the crosses, then the rulers and the outlines.
+constexpr double LINE_PT = 0.5;
+constexpr double THIN_PT = 0.3;
 // The rulers keep clear of the edges, which most printers cannot reach,
 // and of each other.
 constexpr double RULER_BASE_MM = 12.0;
@@ -29,12 +31,12 @@ double tick_mm(int mm) { return mm % 10 == 0 ? 5.0 : mm % 5 == 0 ? 3.5 : 2.0; }
 void draw_rulers(PdfWriter& pdf)
 {
     for (int mm = static_cast<int>(RULER_START_MM); mm <= static_cast<int>(BILL_PDF_WIDTH_MM); ++mm) {
-        pdf.draw_line(x_pt(mm), y_pt(RULER_BASE_MM), x_pt(mm), y_pt(RULER_BASE_MM - tick_mm(mm)), LINE_PT / 2);
+        pdf.draw_line(x_pt(mm), y_pt(RULER_BASE_MM), x_pt(mm), y_pt(RULER_BASE_MM - tick_mm(mm)), THIN_PT);
         if (mm % 10 == 0 && mm < BILL_PDF_WIDTH_MM)
             pdf.draw_text(std::to_string(mm), x_pt(mm + 0.6), y_pt(RULER_BASE_MM - 3.0), false, LABEL_SIZE);
     }
     for (int mm = static_cast<int>(RULER_START_MM); mm <= static_cast<int>(BILL_PDF_HEIGHT_MM); ++mm) {
-        pdf.draw_line(x_pt(RULER_BASE_MM), y_pt(mm), x_pt(RULER_BASE_MM - tick_mm(mm)), y_pt(mm), LINE_PT / 2);
+        pdf.draw_line(x_pt(RULER_BASE_MM), y_pt(mm), x_pt(RULER_BASE_MM - tick_mm(mm)), y_pt(mm), THIN_PT);
         if (mm % 10 == 0 && mm < BILL_PDF_HEIGHT_MM)
             pdf.draw_text(std::to_string(mm), x_pt(RULER_BASE_MM - 5.0), y_pt(mm + 2.2), false, LABEL_SIZE);
     }
@@ -63,7 +65,7 @@ void draw_fields(PdfWriter& pdf)
             run.max_width_pt > 0.0 ? run.max_width_pt : pdf.measure_text(run.field, run.bold, run.size).width_pt;
         const FieldBox box = run_box(run, width);
         pdf.draw_rect(x_pt(box.left), y_pt(box.bottom), x_pt(box.right - box.left), x_pt(box.bottom - box.top),
-                      LINE_PT / 2);
+                      THIN_PT);
         pdf.draw_text(run.field, x_pt(box.left + 0.5), y_pt(box.bottom - 0.8), false, KEY_SIZE);
     }
 }

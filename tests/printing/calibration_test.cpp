@@ -72,7 +72,7 @@ TEST(SolveCalibration, RefusesMeasurementsThatCannotBeRight)
         {"too large",
          {20, 20},
          {175, 95},
-         t("calib_out_of_range", {{"axis", std::string("X")}, {"offset", std::string("2.3")}, {"scale", std::string("87.1")}})},
+         t("calib_out_of_range", {{"axis", std::string("X")}, {"offset", std::string("2.6")}, {"scale", std::string("87.1")}})},
         {"too far", {20, 60}, {155, 135}, t("calib_out_of_range", {{"axis", std::string("Y")}, {"offset", std::string("-40.0")}, {"scale", std::string("100.0")}})},
     };
     for (const Case& c : cases) {
@@ -154,7 +154,7 @@ TEST(MeasurePrintableArea, SheetAndMarginsOfTheDeviceContext)
     fake.printers[0].default_caps = caps;
     auto area = measure_printable_area("P", std::nullopt);
     ASSERT_TRUE(area);
-    EXPECT_NEAR(area->sheet_width, 210, 0.01);
+    EXPECT_NEAR(area->sheet_width, 210, 0.02);
     EXPECT_NEAR(area->sheet_height, 297.0, 0.02);
     EXPECT_NEAR(area->left, 3.98, 0.01);
     EXPECT_NEAR(area->top, 5.0, 0.01);

@@ -12,6 +12,7 @@ namespace {
 
 using testing::ComposerTest;
 using testing::PdfContents;
+using testing::read_pdf;
 
 class CalibrationPageTest : public ComposerTest {
 protected:
@@ -23,12 +24,13 @@ protected:
     }
 };
 
+// Any ink: thin lines come out grey.
 bool dark(const RgbImage& img, double x_mm, double y_mm)
 {
     // 254 dpi: ten pixels a millimetre.
     const int x = static_cast<int>(x_mm * 10), y = static_cast<int>(y_mm * 10);
     const unsigned char* p = &img.pixels[static_cast<std::size_t>(y) * img.stride + 3 * x];
-    return p[0] + p[1] + p[2] < 3 * 160;
+    return p[0] + p[1] + p[2] < 3 * 220;
 }
 
 TEST_F(CalibrationPageTest, CrossesAtTheirPlacesOnABillSizedPage)
@@ -97,9 +99,9 @@ TEST_F(CalibrationPageTest, FieldBoxesAreAsWideAsTheTextAndNoWiderThanTheField)
     EXPECT_NEAR(boxes[0].right, 15, 1e-9);
     EXPECT_NEAR(boxes[0].top, 20 - 8 * pt, 1e-9);
     EXPECT_NEAR(boxes[0].bottom, 20 + 2.5 * pt, 1e-9);
-    // "Sfax" in Helvetica-Bold 10: 2389 thousandths of the size.
+    // "Sfax" in Helvetica-Bold 10: 2112 thousandths of the size.
     EXPECT_EQ(boxes[1].field, "location");
-    EXPECT_NEAR(boxes[1].right - boxes[1].left, 23.89 * pt, 1e-6);
+    EXPECT_NEAR(boxes[1].right - boxes[1].left, 21.12 * pt, 1e-6);
 }
 
 }  // namespace

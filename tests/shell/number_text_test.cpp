@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cmath>
 #include <limits>
 
@@ -36,6 +38,16 @@ TEST(RoundTripText, PositionalBetweenOneTenThousandthAnd1e16ElseExponent)
             EXPECT_EQ(*back, value) << text;
         }
     }
+}
+
+TEST(DecimalText, RoundsToThePlacesAndNeverShowsMinusZero)
+{
+    const std::tuple<double, int, const char*> cases[] = {
+        {1.005, 1, "1.0"}, {-0.99, 2, "-0.99"}, {-0.0, 2, "0.00"}, {-0.004, 2, "0.00"}, {-0.005001, 2, "-0.01"},
+        {99.0099, 1, "99.0"}, {-40, 1, "-40.0"}, {1e20, 0, "100000000000000000000"},
+    };
+    for (const auto& [value, places, text] : cases)
+        EXPECT_EQ(decimal_text(value, places), text) << value;
 }
 
 TEST(ReadDecimal, AcceptsTheDecimalGrammarOnly)

@@ -1,6 +1,7 @@
 #include "calibration_dialog.h"
 
 #include "errors.h"
+#include "number_text.h"
 #include "offsets.h"
 #include "printing/calibration.h"
 #include "printing/paper_choice.h"
@@ -16,25 +17,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 namespace bank_draft {
 
 namespace {
 
-std::string fixed(double v, int places)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.*f", places, v);
-    return buf;
-}
-
 std::string values_text(const PrinterCalibration& c)
 {
-    return t("calib_values", {{"x", fixed(c.offset_x_mm, 2)},
-                              {"y", fixed(c.offset_y_mm, 2)},
-                              {"sx", fixed(c.scale_x * 100.0, 2)},
-                              {"sy", fixed(c.scale_y * 100.0, 2)}});
+    return t("calib_values", {{"x", decimal_text(c.offset_x_mm, 2)},
+                              {"y", decimal_text(c.offset_y_mm, 2)},
+                              {"sx", decimal_text(c.scale_x * 100.0, 2)},
+                              {"sy", decimal_text(c.scale_y * 100.0, 2)}});
 }
 
 }  // namespace

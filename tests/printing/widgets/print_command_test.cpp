@@ -142,8 +142,8 @@ TEST_F(PrintCommandTest, ChoosingPrinterDefaultNeverFallsBack)
     EXPECT_EQ(fake->shown[0].text, "Printed successfully on Office (203 x 290 mm).");
 }
 
-// A printer that cannot print within 15 mm of the bill paper's edges, and a
-// layout with the payee 10 mm from the left edge.
+// A printer that cannot print within 7 mm of the bill paper's edges, and a
+// layout with the payee 5 mm from the left edge.
 class PrintableAreaTest : public PrintCommandTest {
 protected:
     void SetUp() override
@@ -151,7 +151,7 @@ protected:
         PrintCommandTest::SetUp();
         dir.write("form_layout.json", R"({"fields": {"payee_name": {"x_mm": 5, "y_mm": 50, "max_width_mm": 40},
                                                    "amount": {"x_mm": 60, "y_mm": 60}}})");
-        printer.printers[0].caps_by_paper[{1750, 1150}] = printable_mm(145, 85, 600, 600, 354, 354);
+        printer.printers[0].caps_by_paper[{1750, 1150}] = printable_mm(161, 101, 600, 600, 165, 165);
         ui().drafts()->select_id(id);
     }
 };
@@ -166,7 +166,7 @@ TEST_F(PrintableAreaTest, AskingBeforeAValueFallsIntoTheDeadMarginNoPrintsNothin
     EXPECT_EQ(fake->shown[0].title, qs(t("print_outside_title")));
     EXPECT_EQ(fake->shown[0].text.toStdString(),
               "Office cannot print all of this bill:\n"
-              "payee_name: 10.0 mm into the margin the printer cannot print\n"
+              "payee_name: 2.0 mm into the margin the printer cannot print\n"
               "These values would be cut off or missing. Print anyway?");
     EXPECT_TRUE(printer.stretches.empty());
     EXPECT_TRUE(printer.doc_name.empty());
@@ -177,12 +177,12 @@ TEST_F(PrintableAreaTest, YesPrintsAndACalibrationOrOffsetThatBringsItInSilences
     answer_dialog();
     ui().button("btn_print")->click();
     ASSERT_EQ(fake->shown.size(), 2u);
-    EXPECT_EQ(fake->shown[1].kind, "information");
+    EXPECT_EQ(fake->shown[1].kind, "information") << fake->shown[1].text.toStdString();
     EXPECT_EQ(printer.stretches.size(), 1u);
 
-    // Moved 11 mm right, the payee starts 1 mm inside the printable area.
+    // Moved 3 mm right, the payee starts 1 mm inside the printable area.
     fake->shown.clear();
-    PRINTER_CALIBRATIONS["Office"] = {11.0, 0.0, 1.0, 1.0};
+    PRINTER_CALIBRATIONS["Office"] = {3.0, 0.0, 1.0, 1.0};
     answer_dialog();
     ui().button("btn_print")->click();
     ASSERT_EQ(fake->shown.size(), 1u);
