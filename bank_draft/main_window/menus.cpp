@@ -72,9 +72,10 @@ void BankDraftApp::build_menubar()
     entry(file, "menu_manage_drawers", nullptr, &BankDraftApp::open_drawer_manager);
     file->addSeparator();
     entry(file, "menu_print", "Ctrl+P", &BankDraftApp::print_draft);
+    entry(file, "menu_export", nullptr, &BankDraftApp::export_csv);
+    file->addSeparator();
     entry(file, "menu_calibration_page", nullptr, &BankDraftApp::print_calibration_page);
     entry(file, "menu_calibrate", nullptr, &BankDraftApp::calibrate_printer);
-    entry(file, "menu_export", nullptr, &BankDraftApp::export_csv);
     file->addSeparator();
     entry(file, "menu_backup", nullptr, &BankDraftApp::back_up_register);
     entry(file, "menu_restore", nullptr, &BankDraftApp::restore_register);
