@@ -23,6 +23,11 @@ DraftList::DraftList(QWidget* parent) : QTableView(parent), model_(new DraftList
     for (std::size_t c = 0; c < DRAFT_LIST_COLUMNS.size(); ++c)
         header->resizeSection(static_cast<int>(c), DRAFT_LIST_COLUMNS[c].width);
     header->viewport()->installEventFilter(this);
+    // A heading click sorts by its column, a second reverses, a third goes
+    // back to the register's order (newest first).
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSortIndicatorClearable(true);
+    setSortingEnabled(true);
 }
 
 void DraftList::set_rows(DraftListRows rows) { model_->set_rows(std::move(rows)); }

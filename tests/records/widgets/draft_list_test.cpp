@@ -98,6 +98,35 @@ TEST_F(DraftListTest, EveryKeystrokeFiltersAndClearsTheSelection)
     EXPECT_EQ(ui().status()->text(), QStringLiteral("Showing 0 of 4 drafts"));
 }
 
+// A heading click sorts, a second reverses, a third goes back to the
+// register's order; the sort outlives a reload and the selection stays on
+// its draft while the rows move.
+TEST_F(DraftListTest, HeadingClicksSortAndTheSortOutlivesAReload)
+{
+    QHeaderView* header = tree->horizontalHeader();
+    auto click_heading = [&](int column) {
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    };
+    tree->select_id(2);
+    click_heading(4);  // payee
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{3, 1, 2, 4})) << "equal payees keep the newest first";
+    EXPECT_EQ(app->get_selected_id(), 2);
+    click_heading(4);
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 2, 3, 1}));
+
+    click_heading(5);  // amount, as a number: 1,000.5 < 2,000.5 < ...
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{1, 2, 3, 4}));
+    QTest::keyClicks(ui().search(), QStringLiteral("a"));
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{1, 2, 3, 4})) << "a reload keeps the sort";
+    app->load_drafts();
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{1, 2, 3, 4}));
+
+    click_heading(5);
+    click_heading(5);
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 3, 2, 1})) << "the third click restores the register's order";
+}
+
 TEST_F(DraftListTest, DeleteAsksFirst)
 {
     ui().button("btn_delete")->click();
