@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <tuple>
+#include <unordered_map>
 
 namespace bank_draft {
 namespace {
@@ -78,18 +80,37 @@ std::vector<std::uint32_t> draft_list_order(const DraftListRows& rows, int colum
         return order_by(keys, descending);
     }
     const auto cell = static_cast<DraftListCell>(column - 1);
-    const Collator collator = open_collator(language);
-    // (is not a date, day number, collation key of the text)
-    std::vector<std::tuple<bool, std::int64_t, std::string>> keys(n);
+    // Many drafts share a text (a payee, a status): each distinct text is
+    // collated once, and the rows compare the ranks of their texts.
+    std::unordered_map<std::string, std::uint32_t> distinct;
+    std::vector<std::string> texts;
+    // (is not a date, day number, index of the text; its rank once known)
+    std::vector<std::tuple<bool, std::int64_t, std::uint32_t>> keys(n);
     for (std::size_t r = 0; r < n; ++r) {
         std::string text = rows.text(r, cell);
         if (is_date_column(cell))
             if (auto day = read_due_date(text)) {
-                keys[r] = {false, day->time_since_epoch().count(), std::string()};
+                keys[r] = {false, day->time_since_epoch().count(), 0};
                 continue;
             }
-        keys[r] = {true, 0, sort_key(collator.get(), text)};
+        auto [at, added] = distinct.try_emplace(std::move(text), static_cast<std::uint32_t>(texts.size()));
+        if (added)
+            texts.push_back(at->first);
+        keys[r] = {true, 0, at->second};
     }
+    const Collator collator = open_collator(language);
+    std::vector<std::string> collation(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        collation[i] = sort_key(collator.get(), texts[i]);
+    std::vector<std::uint32_t> rank(texts.size());
+    const std::vector<std::uint32_t> by_text = order_by(collation, false);
+    for (std::size_t i = 0; i < by_text.size(); ++i)
+        // Texts that collate equal share a rank, so their rows keep the query's order.
+        rank[by_text[i]] = i > 0 && collation[by_text[i]] == collation[by_text[i - 1]] ? rank[by_text[i - 1]]
+                                                                                        : static_cast<std::uint32_t>(i);
+    for (auto& key : keys)
+        if (std::get<0>(key))
+            std::get<2>(key) = rank[std::get<2>(key)];
     return order_by(keys, descending);
 }
 
