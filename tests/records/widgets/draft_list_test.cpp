@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,33 @@ TEST_F(DraftListTest, HeadingClicksSortAndTheSortOutlivesAReload)
     click_heading(5);
     click_heading(5);
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 3, 2, 1})) << "the third click restores the register's order";
+}
+
+// A cell the column cuts off shows its whole text as a tooltip; one that
+// fits shows none.
+TEST_F(DraftListTest, ACutOffCellShowsItsWholeTextAsATooltip)
+{
+    Connection conn;
+    conn.execute("UPDATE payees SET payee_name = 'Acme International Trading and Export Company' WHERE id = 1");
+    app->load_drafts();
+    tree->resize(1200, 300);
+    tree->show();
+    auto tip_over = [&](int row, int column) {
+        const QPoint at = tree->visualRect(tree->model()->index(row, column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &help);
+        // A tip that goes leaves after a short delay.
+        for (int waited = 0; QToolTip::isVisible() && QToolTip::text() != tree->model()->index(row, column).data() &&
+                             waited < 2000;
+             waited += 20)
+            QTest::qWait(20);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    ASSERT_EQ(tree->id_at(1), 3);
+    EXPECT_EQ(tip_over(1, 4), QStringLiteral("Acme International Trading and Export Company"));
+    EXPECT_EQ(tip_over(0, 4), QString()) << "Cora fits";
+    tree->horizontalHeader()->resizeSection(4, 1000);
+    EXPECT_EQ(tip_over(1, 4), QString());
 }
 
 TEST_F(DraftListTest, DeleteAsksFirst)
