@@ -155,6 +155,28 @@ TEST_F(DraftListTest, ACutOffCellShowsItsWholeTextAsATooltip)
     EXPECT_EQ(tip_over(1, 4), QString());
 }
 
+// Wider than its columns, the list shares the room out in proportion; once
+// the user sizes a column, the widths are theirs.
+TEST_F(DraftListTest, ColumnsShareOutTheRoomUntilTheUserSizesOne)
+{
+    QHeaderView* header = tree->horizontalHeader();
+    auto widths = [&] {
+        std::vector<int> out;
+        for (int c = 0; c < 12; ++c)
+            out.push_back(header->sectionSize(c));
+        return out;
+    };
+    tree->resize(800, 300);
+    EXPECT_EQ(widths(), (std::vector<int>{40, 100, 90, 90, 180, 100, 65, 150, 150, 110, 90, 75}));
+    tree->resize(2 * 1240 + tree->width() - tree->viewport()->width(), 300);
+    EXPECT_EQ(widths(), (std::vector<int>{80, 200, 180, 180, 360, 200, 130, 300, 300, 220, 180, 150}));
+
+    header->resizeSection(4, 100);
+    tree->resize(1000, 300);
+    EXPECT_EQ(header->sectionSize(4), 100);
+    EXPECT_EQ(header->sectionSize(0), 80) << "the user's widths stay";
+}
+
 TEST_F(DraftListTest, DeleteAsksFirst)
 {
     ui().button("btn_delete")->click();
