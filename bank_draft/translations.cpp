@@ -291,7 +291,6 @@ constexpr Entry ENTRIES[] = {
      "printer misprints. Measure the crosses again from the sheet's edges.",
      "Sur l'axe {axis}, les croix demanderaient un decalage de {offset} mm et une taille de {scale} %, plus qu'une "
      "imprimante ne se trompe. Mesurez de nouveau les croix depuis les bords de la feuille."},
-    {"btn_compute", "Compute", "Calculer"},
     {"btn_remove_calibration", "Remove Calibration", "Supprimer l'Etalonnage"},
     {"btn_close", "Close", "Fermer"},
     {"calib_saved", "Calibration saved for {printer}.", "Etalonnage enregistre pour {printer}."},

@@ -24,6 +24,14 @@ namespace bank_draft {
 
 namespace {
 
+// Lines take the colour texts are filled with, `width` points wide.
+void stroke_like_fill(HPDF_Page page, double width)
+{
+    const HPDF_RGBColor c = HPDF_Page_GetRGBFill(page);
+    HPDF_Page_SetRGBStroke(page, c.r, c.g, c.b);
+    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(width));
+}
+
 struct HpdfError {
     HPDF_STATUS code = 0;
     HPDF_STATUS detail = 0;
@@ -374,10 +382,7 @@ void PdfWriter::set_fill_rgb(double r, double g, double b)
 void PdfWriter::draw_line(double x1, double y1, double x2, double y2, double width)
 {
     HPDF_Page page = impl_->page;
-    // Strokes take the colour texts are filled with.
-    const HPDF_RGBColor c = HPDF_Page_GetRGBFill(page);
-    HPDF_Page_SetRGBStroke(page, c.r, c.g, c.b);
-    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(width));
+    stroke_like_fill(page, width);
     HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(x1), static_cast<HPDF_REAL>(y1));
     HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(x2), static_cast<HPDF_REAL>(y2));
     HPDF_Page_Stroke(page);
@@ -387,9 +392,7 @@ void PdfWriter::draw_line(double x1, double y1, double x2, double y2, double wid
 void PdfWriter::draw_rect(double x, double y, double w, double h, double width)
 {
     HPDF_Page page = impl_->page;
-    const HPDF_RGBColor c = HPDF_Page_GetRGBFill(page);
-    HPDF_Page_SetRGBStroke(page, c.r, c.g, c.b);
-    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(width));
+    stroke_like_fill(page, width);
     HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y), static_cast<HPDF_REAL>(w),
                         static_cast<HPDF_REAL>(h));
     HPDF_Page_Stroke(page);

@@ -53,7 +53,7 @@ const std::set<std::string> ADDED_KEYS = {
     "menu_calibration_page", "menu_calibrate", "calib_page_instructions", "calib_title", "calib_printer",
     "calib_cross", "calib_x", "calib_y", "calib_current", "calib_new", "calib_values", "calib_none",
     "calib_not_number", "calib_bad_position", "calib_reversed", "calib_swapped", "calib_out_of_range",
-    "btn_compute", "btn_remove_calibration", "btn_close", "calib_saved", "calib_removed", "print_outside_title",
+    "btn_remove_calibration", "btn_close", "calib_saved", "calib_removed", "print_outside_title",
     "print_outside_ask", "print_field_unprintable", "print_field_off_sheet",
 };
 

@@ -36,12 +36,7 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
         dialogs().error(parent_, qs(t("err_title")), qs(t("err_not_found")));
         return;
     }
-    const std::vector<std::string> printers = enum_printers();
-    if (printers.empty()) {
-        dialogs().warning(parent_, qs(t("print_choose_title")), qs(t("print_no_printers")));
-        return;
-    }
-    const auto choice = PrinterPaperDialog::ask(printers, parent_);
+    const auto choice = choose_printer();
     if (!choice)
         return;
     const auto outside = bill_fields_outside(*record, choice->first, choice->second);
@@ -55,12 +50,7 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
 
 void PrintCommand::run_calibration_page()
 {
-    const std::vector<std::string> printers = enum_printers();
-    if (printers.empty()) {
-        dialogs().warning(parent_, qs(t("print_choose_title")), qs(t("print_no_printers")));
-        return;
-    }
-    const auto choice = PrinterPaperDialog::ask(printers, parent_);
+    const auto choice = choose_printer();
     if (!choice)
         return;
     show(print_pdf_or_fallback(compose_calibration_page(), choice->first, choice->second,
@@ -68,6 +58,16 @@ void PrintCommand::run_calibration_page()
                                   const std::optional<PaperSpec>& paper) {
                                    return print_pdf_at(path, printer, paper, CALIBRATION_JOB_NAME, {});
                                }));
+}
+
+std::optional<std::pair<std::string, std::optional<PaperSpec>>> PrintCommand::choose_printer()
+{
+    const std::vector<std::string> printers = enum_printers();
+    if (printers.empty()) {
+        dialogs().warning(parent_, qs(t("print_choose_title")), qs(t("print_no_printers")));
+        return std::nullopt;
+    }
+    return PrinterPaperDialog::ask(printers, parent_);
 }
 
 void PrintCommand::show(const PrintReport& report)

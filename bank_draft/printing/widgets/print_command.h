@@ -1,9 +1,13 @@
 #pragma once
 
+#include "printing/spooler.h"
+
 #include <QObject>
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 
 class QWidget;
 
@@ -28,6 +32,9 @@ public:
     void run_calibration_page();
 
 private:
+    // The printer and paper, or none once the user has been told there is
+    // no printer or has cancelled.
+    std::optional<std::pair<std::string, std::optional<PaperSpec>>> choose_printer();
     void show(const PrintReport& report);
 
     Composer& composer_;
