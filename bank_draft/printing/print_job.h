@@ -64,9 +64,9 @@ Placement bill_placement(int dpi_x, int dpi_y, int physical_offset_x, int physic
                          double offset_y_mm, double scale_x = 1.0, double scale_y = 1.0);
 
 // Prints the first page of the PDF as one bitmap at the bill's true size
-// times the scales, its corner on the sheet's corner moved by the offsets. Clamped, with
-// nothing printed, when the printable area is more than 15 mm off the
-// requested paper on either axis. Raster errors leave as exceptions.
+// times the scales, its corner on the sheet's corner moved by the offsets.
+// Clamped, with nothing printed, when the printable area is more than 15 mm
+// off the requested paper on either axis. Raster errors leave as exceptions.
 PrintOutcome run_print_job(const PrintRequest& request, const PageRaster& raster);
 
 // The sheet and printable area of `printer` on `paper` (none: its default),
