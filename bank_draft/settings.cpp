@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 
@@ -22,6 +23,7 @@ std::string LAYOUT_PATH;
 std::string LAYOUT_DIR;
 std::string LAYOUT_STATUS = "ok";
 std::optional<std::string> WIN_GEOM;
+std::optional<int> PREVIEW_HEIGHT;
 std::map<std::string, PrinterCalibration> PRINTER_CALIBRATIONS;
 
 bool calibration_in_range(const PrinterCalibration& c)
@@ -41,9 +43,12 @@ void reset_settings()
     LAYOUT_STATUS = "ok";
     WIN_GEOM.reset();
     PRINTER_CALIBRATIONS.clear();
+    PREVIEW_HEIGHT.reset();
 }
 
 namespace {
+
+constexpr std::int64_t kMaxPreviewHeight = 100000;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -233,6 +238,14 @@ void load_config()
     else
         WIN_GEOM.reset();
 
+    // Not one of the original members: a bad value is simply not taken.
+    auto split = cfg.find("preview_height");
+    if (split != cfg.end() && split->is_number_integer() && split->get<std::int64_t>() >= 0 &&
+        split->get<std::int64_t>() <= kMaxPreviewHeight)
+        PREVIEW_HEIGHT = split->get<int>();
+    else
+        PREVIEW_HEIGHT.reset();
+
     apply_calibrations(cfg);
 }
 
@@ -249,6 +262,8 @@ std::string config_json(const std::string& lang)
         write_string(out, *WIN_GEOM);
     else
         out += "null";
+    if (PREVIEW_HEIGHT)
+        out += ", \"preview_height\": " + std::to_string(*PREVIEW_HEIGHT);
     // Absent while nothing is calibrated, so the file stays as it always was.
     if (!PRINTER_CALIBRATIONS.empty()) {
         out += ", \"";
