@@ -201,6 +201,7 @@ void BankDraftApp::_build_toolbar(QVBoxLayout* outer)
     l.separator();
     button("btn_refresh", &BankDraftApp::_refresh_all);
     button("btn_load_layout", &BankDraftApp::choose_layout);
+    button("btn_edit_layout", &BankDraftApp::edit_layout);
 
     if (DEBUG_MODE) {
         l.separator();
@@ -277,7 +278,7 @@ QString button_tip(const QString& button)
         {"btn_new", "menu_new", "Ctrl+N"},           {"btn_edit", "menu_edit", "Ctrl+E"},
         {"btn_delete", "menu_delete", "Del"},        {"btn_print", "menu_print", "Ctrl+P"},
         {"btn_preview", "tip_preview", nullptr},     {"btn_refresh", "tip_refresh", nullptr},
-        {"btn_load_layout", "tip_load_layout", nullptr},
+        {"btn_load_layout", "tip_load_layout", nullptr},  {"btn_edit_layout", "tip_edit_layout", nullptr},
     };
     for (const Tip& tip : tips)
         if (button == QLatin1String(tip.button))

@@ -33,6 +33,10 @@ void create_tables(Connection& conn)
         "payee_id INTEGER REFERENCES payees(id), drawer_id INTEGER REFERENCES drawers(id), "
         "amount REAL, due_date TEXT, invoice_date TEXT, invoice_number TEXT, purpose TEXT, "
         "observation TEXT, status TEXT DEFAULT 'Active', created_at TEXT, updated_at TEXT)");
+    // A table of its own: an earlier version opens the file and ignores it.
+    conn.execute(
+        "CREATE TABLE IF NOT EXISTS drawer_layouts ("
+        "drawer_id INTEGER PRIMARY KEY REFERENCES drawers(id) ON DELETE CASCADE, layout_path TEXT NOT NULL)");
 }
 
 std::vector<const char*> missing_draft_columns(Connection& conn)

@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace bank_draft {
@@ -23,7 +25,9 @@ public:
     // The bill of `record` in a temporary PDF, removed with the returned
     // object. Throws Error as compose_bill does, also when the bill cannot
     // show every value unless `problems` is given to list them.
-    TempFile compose(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems = nullptr);
+    // `own_layout`: the drawer's own layout file, read instead of the one in use.
+    TempFile compose(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems = nullptr,
+                     const std::optional<std::string>& own_layout = std::nullopt);
     // A layout was chosen: the warning is not given in this run any more.
     void layout_chosen() { warning_.silence(); }
     bool warning_given() const { return warning_.given(); }
@@ -31,6 +35,8 @@ public:
 signals:
     // The once-only warning's status-bar text.
     void layout_warning(const QString& text);
+    // A preview was composed with the layout file `path`, found as `status`.
+    void preview_layout(const QString& path, const QString& status);
 
 private:
     LayoutWarning warning_;
