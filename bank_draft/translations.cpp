@@ -184,6 +184,9 @@ constexpr Entry ENTRIES[] = {
     {"editor_confirm_close", "The layout has unsaved changes. Close without saving them?",
      "La mise en page a des modifications non enregistrees. Fermer sans les enregistrer ?"},
     {"editor_saved", "Layout saved: {path}", "Mise en page enregistree : {path}"},
+    {"drawer_layout_label", "Layout file:", "Fichier de mise en page :"},
+    {"drawer_layout_in_use", "(the layout in use)", "(la mise en page en service)"},
+    {"preview_layout_used", "Preview with the layout {path}", "Apercu avec la mise en page {path}"},
     {"about_licence", "Licence: AGPL-3.0-or-later", "Licence : AGPL-3.0-or-later"},
     {"about_source", "Source: {url}", "Source : {url}"},
 

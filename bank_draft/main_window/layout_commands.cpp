@@ -13,6 +13,8 @@
 #include "render/widgets/composer.h"
 #include "render/widgets/preview_pane.h"
 #include "settings.h"
+#include "store/database.h"
+#include "store/drawer_layout.h"
 #include "translations.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
@@ -55,7 +57,14 @@ void BankDraftApp::_use_layout(const std::string& path)
 void BankDraftApp::edit_layout()
 {
     _run([this] {
-        const std::string path = LAYOUT_PATH;
+        std::optional<std::int64_t> selected = get_selected_id();
+        std::optional<std::string> own;
+        if (selected) {
+            Connection conn;
+            own = draft_layout(conn, *selected);
+        }
+        // The form of the selected draft's bank, when its drawer has one.
+        const std::string path = own.value_or(LAYOUT_PATH);
         std::error_code ec;
         std::optional<LayoutDocument> document;
         if (std::filesystem::exists(fs_path(path), ec)) {
@@ -67,12 +76,12 @@ void BankDraftApp::edit_layout()
             }
         } else {
             // A first layout starts from the positions that print today.
-            const std::string scan = path_in(LAYOUT_DIR, DEFAULT_FORM_SCAN);
+            const std::string scan = path_in(utf8_of(fs_path(path).parent_path()), DEFAULT_FORM_SCAN);
             document = LayoutDocument::from_builtin(std::filesystem::exists(fs_path(scan), ec) ? scan : "");
         }
         std::optional<DraftView> record;
-        if (auto id = get_selected_id())
-            record = read_pane_record(*id);
+        if (selected)
+            record = read_pane_record(*selected);
         LayoutEditor editor(std::move(*document), qs(path), record.value_or(layout_sample_record()), window_);
         QObject* ctx = ctx_.get();
         QObject::connect(&editor, &LayoutEditor::saved, ctx,

@@ -54,7 +54,8 @@ const std::set<std::string> ADDED_KEYS = {
     "editor_y", "editor_size", "editor_bold", "editor_max_width", "editor_no_limit", "editor_position",
     "editor_add", "editor_remove", "editor_background", "editor_choose_scan", "editor_scan_unreadable",
     "editor_undo", "editor_redo", "editor_zoom_fit", "editor_zoom_actual", "editor_save", "editor_save_as",
-    "editor_close", "editor_save_as_title", "editor_confirm_close", "editor_saved",
+    "editor_close", "editor_save_as_title", "editor_confirm_close", "editor_saved", "drawer_layout_label",
+    "drawer_layout_in_use", "preview_layout_used",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)
