@@ -12,7 +12,6 @@
 #include "reports/widgets/totals_table.h"
 #include "settings.h"
 #include "shortcuts.h"
-#include "render/layout_choice.h"
 #include "translations.h"
 #include "ui_text.h"
 #include "widgets/qt_text.h"
@@ -94,11 +93,8 @@ void BankDraftApp::build_ui()
     composer_->setObjectName(QStringLiteral("composer"));
     print_ = new PrintCommand(*composer_, window_);
     QObject::connect(composer_, &Composer::layout_warning, ctx, [this](const QString& text) { _set_status(text); });
-    // A missing or unusable layout is said with the words of the warning.
-    QObject::connect(composer_, &Composer::preview_layout, ctx, [this](const QString& path, const QString& status) {
-        _set_status(status == QLatin1String("ok") ? qs(t("preview_layout_used", {{"path", ss(path)}}))
-                                                  : qs(layout_status_text(ss(status), ss(path))));
-    });
+    QObject::connect(composer_, &Composer::preview_layout, ctx,
+                     [this](const QString& path) { _set_status(qs(t("preview_layout_used", {{"path", ss(path)}}))); });
 
     auto* central = new QWidget(window_);
     auto* layout = new QVBoxLayout(central);

@@ -30,18 +30,12 @@ void choose_layout_file(const std::string& path)
     LAYOUT_STATUS = "ok";
 }
 
-std::optional<std::string> LayoutWarning::after_composition(const std::string& layout_status,
-                                                            const std::string& path)
+std::optional<std::string> LayoutWarning::after_composition(const std::string& layout_status)
 {
     if (given_ || layout_status == "ok")
         return std::nullopt;
     given_ = true;
-    return layout_status_text(layout_status, path);
-}
-
-std::optional<std::string> LayoutWarning::after_composition(const std::string& layout_status)
-{
-    return after_composition(layout_status, LAYOUT_PATH);
+    return layout_status_text(layout_status, LAYOUT_PATH);
 }
 
 }  // namespace bank_draft

@@ -19,10 +19,8 @@ void choose_layout_file(const std::string& path);
 // was chosen, stay silent.
 class LayoutWarning {
 public:
-    // The warning text for a composition that found `layout_status` for the
-    // layout at `path`, or none.
-    std::optional<std::string> after_composition(const std::string& layout_status, const std::string& path);
-    std::optional<std::string> after_composition(const std::string& layout_status);  // at LAYOUT_PATH
+    // The warning text for a composition that found `layout_status`, or none.
+    std::optional<std::string> after_composition(const std::string& layout_status);
     // A layout was chosen: no warning for the rest of the run.
     void silence() { given_ = true; }
     bool given() const { return given_; }

@@ -34,7 +34,7 @@ protected:
         const auto pdf = testing::read_pdf(bill.pdf.path());
         Result r{-1, pdf.images, bill.layout_status, bill.layout_path};
         for (const auto& text : pdf.texts)
-            if (text.text == "15/01/2024")
+            if (text.text == "15/01/2024" && r.date_x_mm < 0)  // the first place it is drawn
                 r.date_x_mm = text.x_mm;
         return r;
     }
@@ -62,10 +62,8 @@ TEST_F(DrawerLayoutTest, AMissingOrBrokenOwnLayoutFallsBackAsTheLayoutInUseWould
         const Result r = compose(dir.file(name));
         EXPECT_NEAR(r.date_x_mm, 81, 0.01) << "the built-in positions";
         EXPECT_EQ(r.status, std::string(name) == "bank_b/gone.json" ? "missing" : "bad");
+        EXPECT_EQ(r.path, dir.file(name));
         EXPECT_EQ(LAYOUT_STATUS, "ok") << "the layout in use is judged on its own";
-        // The run's warning names the drawer's file.
-        LayoutWarning w;
-        EXPECT_EQ(w.after_composition(r.status, r.path), layout_status_text(r.status, dir.file(name)));
     }
 }
 

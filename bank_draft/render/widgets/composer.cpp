@@ -10,11 +10,16 @@ Composer::Composer(QObject* parent) : QObject(parent) {}
 TempFile Composer::compose(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems,
                            const std::optional<std::string>& own_layout)
 {
-    auto warn = [this, show_bg](const std::string& status, const std::string& path) {
-        if (auto text = warning_.after_composition(status, path))
+    auto warn = [&](const std::string& status, const std::string& path) {
+        if (status == "ok") {
+            if (show_bg)
+                emit preview_layout(qs(path));
+        } else if (own_layout) {
+            // A drawer's own file is not the layout in use: said every time.
+            emit layout_warning(qs(layout_status_text(status, path)));
+        } else if (auto text = warning_.after_composition(status)) {
             emit layout_warning(qs(*text));
-        if (show_bg)
-            emit preview_layout(qs(path), qs(status));
+        }
     };
     try {
         ComposedBill bill = compose_bill(record, show_bg, problems, own_layout);

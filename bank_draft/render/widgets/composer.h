@@ -33,10 +33,11 @@ public:
     bool warning_given() const { return warning_.given(); }
 
 signals:
-    // The once-only warning's status-bar text.
+    // The once-only warning's status-bar text; for a drawer's own layout
+    // file, every composition that finds it missing or unusable.
     void layout_warning(const QString& text);
-    // A preview was composed with the layout file `path`, found as `status`.
-    void preview_layout(const QString& path, const QString& status);
+    // A preview was composed with the usable layout file `path`.
+    void preview_layout(const QString& path);
 
 private:
     LayoutWarning warning_;

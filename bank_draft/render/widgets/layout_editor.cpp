@@ -243,9 +243,16 @@ LayoutEditor::LayoutEditor(LayoutDocument document, const QString& path, const D
     });
     connect(canvas_, &LayoutCanvas::zoom_steps, this,
             [this](double steps) { canvas_->set_zoom(canvas_->zoom() * std::pow(WHEEL_ZOOM, steps)); });
-    for (QDoubleSpinBox* s : {x_, y_, size_, max_width_})
-        connect(s, &QDoubleSpinBox::valueChanged, this, [this] { field_value_changed(); });
-    connect(bold_, &QCheckBox::toggled, this, [this] { field_value_changed(); });
+    // Each box sets only its own value: the others show theirs rounded.
+    connect(x_, &QDoubleSpinBox::valueChanged, this, [this](double v) { change_field([v](auto& f) { f.x_mm = v; }); });
+    connect(y_, &QDoubleSpinBox::valueChanged, this, [this](double v) { change_field([v](auto& f) { f.y_mm = v; }); });
+    connect(size_, &QDoubleSpinBox::valueChanged, this,
+            [this](double v) { change_field([v](auto& f) { f.size = v; }); });
+    connect(bold_, &QCheckBox::toggled, this, [this](bool v) { change_field([v](auto& f) { f.bold = v; }); });
+    connect(max_width_, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        // 0 stands for no limit.
+        change_field([v](auto& f) { f.max_width_mm = v > 0 ? std::optional<double>(v) : std::nullopt; });
+    });
 
     load_background();
     refresh(doc_.fields().empty() ? std::nullopt : std::optional<std::size_t>(0));
@@ -253,6 +260,14 @@ LayoutEditor::LayoutEditor(LayoutDocument document, const QString& path, const D
     const QSize want(1180, 720);
     const QSize fitted = want.boundedTo(available_area(this).size() - kWindowFrame);
     place_centred(this, fitted.width(), fitted.height());
+}
+
+LayoutEditor::~LayoutEditor()
+{
+    // The parts are deleted after the document: what they emit on the way
+    // (the list's row, the canvas's selection) must not reach it.
+    for (QObject* part : findChildren<QObject*>())
+        QObject::disconnect(part, nullptr, this, nullptr);
 }
 
 bool LayoutEditor::has_unsaved_changes() const { return !stack_->isClean(); }
@@ -309,17 +324,13 @@ void LayoutEditor::show_values()
     syncing_ = false;
 }
 
-void LayoutEditor::field_value_changed()
+void LayoutEditor::change_field(const std::function<void(FieldPlacement&)>& set)
 {
     const auto index = canvas_->selected();
     if (syncing_ || !index)
         return;
     FieldPlacement f = doc_.fields()[*index];
-    f.x_mm = x_->value();
-    f.y_mm = y_->value();
-    f.size = size_->value();
-    f.bold = bold_->isChecked();
-    f.max_width_mm = max_width_->value() > 0 ? std::optional<double>(max_width_->value()) : std::nullopt;
+    set(f);
     push(doc_.change(*index, f), true);
 }
 

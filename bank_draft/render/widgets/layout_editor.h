@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,7 @@ class LayoutEditor : public QDialog {
     Q_OBJECT
 public:
     LayoutEditor(LayoutDocument document, const QString& path, const DraftView& record, QWidget* parent = nullptr);
+    ~LayoutEditor() override;
 
     const LayoutDocument& document() const { return doc_; }
     const QString& path() const { return path_; }
@@ -60,7 +62,8 @@ private:
     // After the document changed: the canvas, the list and the spin boxes.
     void refresh(std::optional<std::size_t> select_index);
     void show_values();
-    void field_value_changed();
+    // A value of the selected field set in the side panel.
+    void change_field(const std::function<void(FieldPlacement&)>& set);
     void add_field();
     void remove_field();
     void choose_background();

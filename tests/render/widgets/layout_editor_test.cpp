@@ -1,6 +1,7 @@
 #include "preview_app_fixture.h"
 
 #include "app_paths.h"
+#include "render/field_text.h"
 #include "render/form_layout.h"
 #include "render/layout_document.h"
 #include "render/widgets/layout_canvas.h"
@@ -9,6 +10,7 @@
 #include "translations.h"
 #include "widgets/qt_text.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QListWidget>
@@ -290,7 +292,7 @@ TEST_F(LayoutEditorAppTest, TheEditorShowsTheSelectedDraftsValues)
     ui().drafts()->select_id(first_id);
     edit([&](LayoutEditor& e) {
         EXPECT_EQ(e.canvas()->text_of(e.document().find("payee_name")), "Societe Alpha");
-        EXPECT_EQ(e.canvas()->text_of(e.document().find("amount")), "#1,234.500#");
+        EXPECT_EQ(e.canvas()->text_of(e.document().find("amount")), qs(bill_amount_text(1234.5)));
     });
     ui().drafts()->select_id(second_id);  // an amount of 0 places no amount: its key stands in
     edit([&](LayoutEditor& e) { EXPECT_EQ(e.canvas()->text_of(e.document().find("amount")), "amount"); });
@@ -298,6 +300,32 @@ TEST_F(LayoutEditorAppTest, TheEditorShowsTheSelectedDraftsValues)
     edit([&](LayoutEditor& e) {
         EXPECT_EQ(e.canvas()->text_of(e.document().find("payee_name")), "Sample Payee SARL");
     });
+}
+
+}  // namespace
+}  // namespace bank_draft
+
+namespace bank_draft {
+namespace {
+
+// The editor on the example form, in both languages, a field selected.
+TEST(LayoutEditorScreenshot, BothLanguagesOnTheExampleForm)
+{
+    const char* out = std::getenv("VELMORA_SCREENSHOTS");
+    if (!out)
+        GTEST_SKIP() << "set VELMORA_SCREENSHOTS to a folder to save pictures";
+    const std::string path = (std::filesystem::path(VELMORA_TEST_DATA_DIR).parent_path().parent_path() /
+                              "examples" / "form_layout.json")
+                                 .string();
+    for (const char* lang : {"en", "fr"}) {
+        LANG = lang;
+        LayoutEditor editor(LayoutDocument::from_file(path), qs(path), layout_sample_record());
+        editor.show();
+        QApplication::processEvents();
+        editor.select(editor.document().find("payee_name"));
+        QTest::keyClick(editor.canvas(), Qt::Key_Right);
+        editor.grab().save(QString::fromUtf8(out) + "/layout_editor_" + lang + ".png");
+    }
 }
 
 }  // namespace
