@@ -1,6 +1,7 @@
 // The layout editor while a field is dragged: one move of the pointer, then
-// the redraw of the form at the editor's default window size, zoomed to fit,
-// over the example scan with every field of the example layout.
+// the redraw of the form at the editor's default window size, zoomed to fit
+// (and zoomed in), over the example scan with every field of the example
+// layout.
 // Target: under 8 ms median, so that a drag follows a 120 Hz screen.
 
 #include "render/layout_document.h"
@@ -38,6 +39,8 @@ void BM_RedrawWhileDragging(benchmark::State& state)
     editor.show();
     QApplication::processEvents();
     LayoutCanvas* canvas = editor.canvas();
+    if (state.range(0) > 0)
+        canvas->set_zoom(static_cast<double>(state.range(0)));  // pixels per millimetre
     canvas->repaint();  // the scan scaled to the zoom once, as on the first paint
     const QPointF grip = canvas->text_box(0).center();
     send(canvas, QEvent::MouseButtonPress, grip, Qt::LeftButton);
@@ -51,7 +54,8 @@ void BM_RedrawWhileDragging(benchmark::State& state)
     state.counters["canvas_px"] = canvas->width() * canvas->height();
 }
 
-BENCHMARK(BM_RedrawWhileDragging)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// 0: fitted to the window; 8 px/mm: a 1400 x 920 form, zoomed in.
+BENCHMARK(BM_RedrawWhileDragging)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
