@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QObject;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QVBoxLayout;
 
@@ -116,6 +117,7 @@ private:
     QLineEdit* offset_y_ = nullptr;
 
     QTabWidget* tabs_ = nullptr;
+    QSplitter* split_ = nullptr;
     DraftsTab* drafts_ = nullptr;
     TotalsTable* monthly_ = nullptr;
     TotalsTable* payee_monthly_ = nullptr;

@@ -19,6 +19,8 @@
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
 
+#include <QSplitter>
+
 #include <filesystem>
 
 namespace bank_draft {
@@ -95,7 +97,14 @@ void BankDraftApp::edit_layout()
 
 void BankDraftApp::toggle_preview()
 {
-    _run([this] { preview_->toggle(get_selected_id()); });
+    _run([this] {
+        preview_->toggle(get_selected_id());
+        // The height the user gave the pane, within what the window allows.
+        if (!preview_->isHidden() && PREVIEW_HEIGHT) {
+            const int total = split_->height() - split_->handleWidth();
+            split_->setSizes({total - *PREVIEW_HEIGHT, *PREVIEW_HEIGHT});
+        }
+    });
 }
 
 }  // namespace bank_draft
