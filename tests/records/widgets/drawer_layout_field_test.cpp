@@ -49,6 +49,7 @@ TEST_F(DrawerLayoutFieldTest, AChosenLayoutIsKeptWithTheDrawerAndCanBeCleared)
     EXPECT_EQ(d->layout_entry()->text(), qs(dir.file("bank_b.json")));
 
     d->entry("drawer_name")->setText("Sotumag");
+    d->entry("account_number")->setText("12345678901234567890");
     d->save();
     const auto rows = list_parties(DRAWERS);
     ASSERT_EQ(rows.size(), 1u);
