@@ -60,9 +60,11 @@ struct PaperSpec;
 
 // The fields of `record`'s bill that would fall outside what `printer` can
 // print on `paper`, placed by the settings offsets and the printer's
-// calibration; empty too when the device tells nothing of its area.
+// calibration, with `own_layout` (a drawer's own) in place of the layout in
+// use when given; empty too when the device tells nothing of its area.
 std::vector<FieldOutside> bill_fields_outside(const DraftView& record, const std::string& printer,
-                                              const std::optional<PaperSpec>& paper);
+                                              const std::optional<PaperSpec>& paper,
+                                              const std::optional<std::string>& own_layout = std::nullopt);
 
 // One line per field for the question asked before printing.
 std::string fields_outside_text(const std::vector<FieldOutside>& fields);

@@ -143,7 +143,21 @@ std::vector<TextRun> bill_text_runs(const DraftView& record, const std::optional
     return runs;
 }
 
-std::optional<std::string> background_path(const std::optional<FormLayout>& layout)
+std::vector<FieldPlacement> builtin_placements()
+{
+    std::vector<FieldPlacement> out;
+    for (const BuiltinEntry& e : BUILTIN_TABLE) {
+        std::string key = e.key;
+        for (const FieldPlacement& p : out)
+            if (p.key == key)
+                key += "_2";
+        const double x_mm = e.x_in_points ? e.base_x / PT_PER_MM + DX_MM : e.base_x + DX_MM;
+        out.push_back({key, x_mm, BILL_PDF_HEIGHT_MM - (e.base_y_mm + DY_MM), e.size, e.bold, e.max_width_mm});
+    }
+    return out;
+}
+
+std::optional<std::string> background_path(const std::optional<FormLayout>& layout, const std::string& layout_dir)
 {
     std::string name;
     if (!uses_layout(layout))
@@ -153,20 +167,30 @@ std::optional<std::string> background_path(const std::optional<FormLayout>& layo
     else
         return std::nullopt;
     // An absolute name replaces the directory.
-    return utf8_of(fs_path(LAYOUT_DIR) / fs_path(name));
+    return utf8_of(fs_path(layout_dir) / fs_path(name));
 }
 
-ComposedBill compose_bill(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems)
+ComposedBill compose_bill(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems,
+                          const std::optional<std::string>& own_layout)
 {
     TempFile file(".pdf");
     PdfWriter pdf(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
     pdf.set_fill_rgb(0.0, 0.0, 1.0);
 
-    std::optional<FormLayout> layout = load_form_layout();
-    const std::string status = LAYOUT_STATUS;
+    std::string status;
+    std::optional<FormLayout> layout;
+    const std::string layout_path = own_layout.value_or(LAYOUT_PATH);
+    std::string layout_dir = LAYOUT_DIR;
+    if (own_layout) {
+        layout = load_form_layout_at(*own_layout, status);
+        layout_dir = utf8_of(fs_path(*own_layout).parent_path());
+    } else {
+        layout = load_form_layout();
+        status = LAYOUT_STATUS;
+    }
     try {
         if (show_bg) {
-            if (auto bg = background_path(layout)) {
+            if (auto bg = background_path(layout, layout_dir)) {
                 std::error_code ec;
                 if (std::filesystem::exists(fs_path(*bg), ec))
                     pdf.draw_image(*bg, 0.0, 0.0, BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
@@ -185,9 +209,9 @@ ComposedBill compose_bill(const DraftView& record, bool show_bg, std::vector<Bil
         if (problems)
             *problems = std::move(found);
     } catch (const Error& e) {
-        throw CompositionError(e.what(), status);
+        throw CompositionError(e.what(), status, layout_path);
     }
-    return {std::move(file), status};
+    return {std::move(file), status, layout_path};
 }
 
 }  // namespace bank_draft

@@ -23,11 +23,13 @@ FieldBox run_box(const TextRun& run, double width_pt)
             (run.x_pt + width_pt) / PT_PER_MM, (BILL_PDF_HEIGHT_PT - bottom_pt) / PT_PER_MM};
 }
 
-std::vector<FieldBox> bill_field_boxes(const DraftView& record)
+std::vector<FieldBox> bill_field_boxes(const DraftView& record, const std::optional<std::string>& own_layout)
 {
+    std::string status;
+    const std::optional<FormLayout> layout = own_layout ? load_form_layout_at(*own_layout, status) : load_form_layout();
     PdfWriter measure(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
     std::vector<FieldBox> boxes;
-    for (const TextRun& run : bill_text_runs(record, load_form_layout())) {
+    for (const TextRun& run : bill_text_runs(record, layout)) {
         double width = measure.measure_text(run.text, run.bold, run.size).width_pt;
         // A wider text is shrunk or cut to its field's width.
         if (run.max_width_pt > 0.0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ struct FieldBox {
 FieldBox run_box(const TextRun& run, double width_pt);
 
 // The boxes of the values of `record` as the bill draws them with the layout
-// in use, each no wider than its field. Reads the layout afresh (refreshing
-// LAYOUT_STATUS).
-std::vector<FieldBox> bill_field_boxes(const DraftView& record);
+// in use (or `own_layout`, a drawer's own, when given), each no wider than
+// its field. Reads the layout afresh.
+std::vector<FieldBox> bill_field_boxes(const DraftView& record,
+                                       const std::optional<std::string>& own_layout = std::nullopt);
 
 }  // namespace bank_draft

@@ -55,6 +55,12 @@ const std::set<std::string> ADDED_KEYS = {
     "calib_not_number", "calib_bad_position", "calib_reversed", "calib_swapped", "calib_out_of_range",
     "btn_remove_calibration", "btn_close", "calib_saved", "calib_removed", "print_outside_title",
     "print_outside_ask", "print_field_unprintable", "print_field_off_sheet",
+    "btn_edit_layout", "menu_edit_layout", "tip_edit_layout", "editor_title", "editor_fields", "editor_x",
+    "editor_y", "editor_size", "editor_bold", "editor_max_width", "editor_no_limit", "editor_position",
+    "editor_add", "editor_remove", "editor_background", "editor_choose_scan", "editor_scan_unreadable",
+    "editor_undo", "editor_redo", "editor_zoom_fit", "editor_zoom_actual", "editor_save", "editor_save_as",
+    "editor_close", "editor_save_as_title", "editor_confirm_close", "editor_saved", "drawer_layout_label",
+    "drawer_layout_in_use", "preview_layout_used",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

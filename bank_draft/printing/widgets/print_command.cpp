@@ -9,6 +9,7 @@
 #include "render/widgets/composer.h"
 #include "store/database.h"
 #include "store/draft_view.h"
+#include "store/drawer_layout.h"
 #include "translations.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
@@ -28,9 +29,11 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
         return;
     }
     std::optional<DraftView> record;
+    std::optional<std::string> own_layout;
     {
         Connection conn;
         record = read_draft_view(conn, *draft_id);
+        own_layout = draft_layout(conn, *draft_id);
     }
     if (!record) {
         dialogs().error(parent_, qs(t("err_title")), qs(t("err_not_found")));
@@ -39,13 +42,13 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
     const auto choice = choose_printer();
     if (!choice)
         return;
-    const auto outside = bill_fields_outside(*record, choice->first, choice->second);
+    const auto outside = bill_fields_outside(*record, choice->first, choice->second, own_layout);
     if (!outside.empty() &&
         !dialogs().ask_yes_no(parent_, qs(t("print_outside_title")),
                               qs(t("print_outside_ask",
                                    {{"printer", choice->first}, {"fields", fields_outside_text(outside)}}))))
         return;
-    show(print_pdf_or_fallback(composer_.compose(*record, false), choice->first, choice->second));
+    show(print_pdf_or_fallback(composer_.compose(*record, false, nullptr, own_layout), choice->first, choice->second));
 }
 
 void PrintCommand::run_calibration_page()

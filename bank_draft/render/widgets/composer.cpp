@@ -7,19 +7,27 @@ namespace bank_draft {
 
 Composer::Composer(QObject* parent) : QObject(parent) {}
 
-TempFile Composer::compose(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems)
+TempFile Composer::compose(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems,
+                           const std::optional<std::string>& own_layout)
 {
-    auto warn = [this](const std::string& status) {
-        if (auto text = warning_.after_composition(status))
+    auto warn = [&](const std::string& status, const std::string& path) {
+        if (status == "ok") {
+            if (show_bg)
+                emit preview_layout(qs(path));
+        } else if (own_layout) {
+            // A drawer's own file is not the layout in use: said every time.
+            emit layout_warning(qs(layout_status_text(status, path)));
+        } else if (auto text = warning_.after_composition(status)) {
             emit layout_warning(qs(*text));
+        }
     };
     try {
-        ComposedBill bill = compose_bill(record, show_bg, problems);
-        warn(bill.layout_status);
+        ComposedBill bill = compose_bill(record, show_bg, problems, own_layout);
+        warn(bill.layout_status, bill.layout_path);
         return std::move(bill.pdf);
     } catch (const CompositionError& e) {
         // The layout was read before the failure: its warning is still due.
-        warn(e.layout_status);
+        warn(e.layout_status, e.layout_path);
         throw;
     }
 }

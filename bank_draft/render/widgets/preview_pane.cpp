@@ -6,7 +6,9 @@
 #include "render/preview_geometry.h"
 #include "render/preview_record.h"
 #include "render/preview_render.h"
+#include "store/database.h"
 #include "store/draft_view.h"
+#include "store/drawer_layout.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -72,7 +74,12 @@ void PreviewPane::show_draft(std::int64_t id)
     const QRect region(0, 0, size.width, size.height);
     try {
         std::vector<BillProblem> problems;
-        const TempFile pdf = composer_.compose(*record, true, &problems);
+        std::optional<std::string> own_layout;
+        {
+            Connection conn;
+            own_layout = draft_layout(conn, id);
+        }
+        const TempFile pdf = composer_.compose(*record, true, &problems, own_layout);
         held_ = to_qimage(render_preview_image(pdf.path(), PANE_DPI, size.width, size.height));
         held_problems_ = problem_lines(problems);
         canvas_->set_scroll_region(region);
