@@ -1,9 +1,11 @@
 #include "bill_composer.h"
 
 #include "app_paths.h"
+#include "background_layer.h"
 #include "errors.h"
 #include "field_text.h"
 #include "pdf_writer.h"
+#include "raster.h"
 #include "settings.h"
 #include "store/draft_view.h"
 #include "translations.h"
@@ -156,6 +158,38 @@ std::optional<std::string> background_path(const std::optional<FormLayout>& layo
     return utf8_of(fs_path(LAYOUT_DIR) / fs_path(name));
 }
 
+namespace {
+
+// The bill's texts onto `pdf`. Without `problems`, a text that cannot be
+// shown whole refuses the composition.
+void draw_texts(PdfWriter& pdf, const DraftView& record, const std::optional<FormLayout>& layout,
+                std::vector<BillProblem>* problems)
+{
+    std::vector<BillProblem> found;
+    for (const TextRun& run : bill_text_runs(record, layout))
+        draw_run(pdf, run, found);
+    if (!problems && !found.empty()) {
+        std::string reason = t("print_bill_incomplete");
+        for (const BillProblem& p : found)
+            reason += "\n" + p.message;
+        throw Error(reason);
+    }
+    if (problems)
+        *problems = std::move(found);
+}
+
+// The background file to draw, when there is one on disk.
+std::optional<std::string> present_background(const std::optional<FormLayout>& layout)
+{
+    auto bg = background_path(layout);
+    std::error_code ec;
+    if (bg && std::filesystem::exists(fs_path(*bg), ec))
+        return bg;
+    return std::nullopt;
+}
+
+}  // namespace
+
 ComposedBill compose_bill(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems)
 {
     TempFile file(".pdf");
@@ -165,29 +199,33 @@ ComposedBill compose_bill(const DraftView& record, bool show_bg, std::vector<Bil
     std::optional<FormLayout> layout = load_form_layout();
     const std::string status = LAYOUT_STATUS;
     try {
-        if (show_bg) {
-            if (auto bg = background_path(layout)) {
-                std::error_code ec;
-                if (std::filesystem::exists(fs_path(*bg), ec))
-                    pdf.draw_image(*bg, 0.0, 0.0, BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
-            }
-        }
-        std::vector<BillProblem> found;
-        for (const TextRun& run : bill_text_runs(record, layout))
-            draw_run(pdf, run, found);
-        if (!problems && !found.empty()) {
-            std::string reason = t("print_bill_incomplete");
-            for (const BillProblem& p : found)
-                reason += "\n" + p.message;
-            throw Error(reason);
-        }
+        if (show_bg)
+            if (auto bg = present_background(layout))
+                pdf.draw_image(*bg, 0.0, 0.0, BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
+        draw_texts(pdf, record, layout, problems);
         pdf.save(file.path());
-        if (problems)
-            *problems = std::move(found);
     } catch (const Error& e) {
         throw CompositionError(e.what(), status);
     }
     return {std::move(file), status};
+}
+
+RenderedBill render_bill(const DraftView& record, double dpi, std::vector<BillProblem>* problems)
+{
+    std::optional<FormLayout> layout = load_form_layout();
+    const std::string status = LAYOUT_STATUS;
+    try {
+        // The scan is read and compared on every call; only its drawing is kept.
+        std::shared_ptr<const RgbImage> under;
+        if (auto bg = present_background(layout))
+            under = background_layer(read_background_image(*bg), *bg, dpi);
+        PdfWriter pdf(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
+        pdf.set_fill_rgb(0.0, 0.0, 1.0);
+        draw_texts(pdf, record, layout, problems);
+        return {render_pdf_data(pdf.data(), dpi, under.get()), status};
+    } catch (const Error& e) {
+        throw CompositionError(e.what(), status);
+    }
 }
 
 }  // namespace bank_draft

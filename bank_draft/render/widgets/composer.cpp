@@ -7,18 +7,32 @@ namespace bank_draft {
 
 Composer::Composer(QObject* parent) : QObject(parent) {}
 
+void Composer::warn(const std::string& layout_status)
+{
+    if (auto text = warning_.after_composition(layout_status))
+        emit layout_warning(qs(*text));
+}
+
 TempFile Composer::compose(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems)
 {
-    auto warn = [this](const std::string& status) {
-        if (auto text = warning_.after_composition(status))
-            emit layout_warning(qs(*text));
-    };
     try {
         ComposedBill bill = compose_bill(record, show_bg, problems);
         warn(bill.layout_status);
         return std::move(bill.pdf);
     } catch (const CompositionError& e) {
         // The layout was read before the failure: its warning is still due.
+        warn(e.layout_status);
+        throw;
+    }
+}
+
+RgbImage Composer::render(const DraftView& record, double dpi, std::vector<BillProblem>* problems)
+{
+    try {
+        RenderedBill bill = render_bill(record, dpi, problems);
+        warn(bill.layout_status);
+        return std::move(bill.page);
+    } catch (const CompositionError& e) {
         warn(e.layout_status);
         throw;
     }

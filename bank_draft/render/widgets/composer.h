@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/layout_choice.h"
+#include "render/rgb_image.h"
 #include "render/temp_file.h"
 
 #include <QObject>
@@ -24,6 +25,9 @@ public:
     // object. Throws Error as compose_bill does, also when the bill cannot
     // show every value unless `problems` is given to list them.
     TempFile compose(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems = nullptr);
+    // The bill with its background rasterised at `dpi`, for the previews.
+    // Throws as compose does.
+    RgbImage render(const DraftView& record, double dpi, std::vector<BillProblem>* problems = nullptr);
     // A layout was chosen: the warning is not given in this run any more.
     void layout_chosen() { warning_.silence(); }
     bool warning_given() const { return warning_.given(); }
@@ -33,6 +37,8 @@ signals:
     void layout_warning(const QString& text);
 
 private:
+    void warn(const std::string& layout_status);
+
     LayoutWarning warning_;
 };
 
