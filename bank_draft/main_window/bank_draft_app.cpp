@@ -65,11 +65,7 @@ void BankDraftApp::change_language(const QString& lang)
     use_qt_language(LANG);
     _set_title();
     rebuild_ui();
-    _reload_drafts(get_selected_id());
-    load_monthly_totals();
-    load_payee_monthly_totals();
-    load_status_totals();
-    load_due_dates();
+    _refresh_all();
     _show_layout_status();
 }
 
@@ -115,7 +111,9 @@ void BankDraftApp::_refresh_all()
     load_monthly_totals();
     load_payee_monthly_totals();
     load_status_totals();
-    load_due_dates();
+    // A shown due-dates tab has just been reloaded with the list.
+    if (tabs_->currentWidget() != due_dates_)
+        load_due_dates();
 }
 
 void BankDraftApp::_set_status(const QString& text)
