@@ -77,7 +77,11 @@ void BankDraftApp::change_language(const QString& lang)
     use_qt_language(LANG);
     _set_title();
     rebuild_ui();
-    _refresh_all();
+    // The list and the shown tab (the due dates with the list); a hidden tab
+    // loads again when it is chosen.
+    _reload_drafts(get_selected_id());
+    if (auto* shown = qobject_cast<TotalsTable*>(tabs_->currentWidget()))
+        shown->load();
     _show_layout_status();
 }
 
