@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 
@@ -22,6 +23,7 @@ std::string LAYOUT_PATH;
 std::string LAYOUT_DIR;
 std::string LAYOUT_STATUS = "ok";
 std::optional<std::string> WIN_GEOM;
+std::optional<int> PREVIEW_HEIGHT;
 
 void reset_settings()
 {
@@ -32,9 +34,12 @@ void reset_settings()
     LAYOUT_DIR = APP_DIR;
     LAYOUT_STATUS = "ok";
     WIN_GEOM.reset();
+    PREVIEW_HEIGHT.reset();
 }
 
 namespace {
+
+constexpr std::int64_t kMaxPreviewHeight = 100000;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -188,6 +193,14 @@ void load_config()
         WIN_GEOM = geom->get<std::string>();
     else
         WIN_GEOM.reset();
+
+    // Not one of the original members: a bad value is simply not taken.
+    auto split = cfg.find("preview_height");
+    if (split != cfg.end() && split->is_number_integer() && split->get<std::int64_t>() >= 0 &&
+        split->get<std::int64_t>() <= kMaxPreviewHeight)
+        PREVIEW_HEIGHT = split->get<int>();
+    else
+        PREVIEW_HEIGHT.reset();
 }
 
 std::string config_json(const std::string& lang)
@@ -203,6 +216,8 @@ std::string config_json(const std::string& lang)
         write_string(out, *WIN_GEOM);
     else
         out += "null";
+    if (PREVIEW_HEIGHT)
+        out += ", \"preview_height\": " + std::to_string(*PREVIEW_HEIGHT);
     out += "}";
     return out;
 }

@@ -16,6 +16,9 @@ extern std::string LAYOUT_PATH;          // full path of the form layout in use
 extern std::string LAYOUT_DIR;           // directory the layout's image is resolved against
 extern std::string LAYOUT_STATUS;        // "ok", "missing" or "bad"
 extern std::optional<std::string> WIN_GEOM;  // e.g. "1200x700+360+190"
+// The preview pane's height in pixels once the user has moved the divider
+// above it; until then the file holds no such member.
+extern std::optional<int> PREVIEW_HEIGHT;
 
 // Initial values before any settings file is read (needs APP_DIR).
 void reset_settings();

@@ -77,6 +77,26 @@ void BM_LoadDraftsAndPaint(benchmark::State& state)
     state.counters["rows"] = list->row_count();
 }
 
+// A reload while the user's sort is in use: the query, then the sort.
+void BM_LoadDraftsSorted(benchmark::State& state, int column)
+{
+    Register& r = register_of(state.range(0));
+    {
+        QLineEdit* entry = r.window->findChild<QLineEdit*>(QStringLiteral("search"));
+        QSignalBlocker quiet(entry);
+        entry->setText(QString());
+    }
+    DraftList* list = r.window->findChild<DraftList*>(QStringLiteral("drafts_table"));
+    list->sortByColumn(column, Qt::AscendingOrder);
+    for (auto _ : state)
+        r.app->load_drafts();
+    list->sortByColumn(-1, Qt::AscendingOrder);
+    state.counters["rows"] = list->row_count();
+}
+
+BENCHMARK_CAPTURE(BM_LoadDraftsSorted, by_payee, 4)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDraftsSorted, by_due_date, 3)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDraftsSorted, by_amount, 5)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadDrafts, empty_search, "")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadDrafts, one_letter, "a")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadDrafts, no_match, "zq")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);

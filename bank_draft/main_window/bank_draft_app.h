@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QObject;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QVBoxLayout;
 
@@ -109,6 +110,7 @@ private:
     QLineEdit* offset_y_ = nullptr;
 
     QTabWidget* tabs_ = nullptr;
+    QSplitter* split_ = nullptr;
     DraftsTab* drafts_ = nullptr;
     TotalsTable* monthly_ = nullptr;
     TotalsTable* payee_monthly_ = nullptr;

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -109,7 +110,12 @@ void BankDraftApp::build_ui()
     tabs_ = new QTabWidget(holder);
     tabs_->setObjectName(QStringLiteral("notebook"));
     holder_layout->addWidget(tabs_);
-    layout->addWidget(holder, 1);
+    // The notebook above the preview pane, with a divider the user can drag.
+    split_ = new QSplitter(Qt::Vertical, central);
+    split_->setObjectName(QStringLiteral("main_split"));
+    split_->setChildrenCollapsible(false);
+    split_->addWidget(holder);
+    layout->addWidget(split_, 1);
 
     drafts_ = new DraftsTab;
     monthly_ = new TotalsTable(TotalsKind::monthly);
@@ -127,7 +133,10 @@ void BankDraftApp::build_ui()
 
     // Below the notebook, directly above the status bar, never stretched.
     preview_ = new PreviewPane(*composer_, central);
-    layout->addWidget(preview_);
+    split_->addWidget(preview_);
+    split_->setStretchFactor(0, 1);
+    split_->setStretchFactor(1, 0);
+    QObject::connect(split_, &QSplitter::splitterMoved, ctx, [this] { PREVIEW_HEIGHT = preview_->height(); });
     QObject::connect(drafts_, &DraftsTab::activated, ctx, [this] { _run([this] { edit_draft(); }); });
     QObject::connect(drafts_, &DraftsTab::selected, ctx,
                      [this](qint64 id) { _run([this, id] { preview_->select_draft(id); }); });

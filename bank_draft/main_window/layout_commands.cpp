@@ -10,6 +10,8 @@
 #include "render/widgets/composer.h"
 #include "render/widgets/preview_pane.h"
 #include "settings.h"
+
+#include <QSplitter>
 #include "translations.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
@@ -45,7 +47,14 @@ void BankDraftApp::choose_layout()
 
 void BankDraftApp::toggle_preview()
 {
-    _run([this] { preview_->toggle(get_selected_id()); });
+    _run([this] {
+        preview_->toggle(get_selected_id());
+        // The height the user gave the pane, within what the window allows.
+        if (!preview_->isHidden() && PREVIEW_HEIGHT) {
+            const int total = split_->height() - split_->handleWidth();
+            split_->setSizes({total - *PREVIEW_HEIGHT, *PREVIEW_HEIGHT});
+        }
+    });
 }
 
 }  // namespace bank_draft

@@ -1,5 +1,7 @@
 #include "table_style.h"
 
+#include "cut_off_tips.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableView>
@@ -48,6 +50,7 @@ void style_table(QTableView* table)
     table->setWordWrap(false);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setItemDelegate(new CutOffTips(table));
 }
 
 QColor stripe_color(int row) { return row % 2 == 0 ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xF2, 0xF2, 0xF2); }

@@ -14,7 +14,7 @@ void apply_application_style(QApplication& app);
 
 // What a style sheet cannot set on one table: rows 25 pixels high (fixed, so
 // the view never measures its rows), no row numbers, no grid, whole rows
-// selected, headings aligned left.
+// selected, headings aligned left, a cut-off cell's whole text as its tooltip.
 void style_table(QTableView* table);
 
 // Background of row `row` (counted from 0) in the striped tables of the main

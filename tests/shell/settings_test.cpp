@@ -182,6 +182,24 @@ TEST_F(SettingsTest, SaveWritesOneLineInTheFixedForm)
     EXPECT_NE(config_json("fr").find(R"("main_geom": "1200x700+360+190"})"), std::string::npos);
 }
 
+// The divider's place is an addition: a value that is not a plausible
+// height is not taken, and nothing else suffers for it.
+TEST_F(SettingsTest, APreviewHeightIsTakenOnlyWhenItIsAPlausibleHeight)
+{
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"0", 0}, {"250", 250}, {"-1", std::nullopt}, {"2.5", std::nullopt}, {"\"250\"", std::nullopt},
+        {"1e12", std::nullopt}, {"99999999999", std::nullopt}, {"null", std::nullopt},
+    };
+    for (const auto& [text, height] : cases) {
+        reset_settings();
+        dir.write("bank_draft_config.json", std::string(R"({"lang": "en", "main_geom": "g", "preview_height": )") +
+                                                text + "}");
+        load_config();
+        EXPECT_EQ(PREVIEW_HEIGHT, height) << text;
+        EXPECT_EQ(WIN_GEOM.value_or(""), "g") << text;
+    }
+}
+
 TEST_F(SettingsTest, WhatIsSavedLoadsBackUnchanged)
 {
     std::filesystem::create_directories(dir.file("d\xC3\xA9j\xC3\xA0"));
@@ -191,10 +209,14 @@ TEST_F(SettingsTest, WhatIsSavedLoadsBackUnchanged)
     PRINT_OFFSET_X_MM = 0.1 + 0.2;
     PRINT_OFFSET_Y_MM = -7.25;
     WIN_GEOM = "1200x700+-5+190";
+    PREVIEW_HEIGHT = 312;
     save_config("en");
+    EXPECT_NE(dir.read("bank_draft_config.json").find(R"("main_geom": "1200x700+-5+190", "preview_height": 312})"),
+              std::string::npos);
 
     reset_settings();
     load_config();
+    EXPECT_EQ(PREVIEW_HEIGHT, 312);
     EXPECT_EQ(LANG, "en");
     EXPECT_EQ(PRINT_OFFSET_X_MM, 0.1 + 0.2);
     EXPECT_EQ(PRINT_OFFSET_Y_MM, -7.25);

@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace bank_draft {
 
 DraftList::DraftList(QWidget* parent) : QTableView(parent), model_(new DraftListModel(this))
@@ -22,7 +24,16 @@ DraftList::DraftList(QWidget* parent) : QTableView(parent), model_(new DraftList
     header->setStretchLastSection(false);
     for (std::size_t c = 0; c < DRAFT_LIST_COLUMNS.size(); ++c)
         header->resizeSection(static_cast<int>(c), DRAFT_LIST_COLUMNS[c].width);
+    connect(header, &QHeaderView::sectionResized, this, [this] {
+        if (!fitting_)
+            sized_by_user_ = true;
+    });
     header->viewport()->installEventFilter(this);
+    // A heading click sorts by its column, a second reverses, a third goes
+    // back to the register's order (newest first).
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSortIndicatorClearable(true);
+    setSortingEnabled(true);
 }
 
 void DraftList::set_rows(DraftListRows rows) { model_->set_rows(std::move(rows)); }
@@ -51,6 +62,33 @@ bool DraftList::select_id(std::int64_t id)
 }
 
 void DraftList::relabel() { model_->relabel(); }
+
+void DraftList::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    fit_columns();
+}
+
+void DraftList::fit_columns()
+{
+    if (sized_by_user_)
+        return;
+    int total = 0;
+    for (const DraftListColumn& c : DRAFT_LIST_COLUMNS)
+        total += c.width;
+    const int room = std::max(total, viewport()->width());
+    fitting_ = true;
+    int given = 0;
+    for (std::size_t c = 0; c < DRAFT_LIST_COLUMNS.size(); ++c) {
+        // The last column takes what rounding left, so the row ends at the edge.
+        const int width = c + 1 < DRAFT_LIST_COLUMNS.size()
+                              ? static_cast<int>(static_cast<long long>(DRAFT_LIST_COLUMNS[c].width) * room / total)
+                              : room - given;
+        horizontalHeader()->resizeSection(static_cast<int>(c), width);
+        given += width;
+    }
+    fitting_ = false;
+}
 
 void DraftList::mouseDoubleClickEvent(QMouseEvent* event)
 {

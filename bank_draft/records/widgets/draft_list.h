@@ -12,7 +12,9 @@ namespace bank_draft {
 class DraftListModel;
 
 // The drafts table of the main window: one selected row at a time, the
-// twelve columns with their widths and alignments, striped rows.
+// twelve columns with their widths and alignments, striped rows. Wider than
+// the columns' sum, the table shares the room out among them in proportion,
+// until the user sizes a column by hand.
 class DraftList : public QTableView {
     Q_OBJECT
 public:
@@ -35,10 +37,15 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fit_columns();
+
     DraftListModel* model_;
+    bool fitting_ = false;
+    bool sized_by_user_ = false;
 };
 
 }  // namespace bank_draft

@@ -1,8 +1,12 @@
 #include "draft_list_model.h"
 
+#include "records/draft_list_order.h"
+#include "settings.h"
 #include "translations.h"
 #include "widgets/qt_text.h"
 #include "widgets/table_style.h"
+
+#include <algorithm>
 
 namespace bank_draft {
 
@@ -10,13 +14,47 @@ void DraftListModel::set_rows(DraftListRows rows)
 {
     beginResetModel();
     rows_ = std::move(rows);
+    apply_sort();
     endResetModel();
+}
+
+void DraftListModel::apply_sort()
+{
+    order_.clear();
+    if (sort_column_ >= 0 && sort_column_ < columnCount())
+        order_ = draft_list_order(rows_, sort_column_, sort_order_ == Qt::DescendingOrder, LANG);
+}
+
+void DraftListModel::sort(int column, Qt::SortOrder order)
+{
+    sort_column_ = column;
+    sort_order_ = order;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::int64_t> ids;
+    ids.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex& i : before)
+        ids.push_back(id_at(i.row()));
+    apply_sort();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const std::optional<int> row = row_of(ids[static_cast<std::size_t>(i)]);
+        after.push_back(row ? index(*row, before[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 std::optional<int> DraftListModel::row_of(std::int64_t id) const
 {
-    const std::optional<std::size_t> row = rows_.find(id);
-    return row ? std::optional<int>(static_cast<int>(*row)) : std::nullopt;
+    const std::optional<std::size_t> found = rows_.find(id);
+    if (!found)
+        return std::nullopt;
+    if (order_.empty())
+        return static_cast<int>(*found);
+    const auto at = std::find(order_.begin(), order_.end(), static_cast<std::uint32_t>(*found));
+    return static_cast<int>(at - order_.begin());
 }
 
 void DraftListModel::relabel() { emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
@@ -38,7 +76,7 @@ QVariant DraftListModel::data(const QModelIndex& index, int role) const
     const int col = index.column();
     switch (role) {
         case Qt::DisplayRole: {
-            const auto row = static_cast<std::size_t>(index.row());
+            const std::size_t row = source(index.row());
             return col == 0 ? QString::number(rows_.id(row)) : qs(rows_.text(row, static_cast<DraftListCell>(col - 1)));
         }
         case Qt::TextAlignmentRole:

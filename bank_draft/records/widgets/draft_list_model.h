@@ -36,16 +36,17 @@ inline constexpr std::array<DraftListColumn, 12> DRAFT_LIST_COLUMNS = {{
 
 inline constexpr int kDraftListMinColumnWidth = 40;
 
-// The rows of the last list query, shown as they are: striped, texts
+// The rows of the last list query: in the query's order, or sorted by the
+// column the user chose, a choice kept across reloads. Striped; texts
 // converted only for the rows the view paints.
 class DraftListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Replaces every row; views lose their selection.
+    // Replaces every row, in the sort in use; views lose their selection.
     void set_rows(DraftListRows rows);
-    std::int64_t id_at(int row) const { return rows_.id(static_cast<std::size_t>(row)); }
+    std::int64_t id_at(int row) const { return rows_.id(source(row)); }
     std::optional<int> row_of(std::int64_t id) const;
     // Headings in the current language.
     void relabel();
@@ -54,9 +55,21 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // A column below 0 goes back to the query's order. The selection stays
+    // on its draft.
+    void sort(int column, Qt::SortOrder order) override;
 
 private:
+    std::size_t source(int row) const
+    {
+        return order_.empty() ? static_cast<std::size_t>(row) : order_[static_cast<std::size_t>(row)];
+    }
+    void apply_sort();
+
     DraftListRows rows_;
+    int sort_column_ = -1;
+    Qt::SortOrder sort_order_ = Qt::AscendingOrder;
+    std::vector<std::uint32_t> order_;  // view row -> query row; empty in the query's order
 };
 
 }  // namespace bank_draft

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,84 @@ TEST_F(DraftListTest, EveryKeystrokeFiltersAndClearsTheSelection)
     QTest::keyClicks(ui().search(), QStringLiteral("zz"));
     EXPECT_TRUE(listed().empty());
     EXPECT_EQ(ui().status()->text(), QStringLiteral("Showing 0 of 4 drafts"));
+}
+
+// A heading click sorts, a second reverses, a third goes back to the
+// register's order; the sort outlives a reload and the selection stays on
+// its draft while the rows move.
+TEST_F(DraftListTest, HeadingClicksSortAndTheSortOutlivesAReload)
+{
+    QHeaderView* header = tree->horizontalHeader();
+    auto click_heading = [&](int column) {
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    };
+    tree->select_id(2);
+    click_heading(4);  // payee
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{3, 1, 2, 4})) << "equal payees keep the newest first";
+    EXPECT_EQ(app->get_selected_id(), 2);
+    click_heading(4);
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 2, 3, 1}));
+
+    click_heading(5);  // amount, as a number: 1,000.5 < 2,000.5 < ...
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{1, 2, 3, 4}));
+    QTest::keyClicks(ui().search(), QStringLiteral("a"));
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{1, 2, 3, 4})) << "a reload keeps the sort";
+    app->load_drafts();
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{1, 2, 3, 4}));
+
+    click_heading(5);
+    click_heading(5);
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 3, 2, 1})) << "the third click restores the register's order";
+}
+
+// A cell the column cuts off shows its whole text as a tooltip; one that
+// fits shows none.
+TEST_F(DraftListTest, ACutOffCellShowsItsWholeTextAsATooltip)
+{
+    Connection conn;
+    conn.execute("UPDATE payees SET payee_name = 'Acme International Trading and Export Company' WHERE id = 1");
+    app->load_drafts();
+    tree->resize(1200, 300);
+    tree->show();
+    auto tip_over = [&](int row, int column) {
+        const QPoint at = tree->visualRect(tree->model()->index(row, column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &help);
+        // A tip that goes leaves after a short delay.
+        for (int waited = 0; QToolTip::isVisible() && QToolTip::text() != tree->model()->index(row, column).data() &&
+                             waited < 2000;
+             waited += 20)
+            QTest::qWait(20);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    ASSERT_EQ(tree->id_at(1), 3);
+    EXPECT_EQ(tip_over(1, 4), QStringLiteral("Acme International Trading and Export Company"));
+    EXPECT_EQ(tip_over(0, 4), QString()) << "Cora fits";
+    tree->horizontalHeader()->resizeSection(4, 1000);
+    EXPECT_EQ(tip_over(1, 4), QString());
+}
+
+// Wider than its columns, the list shares the room out in proportion; once
+// the user sizes a column, the widths are theirs.
+TEST_F(DraftListTest, ColumnsShareOutTheRoomUntilTheUserSizesOne)
+{
+    QHeaderView* header = tree->horizontalHeader();
+    auto widths = [&] {
+        std::vector<int> out;
+        for (int c = 0; c < 12; ++c)
+            out.push_back(header->sectionSize(c));
+        return out;
+    };
+    tree->resize(800, 300);
+    EXPECT_EQ(widths(), (std::vector<int>{40, 100, 90, 90, 180, 100, 65, 150, 150, 110, 90, 75}));
+    tree->resize(2 * 1240 + tree->width() - tree->viewport()->width(), 300);
+    EXPECT_EQ(widths(), (std::vector<int>{80, 200, 180, 180, 360, 200, 130, 300, 300, 220, 180, 150}));
+
+    header->resizeSection(4, 100);
+    tree->resize(1000, 300);
+    EXPECT_EQ(header->sectionSize(4), 100);
+    EXPECT_EQ(header->sectionSize(0), 80) << "the user's widths stay";
 }
 
 TEST_F(DraftListTest, DeleteAsksFirst)

@@ -4,8 +4,13 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace bank_draft {
 namespace {
@@ -82,6 +87,49 @@ TEST_F(WindowGeometryTest, NoOrInvalidGeometryGivesTheCentredDefault)
     }
     window->close();
     EXPECT_EQ(config().at("main_geom"), geometry_text(centred));
+}
+
+// The divider between the notebook and the preview pane is the user's: its
+// place is saved with the window and found again at the next start. A user
+// who never moved it finds the settings file as it was.
+TEST_F(WindowGeometryTest, TheDividerAboveThePreviewIsRememberedWithTheWindow)
+{
+    auto open_preview = [&] {
+        place(1000, 700, 30, 40);
+        ui().button("btn_preview")->click();
+        QApplication::processEvents();
+        return window->findChild<QWidget*>(QStringLiteral("preview_pane"));
+    };
+    start();
+    QWidget* pane = open_preview();
+    const int first = pane->height();
+    window->close();
+    EXPECT_FALSE(config().contains("preview_height"));
+
+    restart();
+    pane = open_preview();
+    EXPECT_EQ(pane->height(), first);
+    auto* split = window->findChild<QSplitter*>(QStringLiteral("main_split"));
+    ASSERT_TRUE(split);
+    QSplitterHandle* handle = split->handle(1);
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, handle->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(handle, &e);
+    };
+    const QPoint grip = handle->rect().center();
+    send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    send(QEvent::MouseMove, grip + QPoint(0, 120), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, grip + QPoint(0, 120), Qt::NoButton);
+    const int dragged = pane->height();
+    EXPECT_EQ(dragged, first - 120);
+    if (const char* out = std::getenv("VELMORA_SCREENSHOTS"))
+        window->grab().save(QString::fromUtf8(out) + "/main_window_divider.png");
+    window->close();
+    EXPECT_EQ(config().at("preview_height"), dragged);
+
+    restart();
+    pane = open_preview();
+    EXPECT_EQ(pane->height(), dragged);
 }
 
 }  // namespace
