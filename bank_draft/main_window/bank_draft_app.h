@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QAction;
 class QComboBox;
@@ -54,6 +55,9 @@ public:
     void open_drawer_manager();
 
     void choose_layout();
+    // Opens the layout editor on the layout in use, with the selected
+    // draft's values; a new layout starts from the built-in positions.
+    void edit_layout();
     void toggle_preview();
     void print_draft();
 
@@ -78,6 +82,9 @@ private:
     void _set_title();
     void _set_status(const QString& text);
     void _show_layout_status();
+    // Makes the layout file at `path` the one in use, as a choice does;
+    // throws Error when it is unusable.
+    void _use_layout(const std::string& path);
     void _on_tab_changed(int index);
     void _refresh_all();
     // After the data or the language changed: the list reloaded with `keep`
@@ -102,7 +109,7 @@ private:
     std::unique_ptr<QObject> ctx_;
     Composer* composer_ = nullptr;
 
-    std::array<QPushButton*, 7> buttons_{};  // New ... Load Layout, in toolbar order
+    std::array<QPushButton*, 8> buttons_{};  // New ... Edit Layout, in toolbar order
     QLabel* search_label_ = nullptr;
     QLineEdit* search_ = nullptr;
     QComboBox* language_ = nullptr;

@@ -94,6 +94,8 @@ void BankDraftApp::build_ui()
     composer_->setObjectName(QStringLiteral("composer"));
     print_ = new PrintCommand(*composer_, window_);
     QObject::connect(composer_, &Composer::layout_warning, ctx, [this](const QString& text) { _set_status(text); });
+    QObject::connect(composer_, &Composer::preview_layout, ctx,
+                     [this](const QString& path) { _set_status(qs(t("preview_layout_used", {{"path", ss(path)}}))); });
 
     auto* central = new QWidget(window_);
     auto* layout = new QVBoxLayout(central);
@@ -210,6 +212,7 @@ void BankDraftApp::_build_toolbar(QVBoxLayout* outer)
     l.separator();
     button("btn_refresh", &BankDraftApp::_refresh_all);
     button("btn_load_layout", &BankDraftApp::choose_layout);
+    button("btn_edit_layout", &BankDraftApp::edit_layout);
 
     if (DEBUG_MODE) {
         l.separator();
@@ -286,7 +289,7 @@ QString button_tip(const QString& button)
         {"btn_new", "menu_new", "Ctrl+N"},           {"btn_edit", "menu_edit", "Ctrl+E"},
         {"btn_delete", "menu_delete", "Del"},        {"btn_print", "menu_print", "Ctrl+P"},
         {"btn_preview", "tip_preview", nullptr},     {"btn_refresh", "tip_refresh", nullptr},
-        {"btn_load_layout", "tip_load_layout", nullptr},
+        {"btn_load_layout", "tip_load_layout", nullptr},  {"btn_edit_layout", "tip_edit_layout", nullptr},
     };
     for (const Tip& tip : tips)
         if (button == QLatin1String(tip.button))

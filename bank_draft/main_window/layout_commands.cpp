@@ -7,14 +7,21 @@
 #include "records/widgets/drafts_tab.h"
 #include "render/form_layout.h"
 #include "render/layout_choice.h"
+#include "render/layout_document.h"
+#include "render/preview_record.h"
 #include "render/widgets/composer.h"
+#include "render/widgets/layout_editor.h"
 #include "render/widgets/preview_pane.h"
 #include "settings.h"
-
-#include <QSplitter>
+#include "store/database.h"
+#include "store/drawer_layout.h"
 #include "translations.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
+
+#include <QSplitter>
+
+#include <filesystem>
 
 namespace bank_draft {
 
@@ -34,14 +41,57 @@ void BankDraftApp::choose_layout()
             return;
         const std::string path = ss(chosen);
         try {
-            choose_layout_file(path);
+            _use_layout(path);
         } catch (const Error&) {
             _set_status(qs(layout_status_text(LAYOUT_STATUS, path)));
-            return;
         }
-        composer_->layout_chosen();
-        save_config(LANG);
-        _set_status(qs(layout_status_text(LAYOUT_STATUS, path)));
+    });
+}
+
+void BankDraftApp::_use_layout(const std::string& path)
+{
+    choose_layout_file(path);
+    composer_->layout_chosen();
+    save_config(LANG);
+    _set_status(qs(layout_status_text(LAYOUT_STATUS, path)));
+}
+
+void BankDraftApp::edit_layout()
+{
+    _run([this] {
+        std::optional<std::int64_t> selected = get_selected_id();
+        std::optional<std::string> own;
+        if (selected) {
+            Connection conn;
+            own = draft_layout(conn, *selected);
+        }
+        // The form of the selected draft's bank, when its drawer has one.
+        const std::string path = own.value_or(LAYOUT_PATH);
+        std::error_code ec;
+        std::optional<LayoutDocument> document;
+        if (std::filesystem::exists(fs_path(path), ec)) {
+            try {
+                document = LayoutDocument::from_file(path);
+            } catch (const Error& e) {
+                // Not started afresh over it: the user's file stays as it is.
+                throw Error(t("layout_status_bad", {{"path", path}}) + "\n" + e.what());
+            }
+        } else {
+            // A first layout starts from the positions that print today.
+            const std::string scan = path_in(utf8_of(fs_path(path).parent_path()), DEFAULT_FORM_SCAN);
+            document = LayoutDocument::from_builtin(std::filesystem::exists(fs_path(scan), ec) ? scan : "");
+        }
+        std::optional<DraftView> record;
+        if (selected)
+            record = read_pane_record(*selected);
+        LayoutEditor editor(std::move(*document), qs(path), record.value_or(layout_sample_record()), window_);
+        QObject* ctx = ctx_.get();
+        QObject::connect(&editor, &LayoutEditor::saved, ctx,
+                         [this](const QString& p) { _set_status(qs(t("editor_saved", {{"path", ss(p)}}))); });
+        QObject::connect(&editor, &LayoutEditor::saved_as, ctx, [this](const QString& p) { _use_layout(ss(p)); });
+        editor.exec();
+        // Whatever was saved shows at once.
+        preview_->refresh();
     });
 }
 

@@ -70,6 +70,7 @@ void BankDraftApp::build_menubar()
     file->addSeparator();
     entry(file, "menu_manage_payees", nullptr, &BankDraftApp::open_payee_manager);
     entry(file, "menu_manage_drawers", nullptr, &BankDraftApp::open_drawer_manager);
+    entry(file, "menu_edit_layout", nullptr, &BankDraftApp::edit_layout);
     file->addSeparator();
     entry(file, "menu_print", "Ctrl+P", &BankDraftApp::print_draft);
     entry(file, "menu_export", nullptr, &BankDraftApp::export_csv);

@@ -145,7 +145,21 @@ std::vector<TextRun> bill_text_runs(const DraftView& record, const std::optional
     return runs;
 }
 
-std::optional<std::string> background_path(const std::optional<FormLayout>& layout)
+std::vector<FieldPlacement> builtin_placements()
+{
+    std::vector<FieldPlacement> out;
+    for (const BuiltinEntry& e : BUILTIN_TABLE) {
+        std::string key = e.key;
+        for (const FieldPlacement& p : out)
+            if (p.key == key)
+                key += "_2";
+        const double x_mm = e.x_in_points ? e.base_x / PT_PER_MM + DX_MM : e.base_x + DX_MM;
+        out.push_back({key, x_mm, BILL_PDF_HEIGHT_MM - (e.base_y_mm + DY_MM), e.size, e.bold, e.max_width_mm});
+    }
+    return out;
+}
+
+std::optional<std::string> background_path(const std::optional<FormLayout>& layout, const std::string& layout_dir)
 {
     std::string name;
     if (!uses_layout(layout))
@@ -155,7 +169,7 @@ std::optional<std::string> background_path(const std::optional<FormLayout>& layo
     else
         return std::nullopt;
     // An absolute name replaces the directory.
-    return utf8_of(fs_path(LAYOUT_DIR) / fs_path(name));
+    return utf8_of(fs_path(layout_dir) / fs_path(name));
 }
 
 namespace {
@@ -178,10 +192,33 @@ void draw_texts(PdfWriter& pdf, const DraftView& record, const std::optional<For
         *problems = std::move(found);
 }
 
-// The background file to draw, when there is one on disk.
-std::optional<std::string> present_background(const std::optional<FormLayout>& layout)
+// The layout a composition reads: a drawer's own file, or the one in use.
+struct ReadLayout {
+    std::optional<FormLayout> layout;
+    std::string status;
+    std::string path;
+    std::string dir;  // what its image is resolved against
+};
+
+ReadLayout read_layout(const std::optional<std::string>& own_layout)
 {
-    auto bg = background_path(layout);
+    ReadLayout r;
+    r.path = own_layout.value_or(LAYOUT_PATH);
+    r.dir = LAYOUT_DIR;
+    if (own_layout) {
+        r.layout = load_form_layout_at(*own_layout, r.status);
+        r.dir = utf8_of(fs_path(*own_layout).parent_path());
+    } else {
+        r.layout = load_form_layout();
+        r.status = LAYOUT_STATUS;
+    }
+    return r;
+}
+
+// The background file to draw, when there is one on disk.
+std::optional<std::string> present_background(const ReadLayout& r)
+{
+    auto bg = background_path(r.layout, r.dir);
     std::error_code ec;
     if (bg && std::filesystem::exists(fs_path(*bg), ec))
         return bg;
@@ -190,41 +227,41 @@ std::optional<std::string> present_background(const std::optional<FormLayout>& l
 
 }  // namespace
 
-ComposedBill compose_bill(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems)
+ComposedBill compose_bill(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems,
+                          const std::optional<std::string>& own_layout)
 {
     TempFile file(".pdf");
     PdfWriter pdf(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
     pdf.set_fill_rgb(0.0, 0.0, 1.0);
 
-    std::optional<FormLayout> layout = load_form_layout();
-    const std::string status = LAYOUT_STATUS;
+    const ReadLayout read = read_layout(own_layout);
     try {
         if (show_bg)
-            if (auto bg = present_background(layout))
+            if (auto bg = present_background(read))
                 pdf.draw_image(*bg, 0.0, 0.0, BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
-        draw_texts(pdf, record, layout, problems);
+        draw_texts(pdf, record, read.layout, problems);
         pdf.save(file.path());
     } catch (const Error& e) {
-        throw CompositionError(e.what(), status);
+        throw CompositionError(e.what(), read.status, read.path);
     }
-    return {std::move(file), status};
+    return {std::move(file), read.status, read.path};
 }
 
-RenderedBill render_bill(const DraftView& record, double dpi, std::vector<BillProblem>* problems)
+RenderedBill render_bill(const DraftView& record, double dpi, std::vector<BillProblem>* problems,
+                         const std::optional<std::string>& own_layout)
 {
-    std::optional<FormLayout> layout = load_form_layout();
-    const std::string status = LAYOUT_STATUS;
+    const ReadLayout read = read_layout(own_layout);
     try {
         // The scan is read and compared on every call; only its drawing is kept.
         std::shared_ptr<const RgbImage> under;
-        if (auto bg = present_background(layout))
+        if (auto bg = present_background(read))
             under = background_layer(read_background_image(*bg), *bg, dpi);
         PdfWriter pdf(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
         pdf.set_fill_rgb(0.0, 0.0, 1.0);
-        draw_texts(pdf, record, layout, problems);
-        return {render_pdf_data(pdf.data(), dpi, under.get()), status};
+        draw_texts(pdf, record, read.layout, problems);
+        return {render_pdf_data(pdf.data(), dpi, under.get()), read.status, read.path};
     } catch (const Error& e) {
-        throw CompositionError(e.what(), status);
+        throw CompositionError(e.what(), read.status, read.path);
     }
 }
 

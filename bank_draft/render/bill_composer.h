@@ -44,29 +44,37 @@ struct BillProblem {
 // are left out.
 std::vector<TextRun> bill_text_runs(const DraftView& record, const std::optional<FormLayout>& layout);
 
+// The built-in positions as layout placements, in drawing order; a value
+// drawn a second time has its key with "_2".
+std::vector<FieldPlacement> builtin_placements();
+
 // The background file a composition with background draws: the layout's
-// image, or form_scan.png without a layout, resolved against LAYOUT_DIR. None
-// when a layout names no usable image.
-std::optional<std::string> background_path(const std::optional<FormLayout>& layout);
+// image, or form_scan.png without a layout, resolved against `layout_dir`.
+// None when a layout names no usable image.
+std::optional<std::string> background_path(const std::optional<FormLayout>& layout, const std::string& layout_dir);
 
 // A composed bill: the temporary PDF, removed with this object unless
-// released, and the layout status the composition found.
+// released, and the layout file it read with the status it found there.
 struct ComposedBill {
     TempFile pdf;
     std::string layout_status;
+    std::string layout_path;
 };
 
 // A composition that failed after it had read the layout, with the status it
 // found: the once-only warning is still due.
 class CompositionError : public Error {
 public:
-    CompositionError(const std::string& message, std::string status)
-        : Error(message), layout_status(std::move(status)) {}
+    CompositionError(const std::string& message, std::string status, std::string path)
+        : Error(message), layout_status(std::move(status)), layout_path(std::move(path)) {}
     std::string layout_status;
+    std::string layout_path;
 };
 
 // Composes the bill of `record` into a new temporary PDF. Reads the layout
-// afresh (refreshing LAYOUT_STATUS). Throws Error when no temporary file can
+// afresh: `own_layout` when given (a drawer's own; its image resolved against
+// its folder, a missing or unusable file handled as at LAYOUT_PATH), else
+// LAYOUT_PATH, refreshing LAYOUT_STATUS. Throws Error when no temporary file can
 // be made, and CompositionError when the background image exists but cannot
 // be read or the file cannot be written; no file is left behind then.
 // A text wider than its field's max_width_pt is drawn smaller, down to
@@ -74,17 +82,20 @@ public:
 // installed font has, are problems: with `problems` the page is composed and
 // they are listed there (the previews show them); without, the composition
 // refuses with a CompositionError that names them (printing).
-ComposedBill compose_bill(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems = nullptr);
+ComposedBill compose_bill(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems = nullptr,
+                          const std::optional<std::string>& own_layout = std::nullopt);
 
 // A bill drawn for a preview, and the layout status its composition found.
 struct RenderedBill {
     RgbImage page;
     std::string layout_status;
+    std::string layout_path;
 };
 
 // The bill of `record` with its background, rasterised at `dpi`: the same
 // pixels as rendering compose_bill's file, without a file. Reads the layout
 // and the background afresh and throws as compose_bill does.
-RenderedBill render_bill(const DraftView& record, double dpi, std::vector<BillProblem>* problems = nullptr);
+RenderedBill render_bill(const DraftView& record, double dpi, std::vector<BillProblem>* problems = nullptr,
+                         const std::optional<std::string>& own_layout = std::nullopt);
 
 }  // namespace bank_draft

@@ -127,21 +127,23 @@ FormLayout read_form_layout(const std::string& path)
     return layout;
 }
 
-std::optional<FormLayout> load_form_layout()
+std::optional<FormLayout> load_form_layout_at(const std::string& path, std::string& status)
 {
     std::error_code ec;
-    if (!std::filesystem::exists(fs_path(LAYOUT_PATH), ec)) {
-        LAYOUT_STATUS = "missing";
+    if (!std::filesystem::exists(fs_path(path), ec)) {
+        status = "missing";
         return std::nullopt;
     }
     try {
-        FormLayout layout = read_form_layout(LAYOUT_PATH);
-        LAYOUT_STATUS = "ok";
+        FormLayout layout = read_form_layout(path);
+        status = "ok";
         return layout;
     } catch (const Error&) {
-        LAYOUT_STATUS = "bad";
+        status = "bad";
         return std::nullopt;
     }
 }
+
+std::optional<FormLayout> load_form_layout() { return load_form_layout_at(LAYOUT_PATH, LAYOUT_STATUS); }
 
 }  // namespace bank_draft

@@ -40,8 +40,11 @@ struct FormLayout {
 // or width beyond LAYOUT_MAX_MM, a size outside 1 to 600 pt).
 FormLayout read_form_layout(const std::string& path);
 
-// Reads LAYOUT_PATH afresh and sets LAYOUT_STATUS: "missing" when nothing is
+// Reads the layout at `path` and sets `status`: "missing" when nothing is
 // there, "bad" when read_form_layout refuses it, "ok" otherwise.
+std::optional<FormLayout> load_form_layout_at(const std::string& path, std::string& status);
+
+// The same for LAYOUT_PATH, setting LAYOUT_STATUS.
 std::optional<FormLayout> load_form_layout();
 
 }  // namespace bank_draft

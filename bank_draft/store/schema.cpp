@@ -35,6 +35,16 @@ void create_tables(Connection& conn)
         "observation TEXT, status TEXT DEFAULT 'Active', created_at TEXT, updated_at TEXT)");
 }
 
+// Tables a later version added, each of its own, so that an earlier version
+// still opens the file and ignores them. Created with the migration's other
+// changes, after the backup copy of an earlier file.
+void create_later_tables(Connection& conn)
+{
+    conn.execute(
+        "CREATE TABLE IF NOT EXISTS drawer_layouts ("
+        "drawer_id INTEGER PRIMARY KEY REFERENCES drawers(id) ON DELETE CASCADE, layout_path TEXT NOT NULL)");
+}
+
 std::vector<const char*> missing_draft_columns(Connection& conn)
 {
     std::set<std::string> present;
@@ -82,6 +92,7 @@ void bring_up_to_date(const std::string& path, bool dated_copy)
     create_tables(conn);
     auto missing = missing_draft_columns(conn);
     if (missing.empty()) {
+        create_later_tables(conn);
         rewrite_dashed_dates(conn);
         create.commit();
         return;
@@ -93,6 +104,7 @@ void bring_up_to_date(const std::string& path, bool dated_copy)
     Transaction migrate(conn);
     for (const char* column : missing)
         conn.execute(std::string("ALTER TABLE drafts ADD COLUMN ") + column + " TEXT");
+    create_later_tables(conn);
     rewrite_dashed_dates(conn);
     migrate.commit();
 }

@@ -50,6 +50,12 @@ const std::set<std::string> ADDED_KEYS = {
     "warn_duplicate_title", "warn_duplicate_invoice", "warn_duplicate_amount", "menu_backup", "menu_restore",
     "backup_title", "backup_done", "restore_title", "confirm_restore", "restore_done", "backup_filter",
     "err_backup_failed", "err_restore_refused", "err_restore_failed", "preview_image_too_large",
+    "btn_edit_layout", "menu_edit_layout", "tip_edit_layout", "editor_title", "editor_fields", "editor_x",
+    "editor_y", "editor_size", "editor_bold", "editor_max_width", "editor_no_limit", "editor_position",
+    "editor_add", "editor_remove", "editor_background", "editor_choose_scan", "editor_scan_unreadable",
+    "editor_undo", "editor_redo", "editor_zoom_fit", "editor_zoom_actual", "editor_save", "editor_save_as",
+    "editor_close", "editor_save_as_title", "editor_confirm_close", "editor_saved", "drawer_layout_label",
+    "drawer_layout_in_use", "preview_layout_used",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

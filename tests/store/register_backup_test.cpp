@@ -118,8 +118,11 @@ TEST_F(RegisterBackupTest, RestoreRefusesWhatIsNotASoundRegisterAndChangesNothin
 {
     const std::string good = other_register("Sami");
     std::string damaged = bytes_of(good);
-    // Page 2 onward holds the tables; scribble over the middle of the file.
-    for (std::size_t i = damaged.size() / 2; i < damaged.size() / 2 + 600; ++i)
+    // Page 2 onward holds the tables; scribble over the start of the page
+    // that holds the middle of the file, a table's page header.
+    const std::size_t page = (static_cast<unsigned char>(damaged[16]) << 8) | static_cast<unsigned char>(damaged[17]);
+    const std::size_t start = damaged.size() / 2 / page * page;
+    for (std::size_t i = start; i < start + 600; ++i)
         damaged[i] = static_cast<char>(0xA5 ^ i);
     dir.write("damaged.db", damaged);
     dir.write("truncated.db", bytes_of(good).substr(0, 1000));

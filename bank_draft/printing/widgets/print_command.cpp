@@ -6,6 +6,7 @@
 #include "render/widgets/composer.h"
 #include "store/database.h"
 #include "store/draft_view.h"
+#include "store/drawer_layout.h"
 #include "translations.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
@@ -25,9 +26,11 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
         return;
     }
     std::optional<DraftView> record;
+    std::optional<std::string> own_layout;
     {
         Connection conn;
         record = read_draft_view(conn, *draft_id);
+        own_layout = draft_layout(conn, *draft_id);
     }
     if (!record) {
         dialogs().error(parent_, qs(t("err_title")), qs(t("err_not_found")));
@@ -41,7 +44,7 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
     const auto choice = PrinterPaperDialog::ask(printers, parent_);
     if (!choice)
         return;
-    PrintReport report = print_pdf_or_fallback(composer_.compose(*record, false), choice->first, choice->second);
+    PrintReport report = print_pdf_or_fallback(composer_.compose(*record, false, nullptr, own_layout), choice->first, choice->second);
     if (report.box == PrintReport::Box::information)
         dialogs().information(parent_, qs(report.title), qs(report.text));
     else

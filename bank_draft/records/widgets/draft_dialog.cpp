@@ -3,6 +3,8 @@
 #include "party_manager.h"
 #include "render/widgets/draft_preview.h"
 #include "status_text.h"
+#include "store/database.h"
+#include "store/drawer_layout.h"
 #include "translations.h"
 #include "widgets/command_guard.h"
 #include "widgets/dialogs.h"
@@ -272,9 +274,14 @@ bool DraftDialog::_confirm_not_duplicate(const CheckedDraft& draft)
 
 void DraftDialog::_preview()
 {
-    const DraftView record = draft_preview_record(_get_selected_id(_shown(payee_box_), payees_),
-                                                  _get_selected_id(_shown(drawer_box_), drawers_), form());
-    show_draft_preview(this, record, composer_);
+    const auto drawer_id = _get_selected_id(_shown(drawer_box_), drawers_);
+    const DraftView record = draft_preview_record(_get_selected_id(_shown(payee_box_), payees_), drawer_id, form());
+    std::optional<std::string> own_layout;
+    if (drawer_id) {
+        Connection conn;
+        own_layout = drawer_layout(conn, *drawer_id);
+    }
+    show_draft_preview(this, record, composer_, own_layout);
 }
 
 }  // namespace bank_draft

@@ -1,7 +1,12 @@
 #include "party_dialog.h"
 
 #include "length_limit_validator.h"
+#include "app_paths.h"
+#include "errors.h"
 #include "records/party_store.h"
+#include "render/form_layout.h"
+#include "store/database.h"
+#include "store/drawer_layout.h"
 #include "translations.h"
 #include "widgets/command_guard.h"
 #include "widgets/dialogs.h"
@@ -9,6 +14,7 @@
 #include "widgets/window_placement.h"
 #include "window_helpers.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,7 +36,7 @@ PartyDialog::PartyDialog(QWidget* parent, const PartyKind& kind, const QString& 
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* grid = new QGridLayout;
+    auto* grid = grid_ = new QGridLayout;
     grid->setContentsMargins(15, 15, 15, 15);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(8);
@@ -92,18 +98,26 @@ void PartyDialog::save()
         dialogs().warning(this, qs(t("validation_title")), qs(t(*failed)));
         return;
     }
-    bool written = false;
+    bool done = false;
     run_command(this, [&] {
         if (id_)
             update_party(kind_, *id_, values);
         else
-            insert_party(kind_, values);
-        written = true;
+            id_ = insert_party(kind_, values);  // a retry after a failure below updates it
+        written(*id_);
+        done = true;
     });
-    if (!written)
+    if (!done)
         return;  // the reason is shown; the entries stay for another try
     emit saved();
     accept();
+}
+
+void PartyDialog::add_row(QLabel* label, QWidget* field)
+{
+    const int row = grid_->rowCount();
+    add_form_row(grid_, row, label, field, {});
+    setFixedHeight(height() + field->sizeHint().height() + grid_->verticalSpacing());
 }
 
 PayeeDialog::PayeeDialog(QWidget* parent, const QString& title, std::optional<std::int64_t> id)
@@ -114,6 +128,48 @@ PayeeDialog::PayeeDialog(QWidget* parent, const QString& title, std::optional<st
 DrawerDialog::DrawerDialog(QWidget* parent, const QString& title, std::optional<std::int64_t> id)
     : PartyDialog(parent, DRAWERS, title, id)
 {
+    auto* holder = new QWidget(this);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    layout_ = new QLineEdit(holder);
+    layout_->setObjectName(QStringLiteral("drawer_layout"));
+    layout_->setPlaceholderText(qs(t("drawer_layout_in_use")));
+    layout_->setClearButtonEnabled(true);
+    auto* choose = new QPushButton(QStringLiteral("..."), holder);
+    choose->setObjectName(QStringLiteral("drawer_layout_choose"));
+    choose->setAutoDefault(false);
+    choose->setToolTip(qs(t("layout_choose")));
+    row->addWidget(layout_, 1);
+    row->addWidget(choose);
+    add_row(form_label(qs(t("drawer_layout_label")), this), holder);
+    if (id) {
+        Connection conn;
+        layout_->setText(qs(drawer_layout(conn, *id).value_or("")));
+    }
+    connect(choose, &QPushButton::clicked, this, [this] { run_command(this, [this] { choose_layout(); }); });
+}
+
+void DrawerDialog::choose_layout()
+{
+    const QString chosen = dialogs().open_file_name(
+        this, qs(t("layout_choose")), layout_->text().isEmpty() ? qs(APP_DIR) : QFileInfo(layout_->text()).absolutePath(),
+        {QStringLiteral("JSON files (*.json)"), QStringLiteral("All files (*.*)")});
+    if (chosen.isEmpty())
+        return;
+    try {
+        read_form_layout(ss(chosen));
+    } catch (const Error& e) {
+        dialogs().warning(this, qs(t("validation_title")),
+                          qs(t("layout_status_bad", {{"path", ss(chosen)}}) + "\n" + e.what()));
+        return;
+    }
+    layout_->setText(chosen);
+}
+
+void DrawerDialog::written(std::int64_t id)
+{
+    Connection conn;
+    set_drawer_layout(conn, id, ss(layout_->text().trimmed()));
 }
 
 }  // namespace bank_draft

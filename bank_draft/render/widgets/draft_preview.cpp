@@ -21,7 +21,9 @@ constexpr int PADDING = 10;
 
 }  // namespace
 
-DraftPreview::DraftPreview(QWidget* parent, const DraftView& record, Composer& composer) : QDialog(parent)
+DraftPreview::DraftPreview(QWidget* parent, const DraftView& record, Composer& composer,
+                           const std::optional<std::string>& own_layout)
+    : QDialog(parent)
 {
     setWindowTitle(qs(t("preview_title")));
     setModal(true);
@@ -49,15 +51,16 @@ DraftPreview::DraftPreview(QWidget* parent, const DraftView& record, Composer& c
     }
     place_centred(this, fitted.width(), fitted.height());
     canvas_->set_scroll_region(QRect(0, 0, size.width, size.height));
-    render(record, composer);
+    render(record, composer, own_layout);
 }
 
-void DraftPreview::render(const DraftView& record, Composer& composer)
+void DraftPreview::render(const DraftView& record, Composer& composer, const std::optional<std::string>& own_layout)
 {
     PixelSize size = preview_size(WINDOW_SCALE);
     try {
         std::vector<BillProblem> problems;
-        QImage image = to_qimage(scale_lanczos(composer.render(record, WINDOW_DPI, &problems), size.width, size.height));
+        QImage image = to_qimage(
+            scale_lanczos(composer.render(record, WINDOW_DPI, &problems, own_layout), size.width, size.height));
         canvas_->draw_image(image, QPoint(0, 0), PreviewCanvas::Anchor::top_left);
         draw_bill_problems(*canvas_, problem_lines(problems), size.width / 2);
     } catch (const std::exception& e) {
@@ -66,9 +69,10 @@ void DraftPreview::render(const DraftView& record, Composer& composer)
     }
 }
 
-void show_draft_preview(QWidget* parent, const DraftView& record, Composer& composer)
+void show_draft_preview(QWidget* parent, const DraftView& record, Composer& composer,
+                        const std::optional<std::string>& own_layout)
 {
-    DraftPreview window(parent, record, composer);
+    DraftPreview window(parent, record, composer, own_layout);
     window.exec();
 }
 

@@ -6,7 +6,9 @@
 #include "render/lanczos_scaler.h"
 #include "render/preview_geometry.h"
 #include "render/preview_record.h"
+#include "store/database.h"
 #include "store/draft_view.h"
+#include "store/drawer_layout.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -72,7 +74,13 @@ void PreviewPane::show_draft(std::int64_t id)
     const QRect region(0, 0, size.width, size.height);
     try {
         std::vector<BillProblem> problems;
-        held_ = to_qimage(scale_lanczos(composer_.render(*record, PANE_DPI, &problems), size.width, size.height));
+        std::optional<std::string> own_layout;
+        {
+            Connection conn;
+            own_layout = draft_layout(conn, id);
+        }
+        held_ = to_qimage(
+            scale_lanczos(composer_.render(*record, PANE_DPI, &problems, own_layout), size.width, size.height));
         held_problems_ = problem_lines(problems);
         canvas_->set_scroll_region(region);
         recentre(canvas_->visible_size().width());

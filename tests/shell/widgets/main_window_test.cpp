@@ -63,6 +63,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheFrenchWindow)
                                        "-",
                                        qs(t("menu_manage_payees")),
                                        qs(t("menu_manage_drawers")),
+                                       qs(t("menu_edit_layout")),
                                        "-",
                                        qs(t("menu_print")) + "\tCtrl+P",
                                        qs(t("menu_export")),

@@ -1,0 +1,204 @@
+#include "layout_document.h"
+
+#include "app_paths.h"
+#include "atomic_file.h"
+#include "bill_composer.h"
+#include "errors.h"
+#include "store/draft_view.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <utility>
+
+namespace bank_draft {
+
+namespace {
+
+double hundredths(double v) { return std::round(v * 100.0) / 100.0; }
+
+bool within(double v, double low, double high) { return v >= low && v <= high; }
+
+void check_field(const FieldPlacement& f)
+{
+    const bool ok = within(f.x_mm, -LAYOUT_MAX_MM, LAYOUT_MAX_MM) && within(f.y_mm, -LAYOUT_MAX_MM, LAYOUT_MAX_MM) &&
+                    within(f.size, LAYOUT_MIN_SIZE, LAYOUT_MAX_SIZE) &&
+                    (!f.max_width_mm || (*f.max_width_mm > 0.0 && *f.max_width_mm <= LAYOUT_MAX_MM));
+    if (!ok)
+        throw Error("The layout entry \"" + f.key + "\" has a value outside what a layout may hold.");
+}
+
+}  // namespace
+
+const std::vector<std::string>& layout_field_keys()
+{
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> base;
+        for (std::string_view k : DraftView::KEYS)
+            if (k != "created_at" && k != "updated_at")
+                base.emplace_back(k);
+        base.emplace_back("amount_words");
+        std::vector<std::string> all = base;
+        for (const std::string& k : base)
+            all.push_back(k + "_2");
+        return all;
+    }();
+    return keys;
+}
+
+DraftView layout_sample_record()
+{
+    static constexpr std::pair<const char*, const char*> values[] = {
+        {"serial", "BD-20250115093005"}, {"date", "15/01/2025"},          {"due_date", "15/04/2025"},
+        {"payee_name", "Sample Payee SARL"}, {"payee_address", "12 rue de Carthage"},
+        {"currency", "TND"},             {"bank_name", "Sample Bank"}, {"bank_address", "Avenue Bourguiba"},
+        {"account_number", "12345678901234567890"},
+        {"drawer_name", "Sample Drawer SA"},    {"drawer_address", "Zone industrielle"},
+        {"location", "Sfax"},            {"purpose", "Supplies"},        {"status", "Active"},
+        {"invoice_date", "10/01/2025"},  {"invoice_number", "F-77"},     {"observation", "-"},
+    };
+    DraftView r;
+    r.set("id", std::int64_t{1});
+    r.set("amount", 1234.5);
+    for (const auto& [key, value] : values)
+        r.set(key, std::string(value));
+    return r;
+}
+
+LayoutDocument LayoutDocument::from_file(const std::string& path)
+{
+    FormLayout layout = read_form_layout(path);
+    LayoutDocument doc;
+    doc.fields_ = std::move(layout.fields);
+    if (layout.image && !layout.image->empty())
+        doc.image_ = utf8_of((fs_path(path).parent_path() / fs_path(*layout.image)).lexically_normal());
+    return doc;
+}
+
+LayoutDocument LayoutDocument::from_builtin(const std::string& image)
+{
+    LayoutDocument doc;
+    doc.fields_ = builtin_placements();
+    for (FieldPlacement& f : doc.fields_) {
+        f.x_mm = hundredths(f.x_mm);
+        f.y_mm = hundredths(f.y_mm);
+    }
+    doc.image_ = image;
+    return doc;
+}
+
+std::size_t LayoutDocument::find(std::string_view key) const
+{
+    auto it = std::find_if(fields_.begin(), fields_.end(), [&](const FieldPlacement& f) { return f.key == key; });
+    return static_cast<std::size_t>(it - fields_.begin());
+}
+
+LayoutEdit LayoutDocument::move(std::size_t index, double dx_mm, double dy_mm) const
+{
+    FieldPlacement after = fields_.at(index);
+    after.x_mm = hundredths(after.x_mm + dx_mm);
+    after.y_mm = hundredths(after.y_mm + dy_mm);
+    return change(index, std::move(after));
+}
+
+LayoutEdit LayoutDocument::change(std::size_t index, FieldPlacement after) const
+{
+    LayoutEdit e;
+    e.kind = LayoutEdit::Kind::change;
+    e.index = index;
+    e.before = fields_.at(index);
+    e.after = std::move(after);
+    e.after.key = e.before.key;
+    return e;
+}
+
+LayoutEdit LayoutDocument::add(const std::string& key) const
+{
+    const auto& known = layout_field_keys();
+    if (std::find(known.begin(), known.end(), key) == known.end())
+        throw Error("\"" + key + "\" is not a field a layout can place.");
+    if (find(key) != fields_.size())
+        throw Error("The layout already places \"" + key + "\".");
+    LayoutEdit e;
+    e.kind = LayoutEdit::Kind::add;
+    e.index = fields_.size();
+    e.after.key = key;
+    e.after.x_mm = 10.0;
+    e.after.y_mm = 10.0;
+    return e;
+}
+
+LayoutEdit LayoutDocument::remove(std::size_t index) const
+{
+    LayoutEdit e;
+    e.kind = LayoutEdit::Kind::remove;
+    e.index = index;
+    e.before = fields_.at(index);
+    return e;
+}
+
+LayoutEdit LayoutDocument::set_image(const std::string& path) const
+{
+    LayoutEdit e;
+    e.kind = LayoutEdit::Kind::image;
+    e.image_before = image_;
+    e.image_after = path;
+    return e;
+}
+
+void LayoutDocument::apply(const LayoutEdit& e)
+{
+    switch (e.kind) {
+    case LayoutEdit::Kind::change: fields_.at(e.index) = e.after; break;
+    case LayoutEdit::Kind::add: fields_.insert(fields_.begin() + static_cast<std::ptrdiff_t>(e.index), e.after); break;
+    case LayoutEdit::Kind::remove: fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(e.index)); break;
+    case LayoutEdit::Kind::image: image_ = e.image_after; break;
+    }
+}
+
+void LayoutDocument::revert(const LayoutEdit& e)
+{
+    switch (e.kind) {
+    case LayoutEdit::Kind::change: fields_.at(e.index) = e.before; break;
+    case LayoutEdit::Kind::add: fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(e.index)); break;
+    case LayoutEdit::Kind::remove: fields_.insert(fields_.begin() + static_cast<std::ptrdiff_t>(e.index), e.before); break;
+    case LayoutEdit::Kind::image: image_ = e.image_before; break;
+    }
+}
+
+std::string LayoutDocument::to_json(const std::string& layout_path) const
+{
+    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+    if (!image_.empty()) {
+        const auto dir = fs_path(layout_path).parent_path().lexically_normal();
+        const auto rel = fs_path(image_).lexically_normal().lexically_relative(dir);
+        const bool inside = !rel.empty() && *rel.begin() != "..";
+        const std::u8string name = inside ? rel.generic_u8string() : fs_path(image_).u8string();
+        doc["image"] = std::string(name.begin(), name.end());
+    }
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    for (const FieldPlacement& f : fields_) {
+        nlohmann::ordered_json entry = {
+            {"x_mm", hundredths(f.x_mm)}, {"y_mm", hundredths(f.y_mm)}, {"size", f.size}, {"bold", f.bold}};
+        if (f.max_width_mm)
+            entry["max_width_mm"] = hundredths(*f.max_width_mm);
+        fields[f.key] = std::move(entry);
+    }
+    doc["fields"] = std::move(fields);
+    return doc.dump(2) + "\n";
+}
+
+void LayoutDocument::save(const std::string& layout_path) const
+{
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        check_field(fields_[i]);
+        if (find(fields_[i].key) != i)
+            throw Error("The layout places \"" + fields_[i].key + "\" twice.");
+    }
+    const std::string text = to_json(layout_path);
+    write_file_atomically(layout_path, [&](std::ostream& out) { out << text; });
+}
+
+}  // namespace bank_draft

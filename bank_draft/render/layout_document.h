@@ -1,0 +1,76 @@
+#pragma once
+
+#include "form_layout.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bank_draft {
+
+// Every key a layout places a value for: the record's fields but the
+// bookkeeping ones, amount_words, and each of them again with "_2".
+const std::vector<std::string>& layout_field_keys();
+
+struct DraftView;
+
+// The values shown while placing fields when no draft is selected: one of
+// every kind, about as long as a real bill's.
+DraftView layout_sample_record();
+
+// One change to a layout, kept so that it can be undone: a field replaced,
+// added at `index`, removed from `index`, or the background changed.
+struct LayoutEdit {
+    enum class Kind { change, add, remove, image };
+    Kind kind = Kind::change;
+    std::size_t index = 0;
+    FieldPlacement before;  // change, remove
+    FieldPlacement after;   // change, add
+    std::string image_before;
+    std::string image_after;
+};
+
+// A layout being edited: the fields in the order the user sees and saves
+// them, and the background as an absolute path (empty: none). Edits are built
+// first, then applied, so that an undo stack can apply and revert them.
+class LayoutDocument {
+public:
+    // The layout file at `path`, as read_form_layout reads it; a relative
+    // image is resolved against the file's folder.
+    static LayoutDocument from_file(const std::string& path);
+    // The built-in positions as a layout, with `image` (may be empty) behind.
+    static LayoutDocument from_builtin(const std::string& image);
+
+    const std::vector<FieldPlacement>& fields() const { return fields_; }
+    const std::string& image() const { return image_; }
+    // Index of the field with `key`, or fields().size().
+    std::size_t find(std::string_view key) const;
+
+    // Builders; they change nothing. Positions are kept to 0.01 mm so that
+    // repeated nudges add up to what the user counts.
+    LayoutEdit move(std::size_t index, double dx_mm, double dy_mm) const;
+    LayoutEdit change(std::size_t index, FieldPlacement after) const;
+    // Appends a field at 10 mm from the top-left corner; throws Error when
+    // the key is unknown or already placed.
+    LayoutEdit add(const std::string& key) const;
+    LayoutEdit remove(std::size_t index) const;
+    LayoutEdit set_image(const std::string& path) const;
+
+    void apply(const LayoutEdit& edit);
+    void revert(const LayoutEdit& edit);
+
+    // The layout as the reader takes it: members image then fields, fields in
+    // this order. The image is written relative to `layout_path`'s folder when
+    // it lies inside it, else absolute.
+    std::string to_json(const std::string& layout_path) const;
+    // Checks the fields (each value within what the reader accepts, no key
+    // twice) and replaces `layout_path` atomically. Throws Error.
+    void save(const std::string& layout_path) const;
+
+private:
+    std::vector<FieldPlacement> fields_;
+    std::string image_;
+};
+
+}  // namespace bank_draft

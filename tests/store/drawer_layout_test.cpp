@@ -1,0 +1,76 @@
+#include "store/drawer_layout.h"
+
+#include "store/database.h"
+#include "store/schema.h"
+#include "support/temp_app_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace bank_draft {
+namespace {
+
+using testing::AppDirTest;
+
+class DrawerLayoutLinkTest : public AppDirTest {
+protected:
+    std::int64_t drawer(Connection& conn, const char* name)
+    {
+        conn.execute("INSERT INTO drawers (drawer_name) VALUES (?)", {std::string(name)});
+        return conn.last_insert_id();
+    }
+    std::int64_t draft(Connection& conn, std::int64_t drawer_id, const char* serial)
+    {
+        conn.execute("INSERT INTO drafts (serial, drawer_id) VALUES (?, ?)", {std::string(serial), drawer_id});
+        return conn.last_insert_id();
+    }
+};
+
+TEST_F(DrawerLayoutLinkTest, SetReplacedClearedAndFoundThroughTheDraft)
+{
+    Connection conn;
+    const auto a = drawer(conn, "A");
+    const auto b = drawer(conn, "B");
+    const auto bill_a = draft(conn, a, "S1");
+    const auto bill_b = draft(conn, b, "S2");
+
+    EXPECT_EQ(drawer_layout(conn, a), std::nullopt);
+    set_drawer_layout(conn, a, "/forms/a.json");
+    set_drawer_layout(conn, a, "/forms/a2.json");
+    EXPECT_EQ(drawer_layout(conn, a), "/forms/a2.json");
+    EXPECT_EQ(draft_layout(conn, bill_a), "/forms/a2.json");
+    EXPECT_EQ(draft_layout(conn, bill_b), std::nullopt);
+    EXPECT_EQ(draft_layout(conn, 999), std::nullopt);
+
+    set_drawer_layout(conn, a, "");
+    EXPECT_EQ(draft_layout(conn, bill_a), std::nullopt);
+}
+
+TEST_F(DrawerLayoutLinkTest, ADeletedDrawerTakesItsLinkAlongAndTheDrawersTableIsUnchanged)
+{
+    Connection conn;
+    const auto a = drawer(conn, "A");
+    set_drawer_layout(conn, a, "/forms/a.json");
+    conn.execute("DELETE FROM drawers WHERE id = ?", {a});
+    EXPECT_TRUE(conn.query("SELECT * FROM drawer_layouts").empty());
+
+    std::vector<std::string> columns;
+    for (const auto& row : conn.query("PRAGMA table_info(drawers)"))
+        columns.push_back(value_text(row.at(1)));
+    EXPECT_EQ(columns, (std::vector<std::string>{"id", "drawer_name", "address", "location", "bank_name",
+                                                 "bank_address", "account_number", "currency"}));
+}
+
+TEST_F(DrawerLayoutLinkTest, AnEarlierDatabaseGainsTheTableOnStart)
+{
+    {
+        Connection conn;
+        conn.execute("DROP TABLE drawer_layouts");
+    }
+    init_db();
+    Connection conn;
+    const auto a = drawer(conn, "A");
+    EXPECT_NO_THROW(set_drawer_layout(conn, a, "/forms/a.json"));
+}
+
+}  // namespace
+}  // namespace bank_draft
