@@ -107,6 +107,20 @@ TEST_F(ComposerTest, AChangedScanIsSeenAtOnce)
     expect_same_pixels(render_bill(full_record(), 150).page, through_file(full_record(), 150));
 }
 
+// A drawer's own layout, with its image beside it, gives the same pixels too.
+TEST_F(ComposerTest, ADrawersOwnLayoutRendersAsItsComposition)
+{
+    std::filesystem::create_directory(dir.file("own"));
+    write_patterned_pnm(dir.file("own/p.pnm"), 150, 90, 2);
+    dir.write("own/l.json", R"({"image": "p.pnm", "fields": {"date": {}, "payee_name": {"x_mm": 20}}})");
+    const std::optional<std::string> own = dir.file("own/l.json");
+    ComposedBill bill = compose_bill(full_record(), true, nullptr, own);
+    const RenderedBill rendered = render_bill(full_record(), 150, nullptr, own);
+    expect_same_pixels(rendered.page, render_pdf_page(bill.pdf.path(), 150));
+    EXPECT_EQ(rendered.layout_path, *own);
+    EXPECT_EQ(rendered.layout_status, "ok");
+}
+
 TEST_F(ComposerTest, ABrokenScanFailsAsTheCompositionDoes)
 {
     dir.write("form_layout.json", R"({"image": "p.pnm"})");
