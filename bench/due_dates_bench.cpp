@@ -44,8 +44,9 @@ void BM_QueryDueDates(benchmark::State& state)
         benchmark::DoNotOptimize(load_due_dates());
 }
 
-BENCHMARK(BM_QueryDueDates)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The load first: the first reads after the register is filled are slower.
 BENCHMARK(BM_LoadDueDates)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryDueDates)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -24,7 +24,7 @@ namespace {
 
 using namespace bank_draft;
 
-const std::string EXAMPLES = std::filesystem::path(__FILE__).parent_path().parent_path() / "examples";
+const std::string EXAMPLES = VELMORA_EXAMPLES_DIR;
 
 TempFile composed_bill()
 {

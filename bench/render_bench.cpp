@@ -1,13 +1,12 @@
-// The previews' whole render: compose the bill with its background, rasterise
-// page 0 and scale it with Lanczos resampling, as the pane (150 dpi to
-// 992 x 651) and the draft dialog's window (200 dpi to 1736 x 1140) do.
+// The previews' whole render: the bill with its background rasterised and
+// scaled with Lanczos resampling, as the pane (150 dpi to 992 x 651) and the
+// draft dialog's window (200 dpi to 1736 x 1140) do.
 // Targets on a 2-core machine: pane under 30 ms median, window under 60 ms.
 
 #include "render/bill_composer.h"
 #include "render/lanczos_scaler.h"
 #include "render/raster.h"
 #include "render/preview_geometry.h"
-#include "render/preview_render.h"
 #include "render/temp_file.h"
 #include "settings.h"
 #include "store/draft_view.h"
@@ -23,7 +22,7 @@ namespace {
 
 using namespace bank_draft;
 
-const std::string EXAMPLES = std::filesystem::path(__FILE__).parent_path().parent_path() / "examples";
+const std::string EXAMPLES = VELMORA_EXAMPLES_DIR;
 
 DraftView record()
 {
@@ -51,8 +50,7 @@ void render(benchmark::State& state, double scale, double dpi)
     const DraftView r = record();
     const PixelSize size = preview_size(scale);
     for (auto _ : state) {
-        TempFile pdf = compose_bill(r, true).pdf;
-        RgbImage image = render_preview_image(pdf.path(), dpi, size.width, size.height);
+        RgbImage image = scale_lanczos(render_bill(r, dpi).page, size.width, size.height);
         benchmark::DoNotOptimize(image.pixels.data());
     }
 }

@@ -73,23 +73,32 @@ void BM_TotalsQuery(benchmark::State& state)
 }
 BENCHMARK(BM_TotalsQuery)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// The table's load: the query and the model's refill.
 void BM_TotalsQueryAndFill(benchmark::State& state)
 {
     app_dir();
     const auto kind = static_cast<TotalsKind>(state.range(0));
     TotalsTable table(kind);
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        Connection conn;
-        std::vector<std::vector<std::string>> cells;
-        for (const auto& row : query_totals(conn, kind))
-            cells.push_back(totals_row_cells(row, kind));
-        rows = cells.size();
-        table.set_rows(std::move(cells));
-    }
-    state.counters["rows"] = double(rows);
+    for (auto _ : state)
+        table.load();
+    state.counters["rows"] = double(table.model()->rowCount());
 }
 BENCHMARK(BM_TotalsQueryAndFill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The load and the painting of the first screen, as the user sees it.
+void BM_TotalsLoadAndPaint(benchmark::State& state)
+{
+    app_dir();
+    const auto kind = static_cast<TotalsKind>(state.range(0));
+    TotalsTable table(kind);
+    table.resize(1190, 560);
+    QImage image(table.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        table.load();
+        table.render(&image);
+    }
+}
+BENCHMARK(BM_TotalsLoadAndPaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_ChartQueryAndLayout(benchmark::State& state)
 {

@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QObject>
+#include <QPointer>
 #include <QTabWidget>
 
 namespace bank_draft {
@@ -35,10 +36,19 @@ BankDraftApp::BankDraftApp(MainWindow* window) : window_(window), ctx_(std::make
     init_db();
     build_ui();
     load_drafts();
-    load_monthly_totals();
-    load_payee_monthly_totals();
-    load_status_totals();
-    load_due_dates();
+    // The other tabs are hidden at start and load again when chosen: filling
+    // them waits until the window is on screen.
+    window_->on_first_paint = [this, alive = QPointer<QObject>(ctx_.get())] {
+        if (!alive)
+            return;  // the controller is gone
+        _run([this] {
+            load_monthly_totals();
+            load_payee_monthly_totals();
+            load_status_totals();
+            if (tabs_->currentWidget() != due_dates_)
+                load_due_dates();
+        });
+    };
     _show_layout_status();
     _apply_geometry();
     window_->show();
@@ -49,8 +59,10 @@ BankDraftApp::~BankDraftApp()
 {
     // Signals the widgets send while they are torn down must not reach us.
     ctx_.reset();
-    if (window_)
+    if (window_) {
         window_->on_close_request = nullptr;
+        window_->on_first_paint = nullptr;
+    }
 }
 
 void BankDraftApp::_set_title()
@@ -65,11 +77,11 @@ void BankDraftApp::change_language(const QString& lang)
     use_qt_language(LANG);
     _set_title();
     rebuild_ui();
+    // The list and the shown tab (the due dates with the list); a hidden tab
+    // loads again when it is chosen.
     _reload_drafts(get_selected_id());
-    load_monthly_totals();
-    load_payee_monthly_totals();
-    load_status_totals();
-    load_due_dates();
+    if (auto* shown = qobject_cast<TotalsTable*>(tabs_->currentWidget()))
+        shown->load();
     _show_layout_status();
 }
 
@@ -115,7 +127,9 @@ void BankDraftApp::_refresh_all()
     load_monthly_totals();
     load_payee_monthly_totals();
     load_status_totals();
-    load_due_dates();
+    // A shown due-dates tab has just been reloaded with the list.
+    if (tabs_->currentWidget() != due_dates_)
+        load_due_dates();
 }
 
 void BankDraftApp::_set_status(const QString& text)

@@ -1,6 +1,9 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
+#include <QTimer>
+
+#include <utility>
 
 namespace bank_draft {
 
@@ -15,6 +18,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
         handler();
     }
     event->accept();
+}
+
+void MainWindow::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    // Queued: the painted window reaches the screen before the handler runs.
+    if (on_first_paint)
+        QTimer::singleShot(0, this, std::exchange(on_first_paint, nullptr));
 }
 
 }  // namespace bank_draft

@@ -13,9 +13,12 @@ class MainWindow : public QMainWindow {
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     std::function<void()> on_close_request;
+    // Run once, from the event loop, after the window is first painted.
+    std::function<void()> on_first_paint;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace bank_draft

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_map>
 
 namespace bank_draft {
 namespace {
@@ -35,16 +36,63 @@ std::vector<Value> settled_statuses()
     return texts;
 }
 
+// The drawers' currencies are read apart: a join looks up the drawer of
+// every draft, a few drawers are read once.
 constexpr const char* kDueDrafts =
-    "SELECT d.id, d.amount, d.payee_id, d.serial, d.due_date, dr.currency, d.status "
-    "FROM drafts d LEFT JOIN drawers dr ON dr.id = d.drawer_id "
-    "WHERE d.status IS NULL OR d.status NOT IN (?, ?, ?, ?) ORDER BY d.id";
+    "SELECT id, amount, payee_id, drawer_id, serial, due_date, status FROM drafts "
+    "WHERE status IS NULL OR status NOT IN (?, ?, ?, ?) ORDER BY id";
+
+// A text's place in DueDates::texts while the buffer still grows.
+struct Span {
+    std::uint32_t start = 0;
+    std::uint32_t size = 0;
+};
+
+class TextBuffer {
+public:
+    Span add(std::string_view text)
+    {
+        const Span s{static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size())};
+        texts.insert(texts.end(), text.begin(), text.end());
+        return s;
+    }
+    std::string_view view(Span s) const { return {texts.data() + s.start, s.size}; }
+
+    std::vector<char> texts;
+};
+
+// Id -> span of a payee's name or a drawer's currency, each stored once.
+std::unordered_map<std::int64_t, Span> read_spans(Connection& conn, const char* sql, TextBuffer& buffer)
+{
+    std::unordered_map<std::int64_t, Span> spans;
+    RowScan scan(conn, sql);
+    while (scan.next())
+        if (auto id = scan.integer(0))
+            spans.emplace(*id, buffer.add(scan.text(1)));
+    return spans;
+}
+
+Span span_of(const std::unordered_map<std::int64_t, Span>& spans, std::optional<std::int64_t> id)
+{
+    if (!id)
+        return {};
+    auto it = spans.find(*id);
+    return it == spans.end() ? Span{} : it->second;
+}
 
 }  // namespace
 
 std::optional<std::chrono::sys_days> read_due_date(std::string_view typed)
 {
-    const std::string text = trimmed(typed);
+    // Most dates are stored as typed by the dialog, digits at both ends:
+    // nothing to trim then.
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::string holder;
+    std::string_view text = typed;
+    if (text.empty() || !digit(text.front()) || !digit(text.back())) {
+        holder = trimmed(typed);
+        text = holder;
+    }
     const auto first = text.find('/');
     const auto second = first == std::string_view::npos ? first : text.find('/', first + 1);
     if (second == std::string_view::npos)
@@ -77,40 +125,54 @@ DueDates query_due_dates(Connection& conn, std::chrono::sys_days today)
     // Read in id order, then placed group by group in due-date order:
     // sorting the keys and moving each draft once costs a fraction of
     // sorting the drafts themselves.
-    std::vector<DueDraft> read;
+    struct Read {
+        std::int64_t id = 0;
+        std::int64_t days = 0;
+        double amount = 0;
+        Span serial, due_date, payee, currency, status;
+    };
+    std::vector<Read> read;
     std::array<std::vector<std::uint32_t>, kDueGroups> order;
     DueDates groups;
+    TextBuffer buffer;
     {
-        Transaction snapshot(conn);  // payees and drafts from one state of the file
-        const PayeeNames payees(conn);
+        Transaction snapshot(conn);  // payees, drawers and drafts from one state of the file
+        const auto payees = read_spans(conn, "SELECT id, payee_name FROM payees", buffer);
+        const auto currencies = read_spans(conn, "SELECT id, currency FROM drawers", buffer);
         RowScan scan(conn, kDueDrafts, settled_statuses());
         while (scan.next()) {
-            DueDraft d;
+            Read d;
             d.id = scan.integer(0).value_or(0);
             d.amount = scan.number(1);
-            d.payee = std::string(payees.of(scan.integer(2)).value_or(std::string_view()));
-            d.serial = std::string(scan.text(3));
-            d.due_date = std::string(scan.text(4));
-            d.currency = std::string(scan.text(5));
-            d.status = std::string(scan.text(6));
+            d.payee = span_of(payees, scan.integer(2));
+            d.currency = span_of(currencies, scan.integer(3));
+            d.serial = buffer.add(scan.text(4));
+            d.due_date = buffer.add(scan.text(5));
+            d.status = buffer.add(scan.text(6));
             DueGroup group = DueGroup::unreadable;
-            if (auto due = read_due_date(d.due_date)) {
+            if (auto due = read_due_date(buffer.view(d.due_date))) {
                 d.days = (*due - today).count();
                 group = due_group(d.days);
             }
             const auto g = static_cast<std::size_t>(group);
             groups[g].total += d.amount;
             order[g].push_back(static_cast<std::uint32_t>(read.size()));
-            read.push_back(std::move(d));
+            read.push_back(d);
         }
     }
+    groups.texts = std::move(buffer.texts);
+    auto view = [&groups](Span s) { return std::string_view(groups.texts.data() + s.start, s.size); };
     for (std::size_t g = 0; g < kDueGroups; ++g) {
         // Stable: equal dates keep the id order the query gave.
         std::stable_sort(order[g].begin(), order[g].end(),
                          [&read](std::uint32_t a, std::uint32_t b) { return read[a].days < read[b].days; });
         groups[g].drafts.reserve(order[g].size());
-        for (std::uint32_t i : order[g])
-            groups[g].drafts.push_back(std::move(read[i]));
+        for (std::uint32_t i : order[g]) {
+            const Read& r = read[i];
+            groups[g].drafts.push_back(
+                {r.id, r.days, r.amount, view(r.serial), view(r.due_date), view(r.payee), view(r.currency),
+                 view(r.status)});
+        }
     }
     return groups;
 }

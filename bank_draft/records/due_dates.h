@@ -25,11 +25,12 @@ std::optional<std::chrono::sys_days> read_due_date(std::string_view text);
 DueGroup due_group(std::int64_t days);
 
 // A draft still to be paid: neither paid nor cancelled in either language.
+// Its texts live in the DueDates that holds it.
 struct DueDraft {
     std::int64_t id = 0;
     std::int64_t days = 0;  // due date minus today; 0 when the date is unreadable
     double amount = 0;      // 0 when none is stored
-    std::string serial, due_date, payee, currency, status;
+    std::string_view serial, due_date, payee, currency, status;
 };
 
 struct DueDrafts {
@@ -37,7 +38,19 @@ struct DueDrafts {
     double total = 0;
 };
 
-using DueDates = std::array<DueDrafts, kDueGroups>;
+// The groups, indexed by DueGroup. Every text of every draft is kept in one
+// buffer: 100,000 drafts are a few allocations rather than half a million.
+// Moved, never copied, so that the drafts' texts stay where they are.
+struct DueDates {
+    std::array<DueDrafts, kDueGroups> groups;
+    std::vector<char> texts;
+
+    DueDates() = default;
+    DueDates(DueDates&&) = default;
+    DueDates& operator=(DueDates&&) = default;
+    DueDrafts& operator[](std::size_t g) { return groups[g]; }
+    const DueDrafts& operator[](std::size_t g) const { return groups[g]; }
+};
 
 // Every unpaid draft, grouped against `today`. Unreadable due dates keep
 // their own group, ordered by id.

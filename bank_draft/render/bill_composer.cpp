@@ -1,9 +1,11 @@
 #include "bill_composer.h"
 
 #include "app_paths.h"
+#include "background_layer.h"
 #include "errors.h"
 #include "field_text.h"
 #include "pdf_writer.h"
+#include "raster.h"
 #include "settings.h"
 #include "store/draft_view.h"
 #include "translations.h"
@@ -170,6 +172,61 @@ std::optional<std::string> background_path(const std::optional<FormLayout>& layo
     return utf8_of(fs_path(layout_dir) / fs_path(name));
 }
 
+namespace {
+
+// The bill's texts onto `pdf`. Without `problems`, a text that cannot be
+// shown whole refuses the composition.
+void draw_texts(PdfWriter& pdf, const DraftView& record, const std::optional<FormLayout>& layout,
+                std::vector<BillProblem>* problems)
+{
+    std::vector<BillProblem> found;
+    for (const TextRun& run : bill_text_runs(record, layout))
+        draw_run(pdf, run, found);
+    if (!problems && !found.empty()) {
+        std::string reason = t("print_bill_incomplete");
+        for (const BillProblem& p : found)
+            reason += "\n" + p.message;
+        throw Error(reason);
+    }
+    if (problems)
+        *problems = std::move(found);
+}
+
+// The layout a composition reads: a drawer's own file, or the one in use.
+struct ReadLayout {
+    std::optional<FormLayout> layout;
+    std::string status;
+    std::string path;
+    std::string dir;  // what its image is resolved against
+};
+
+ReadLayout read_layout(const std::optional<std::string>& own_layout)
+{
+    ReadLayout r;
+    r.path = own_layout.value_or(LAYOUT_PATH);
+    r.dir = LAYOUT_DIR;
+    if (own_layout) {
+        r.layout = load_form_layout_at(*own_layout, r.status);
+        r.dir = utf8_of(fs_path(*own_layout).parent_path());
+    } else {
+        r.layout = load_form_layout();
+        r.status = LAYOUT_STATUS;
+    }
+    return r;
+}
+
+// The background file to draw, when there is one on disk.
+std::optional<std::string> present_background(const ReadLayout& r)
+{
+    auto bg = background_path(r.layout, r.dir);
+    std::error_code ec;
+    if (bg && std::filesystem::exists(fs_path(*bg), ec))
+        return bg;
+    return std::nullopt;
+}
+
+}  // namespace
+
 ComposedBill compose_bill(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems,
                           const std::optional<std::string>& own_layout)
 {
@@ -177,41 +234,35 @@ ComposedBill compose_bill(const DraftView& record, bool show_bg, std::vector<Bil
     PdfWriter pdf(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
     pdf.set_fill_rgb(0.0, 0.0, 1.0);
 
-    std::string status;
-    std::optional<FormLayout> layout;
-    const std::string layout_path = own_layout.value_or(LAYOUT_PATH);
-    std::string layout_dir = LAYOUT_DIR;
-    if (own_layout) {
-        layout = load_form_layout_at(*own_layout, status);
-        layout_dir = utf8_of(fs_path(*own_layout).parent_path());
-    } else {
-        layout = load_form_layout();
-        status = LAYOUT_STATUS;
-    }
+    const ReadLayout read = read_layout(own_layout);
     try {
-        if (show_bg) {
-            if (auto bg = background_path(layout, layout_dir)) {
-                std::error_code ec;
-                if (std::filesystem::exists(fs_path(*bg), ec))
-                    pdf.draw_image(*bg, 0.0, 0.0, BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
-            }
-        }
-        std::vector<BillProblem> found;
-        for (const TextRun& run : bill_text_runs(record, layout))
-            draw_run(pdf, run, found);
-        if (!problems && !found.empty()) {
-            std::string reason = t("print_bill_incomplete");
-            for (const BillProblem& p : found)
-                reason += "\n" + p.message;
-            throw Error(reason);
-        }
+        if (show_bg)
+            if (auto bg = present_background(read))
+                pdf.draw_image(*bg, 0.0, 0.0, BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
+        draw_texts(pdf, record, read.layout, problems);
         pdf.save(file.path());
-        if (problems)
-            *problems = std::move(found);
     } catch (const Error& e) {
-        throw CompositionError(e.what(), status, layout_path);
+        throw CompositionError(e.what(), read.status, read.path);
     }
-    return {std::move(file), status, layout_path};
+    return {std::move(file), read.status, read.path};
+}
+
+RenderedBill render_bill(const DraftView& record, double dpi, std::vector<BillProblem>* problems,
+                         const std::optional<std::string>& own_layout)
+{
+    const ReadLayout read = read_layout(own_layout);
+    try {
+        // The scan is read and compared on every call; only its drawing is kept.
+        std::shared_ptr<const RgbImage> under;
+        if (auto bg = present_background(read))
+            under = background_layer(read_background_image(*bg), *bg, dpi);
+        PdfWriter pdf(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
+        pdf.set_fill_rgb(0.0, 0.0, 1.0);
+        draw_texts(pdf, record, read.layout, problems);
+        return {render_pdf_data(pdf.data(), dpi, under.get()), read.status, read.path};
+    } catch (const Error& e) {
+        throw CompositionError(e.what(), read.status, read.path);
+    }
 }
 
 }  // namespace bank_draft

@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "render/bill_size.h"
 #include "form_layout.h"
+#include "rgb_image.h"
 #include "temp_file.h"
 
 #include <optional>
@@ -83,5 +84,18 @@ public:
 // refuses with a CompositionError that names them (printing).
 ComposedBill compose_bill(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems = nullptr,
                           const std::optional<std::string>& own_layout = std::nullopt);
+
+// A bill drawn for a preview, and the layout status its composition found.
+struct RenderedBill {
+    RgbImage page;
+    std::string layout_status;
+    std::string layout_path;
+};
+
+// The bill of `record` with its background, rasterised at `dpi`: the same
+// pixels as rendering compose_bill's file, without a file. Reads the layout
+// and the background afresh and throws as compose_bill does.
+RenderedBill render_bill(const DraftView& record, double dpi, std::vector<BillProblem>* problems = nullptr,
+                         const std::optional<std::string>& own_layout = std::nullopt);
 
 }  // namespace bank_draft

@@ -402,7 +402,12 @@ void PdfWriter::draw_rect(double x, double y, double w, double h, double width)
 void PdfWriter::draw_image(const std::string& path, double x, double y, double w, double h)
 {
     // Read once, bounded, and its size checked before anything decodes it.
-    const std::string data = read_background_image(path);
+    draw_image_data(read_background_image(path), path, x, y, w, h);
+}
+
+void PdfWriter::draw_image_data(const std::string& data, const std::string& path, double x, double y, double w,
+                                double h)
+{
     HPDF_Image image = nullptr;
     if (!impl_->load_jpeg(data, image)) {
         RgbImage rgb;
@@ -486,22 +491,29 @@ void PdfWriter::draw_text(std::string_view utf8, double x, double y, bool bold, 
     impl_->write_content(ops);
 }
 
-void PdfWriter::save(const std::string& path)
+std::string PdfWriter::data()
 {
     impl_->finish_glyph_fonts();
     HPDF_SaveToStream(impl_->doc);
     impl_->check("file");
-    std::vector<HPDF_BYTE> bytes(HPDF_GetStreamSize(impl_->doc));
+    std::string bytes(HPDF_GetStreamSize(impl_->doc), '\0');
     HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
     HPDF_ResetStream(impl_->doc);
-    HPDF_ReadFromStream(impl_->doc, bytes.data(), &size);
+    HPDF_ReadFromStream(impl_->doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
     impl_->check("file");
+    bytes.resize(size);
+    return bytes;
+}
+
+void PdfWriter::save(const std::string& path)
+{
+    const std::string bytes = data();
     // Written into the file as it stands, without truncating it: truncating a
     // file and writing it again makes ext4 flush it to disk on close.
     std::FILE* f = std::fopen(path.c_str(), "r+b");
     if (!f)
         throw Error("The bill PDF cannot be written: the file " + path + " cannot be opened.");
-    const bool written = std::fwrite(bytes.data(), 1, size, f) == size;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed)
         throw Error("The bill PDF cannot be written to " + path + ".");

@@ -31,11 +31,16 @@ public:
     void draw_rect(double x, double y, double w, double h, double width);
     // Stretches a PNG, JPEG or other decodable image over the rectangle.
     void draw_image(const std::string& path, double x, double y, double w, double h);
+    // The same for the bytes of a file that read_background_image has checked;
+    // `path` names it in messages.
+    void draw_image_data(const std::string& data, const std::string& path, double x, double y, double w, double h);
     TextMeasure measure_text(std::string_view utf8, bool bold, double size);
     // One line of text with its baseline starting at (x, y), in points.
     // Characters that measure_text reports missing are left out.
     void draw_text(std::string_view utf8, double x, double y, bool bold, double size);
     void save(const std::string& path);
+    // The finished file's bytes, for a reader that takes them from memory.
+    std::string data();
 
 private:
     struct Impl;

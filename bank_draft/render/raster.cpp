@@ -101,20 +101,29 @@ struct OpenPage {
     fz_page* page = nullptr;
 };
 
-bool open_page0(fz_context* ctx, const char* path, OpenPage& open, fz_irect& box, fz_matrix ctm, char* err,
-                std::size_t err_size)
+// Opens the file at `path`, or the PDF held in `data` when it is given.
+bool open_page0(fz_context* ctx, const char* path, const std::string* data, OpenPage& open, fz_irect& box,
+                fz_matrix ctm, char* err, std::size_t err_size)
 {
     fz_document* doc = nullptr;
     fz_page* page = nullptr;
+    fz_stream* stream = nullptr;
     fz_var(doc);
     fz_var(page);
+    fz_var(stream);
     fz_try(ctx)
     {
         fz_register_document_handlers(ctx);
-        doc = fz_open_document(ctx, path);
+        if (data) {
+            stream = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(data->data()), data->size());
+            doc = fz_open_document_with_stream(ctx, "application/pdf", stream);
+        } else {
+            doc = fz_open_document(ctx, path);
+        }
         page = fz_load_page(ctx, doc, 0);
         box = fz_round_rect(fz_transform_rect(fz_bound_page(ctx, page), ctm));
     }
+    fz_always(ctx) { fz_drop_stream(ctx, stream); }
     fz_catch(ctx)
     {
         fz_drop_page(ctx, page);
@@ -126,9 +135,10 @@ bool open_page0(fz_context* ctx, const char* path, OpenPage& open, fz_irect& box
     return true;
 }
 
-// Draws the page on white into `samples`, rows `stride` bytes apart.
+// Draws the page into `samples`, rows `stride` bytes apart: onto white, or
+// over what they hold already when `keep` is set.
 bool draw_page(fz_context* ctx, fz_page* page, fz_matrix ctm, fz_irect box, unsigned char* samples, int stride,
-               char* err, std::size_t err_size)
+               bool keep, char* err, std::size_t err_size)
 {
     fz_pixmap* pix = nullptr;
     fz_device* dev = nullptr;
@@ -138,7 +148,8 @@ bool draw_page(fz_context* ctx, fz_page* page, fz_matrix ctm, fz_irect box, unsi
     {
         pix = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), box.x1 - box.x0, box.y1 - box.y0, nullptr, 0, stride,
                                       samples);
-        fz_clear_pixmap_with_value(ctx, pix, 255);
+        if (!keep)
+            fz_clear_pixmap_with_value(ctx, pix, 255);
         dev = fz_new_draw_device(ctx, fz_concat(ctm, fz_translate(-box.x0, -box.y0)), pix);
         fz_run_page(ctx, page, dev, fz_identity, nullptr);
         fz_close_device(ctx, dev);
@@ -255,7 +266,10 @@ std::string read_background_image(const std::string& path)
     return data;
 }
 
-RgbImage render_pdf_page(const std::string& pdf_path, double dpi, int row_alignment)
+namespace {
+
+RgbImage render_page0(const std::string& path, const std::string* data, double dpi, int row_alignment,
+                      const RgbImage* under)
 {
     FzContext ctx;
     char err[512] = {};
@@ -263,7 +277,7 @@ RgbImage render_pdf_page(const std::string& pdf_path, double dpi, int row_alignm
     const fz_matrix ctm = fz_scale(zoom, zoom);
     OpenPage open;
     fz_irect box;
-    if (!open_page0(ctx.get(), pdf_path.c_str(), open, box, ctm, err, sizeof err))
+    if (!open_page0(ctx.get(), path.c_str(), data, open, box, ctm, err, sizeof err))
         throw Error(std::string("The bill cannot be rendered: ") + err);
     struct Close {
         fz_context* ctx;
@@ -280,10 +294,27 @@ RgbImage render_pdf_page(const std::string& pdf_path, double dpi, int row_alignm
     img.height = box.y1 - box.y0;
     const int align = std::max(1, row_alignment);
     img.stride = (3 * img.width + align - 1) / align * align;
+    const bool keep = under && under->width == img.width && under->height == img.height && under->stride == img.stride;
+    if (under && !keep)
+        throw Error("The bill cannot be rendered: its background does not fit the page.");
     reserve_large(img.pixels, static_cast<std::size_t>(img.stride) * img.height);
-    if (!draw_page(ctx.get(), open.page, ctm, box, img.pixels.data(), img.stride, err, sizeof err))
+    if (keep)
+        std::memcpy(img.pixels.data(), under->pixels.data(), img.pixels.size());
+    if (!draw_page(ctx.get(), open.page, ctm, box, img.pixels.data(), img.stride, keep, err, sizeof err))
         throw Error(std::string("The bill cannot be rendered: ") + err);
     return img;
+}
+
+}  // namespace
+
+RgbImage render_pdf_page(const std::string& pdf_path, double dpi, int row_alignment)
+{
+    return render_page0(pdf_path, nullptr, dpi, row_alignment, nullptr);
+}
+
+RgbImage render_pdf_data(const std::string& pdf, double dpi, const RgbImage* under)
+{
+    return render_page0({}, &pdf, dpi, 1, under);
 }
 
 RgbImage decode_image(const std::string& data)

@@ -11,6 +11,11 @@ namespace bank_draft {
 // Throws Error with MuPDF's message when the file cannot be opened or rendered.
 RgbImage render_pdf_page(const std::string& pdf_path, double dpi, int row_alignment = 1);
 
+// The same for a PDF held in memory, packed rows. With `under`, a picture of
+// exactly the page's size at `dpi`, the page is drawn over a copy of it
+// instead of white.
+RgbImage render_pdf_data(const std::string& pdf, double dpi, const RgbImage* under = nullptr);
+
 struct ImageSize {
     int width = 0;
     int height = 0;

@@ -18,12 +18,42 @@ std::uint32_t GroupSums::Dictionary::code(const Field& text)
     return c;
 }
 
-std::size_t GroupSums::CodesHash::operator()(const Codes& c) const
+namespace {
+
+constexpr std::uint32_t EMPTY = UINT32_MAX;
+
+std::uint64_t hash_of(const std::array<std::uint32_t, GroupSums::MAX_FIELDS>& c)
 {
     std::uint64_t h = 0x9e3779b97f4a7c15ULL;
     for (auto v : c)
         h = (h ^ v) * 0x100000001b3ULL;
-    return static_cast<std::size_t>(h ^ (h >> 29));
+    return h ^ (h >> 29);
+}
+
+}  // namespace
+
+GroupSums::Sum& GroupSums::sum_of(const Codes& codes)
+{
+    // Kept at most half full, so that a probe ends soon.
+    if (2 * (entries_.size() + 1) > slots_.size()) {
+        slots_.assign(std::max<std::size_t>(64, 4 * slots_.size()), EMPTY);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+            std::size_t s = hash_of(entries_[i].first) & mask;
+            while (slots_[s] != EMPTY)
+                s = (s + 1) & mask;
+            slots_[s] = i;
+        }
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t s = hash_of(codes) & mask;; s = (s + 1) & mask) {
+        if (slots_[s] == EMPTY) {
+            slots_[s] = static_cast<std::uint32_t>(entries_.size());
+            return entries_.emplace_back(codes, Sum{}).second;
+        }
+        if (entries_[slots_[s]].first == codes)
+            return entries_[slots_[s]].second;
+    }
 }
 
 void GroupSums::add(std::initializer_list<Field> key, double amount)
@@ -35,7 +65,7 @@ void GroupSums::add(std::initializer_list<Field> key, double amount)
             codes[i] = fields_[i].code(field);
             ++i;
         }
-    auto& s = sums_[codes];
+    Sum& s = sum_of(codes);
     s.sum += amount;
     ++s.count;
 }
@@ -58,7 +88,7 @@ std::vector<GroupSums::Group> GroupSums::sorted(std::initializer_list<bool> desc
             rank[p][order[r]] = r;
         ++p;
     }
-    std::vector<std::pair<Codes, Sum>> entries(sums_.begin(), sums_.end());
+    std::vector<std::pair<Codes, Sum>> entries = std::move(entries_);
     auto ranks = [&](const Codes& c) {
         Codes r{};
         for (std::size_t i = 0; i < MAX_FIELDS; ++i)

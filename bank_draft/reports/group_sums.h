@@ -46,16 +46,17 @@ private:
         std::uint32_t code(const Field& text);
     };
     using Codes = std::array<std::uint32_t, MAX_FIELDS>;
-    struct CodesHash {
-        std::size_t operator()(const Codes& c) const;
-    };
     struct Sum {
         double sum = 0;
         std::int64_t count = 0;
     };
+    // The sum of `codes`, made when new: an open-addressed table of indexes
+    // into entries_, as tens of thousands of groups outgrow a node-based map.
+    Sum& sum_of(const Codes& codes);
 
     std::array<Dictionary, MAX_FIELDS> fields_;
-    std::unordered_map<Codes, Sum, CodesHash> sums_;
+    std::vector<std::pair<Codes, Sum>> entries_;
+    std::vector<std::uint32_t> slots_;  // EMPTY or an index into entries_
 };
 
 }  // namespace bank_draft

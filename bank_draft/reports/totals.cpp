@@ -78,14 +78,25 @@ std::string total_text(const Value& sum)
     return text;
 }
 
+std::string totals_cell(const TotalsRow& row, TotalsKind kind, std::size_t column)
+{
+    const std::string_view id = totals_columns(kind).at(column).id;
+    if (id == "year")
+        return row.year;
+    if (id == "month")
+        return month_label(row.month);
+    if (id == "payee")
+        return value_text(row.payee);
+    if (id == "status")
+        return value_text(row.status);
+    return total_text(row.total);
+}
+
 std::vector<std::string> totals_row_cells(const TotalsRow& row, TotalsKind kind)
 {
-    std::vector<std::string> cells{row.year, month_label(row.month)};
-    if (kind != TotalsKind::monthly)
-        cells.push_back(value_text(row.payee));
-    if (kind == TotalsKind::status_monthly)
-        cells.push_back(value_text(row.status));
-    cells.push_back(total_text(row.total));
+    std::vector<std::string> cells;
+    for (std::size_t c = 0; c < totals_columns(kind).size(); ++c)
+        cells.push_back(totals_cell(row, kind, c));
     return cells;
 }
 

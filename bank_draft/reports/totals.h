@@ -42,6 +42,10 @@ struct TotalsRow {
 // order with a missing one first.
 std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind);
 
+// The text of one cell, in the current language. The tables build their
+// texts as the rows come into view: tens of thousands of rows are shown a
+// screenful at a time.
+std::string totals_cell(const TotalsRow& row, TotalsKind kind, std::size_t column);
 // The cells of one row in column order, in the current language.
 std::vector<std::string> totals_row_cells(const TotalsRow& row, TotalsKind kind);
 

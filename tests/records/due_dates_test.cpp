@@ -74,7 +74,7 @@ protected:
         std::map<DueGroup, std::vector<std::string>> out;
         for (std::size_t g = 0; g < kDueGroups; ++g)
             for (const auto& d : groups[g].drafts)
-                out[static_cast<DueGroup>(g)].push_back(d.serial);
+                out[static_cast<DueGroup>(g)].emplace_back(d.serial);
         return out;
     }
 };

@@ -101,9 +101,11 @@ void DueDatesTab::mark_paid()
         dialogs().warning(this, qs(t("warn_no_selection")), qs(t("warn_select_mark_paid")));
         return;
     }
-    const std::string amount = fmt_amount(d->amount, 3) + (d->currency.empty() ? "" : " " + d->currency);
+    std::string amount = fmt_amount(d->amount, 3);
+    if (!d->currency.empty())
+        amount += " " + std::string(d->currency);
     if (!dialogs().ask_yes_no(this, qs(t("confirm_title")),
-                              qs(t("confirm_mark_paid", {{"serial", d->serial}, {"amount", amount}}))))
+                              qs(t("confirm_mark_paid", {{"serial", std::string(d->serial)}, {"amount", amount}}))))
         return;
     mark_draft_paid(d->id);
     emit marked_paid();

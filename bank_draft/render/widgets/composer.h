@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/layout_choice.h"
+#include "render/rgb_image.h"
 #include "render/temp_file.h"
 
 #include <QObject>
@@ -28,6 +29,10 @@ public:
     // `own_layout`: the drawer's own layout file, read instead of the one in use.
     TempFile compose(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems = nullptr,
                      const std::optional<std::string>& own_layout = std::nullopt);
+    // The bill with its background rasterised at `dpi`, for the previews.
+    // Throws as compose does.
+    RgbImage render(const DraftView& record, double dpi, std::vector<BillProblem>* problems = nullptr,
+                    const std::optional<std::string>& own_layout = std::nullopt);
     // A layout was chosen: the warning is not given in this run any more.
     void layout_chosen() { warning_.silence(); }
     bool warning_given() const { return warning_.given(); }
@@ -40,6 +45,8 @@ signals:
     void preview_layout(const QString& path);
 
 private:
+    void warn(const std::string& status, const std::string& path, bool show_bg, bool own_layout);
+
     LayoutWarning warning_;
 };
 

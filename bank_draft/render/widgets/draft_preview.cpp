@@ -3,9 +3,8 @@
 #include "composer.h"
 #include "preview_canvas.h"
 #include "render/bill_composer.h"
+#include "render/lanczos_scaler.h"
 #include "render/preview_geometry.h"
-#include "render/preview_render.h"
-#include "render/temp_file.h"
 #include "translations.h"
 #include "widgets/qt_text.h"
 #include "widgets/window_placement.h"
@@ -60,8 +59,8 @@ void DraftPreview::render(const DraftView& record, Composer& composer, const std
     PixelSize size = preview_size(WINDOW_SCALE);
     try {
         std::vector<BillProblem> problems;
-        const TempFile pdf = composer.compose(record, true, &problems, own_layout);
-        QImage image = to_qimage(render_preview_image(pdf.path(), WINDOW_DPI, size.width, size.height));
+        QImage image = to_qimage(
+            scale_lanczos(composer.render(record, WINDOW_DPI, &problems, own_layout), size.width, size.height));
         canvas_->draw_image(image, QPoint(0, 0), PreviewCanvas::Anchor::top_left);
         draw_bill_problems(*canvas_, problem_lines(problems), size.width / 2);
     } catch (const std::exception& e) {

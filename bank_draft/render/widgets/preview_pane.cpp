@@ -3,9 +3,9 @@
 #include "composer.h"
 #include "preview_canvas.h"
 #include "render/bill_composer.h"
+#include "render/lanczos_scaler.h"
 #include "render/preview_geometry.h"
 #include "render/preview_record.h"
-#include "render/preview_render.h"
 #include "store/database.h"
 #include "store/draft_view.h"
 #include "store/drawer_layout.h"
@@ -79,8 +79,8 @@ void PreviewPane::show_draft(std::int64_t id)
             Connection conn;
             own_layout = draft_layout(conn, id);
         }
-        const TempFile pdf = composer_.compose(*record, true, &problems, own_layout);
-        held_ = to_qimage(render_preview_image(pdf.path(), PANE_DPI, size.width, size.height));
+        held_ = to_qimage(
+            scale_lanczos(composer_.render(*record, PANE_DPI, &problems, own_layout), size.width, size.height));
         held_problems_ = problem_lines(problems);
         canvas_->set_scroll_region(region);
         recentre(canvas_->visible_size().width());

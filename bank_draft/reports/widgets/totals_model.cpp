@@ -23,8 +23,8 @@ Qt::Alignment cell_alignment(CellAlign align)
 
 }  // namespace
 
-TotalsModel::TotalsModel(std::vector<TotalsColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), columns_(std::move(columns))
+TotalsModel::TotalsModel(TotalsKind kind, QObject* parent)
+    : QAbstractTableModel(parent), kind_(kind), columns_(totals_columns(kind))
 {
 }
 
@@ -46,7 +46,7 @@ QVariant TotalsModel::data(const QModelIndex& index, int role) const
     const auto col = static_cast<std::size_t>(index.column());
     switch (role) {
         case Qt::DisplayRole:
-            return col < rows_[row].size() ? rows_[row][col] : QString();
+            return qs(totals_cell(rows_[row], kind_, col));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(cell_alignment(columns_[col].align));
         case Qt::BackgroundRole:
@@ -67,18 +67,10 @@ QVariant TotalsModel::headerData(int section, Qt::Orientation orientation, int r
     return {};
 }
 
-void TotalsModel::set_rows(std::vector<std::vector<std::string>> rows)
+void TotalsModel::set_rows(std::vector<TotalsRow> rows)
 {
     beginResetModel();
-    rows_.clear();
-    rows_.reserve(rows.size());
-    for (const auto& r : rows) {
-        std::vector<QString> cells;
-        cells.reserve(r.size());
-        for (const auto& c : r)
-            cells.push_back(qs(c));
-        rows_.push_back(std::move(cells));
-    }
+    rows_ = std::move(rows);
     endResetModel();
 }
 

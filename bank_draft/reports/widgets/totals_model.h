@@ -9,11 +9,11 @@
 
 namespace bank_draft {
 
-// The rows of a totals table as texts, with the column alignments, the left-
-// aligned headings and the row stripes.
+// The rows of a totals table, their texts made when the view asks for them,
+// with the column alignments, the left-aligned headings and the row stripes.
 class TotalsModel : public QAbstractTableModel {
 public:
-    TotalsModel(std::vector<TotalsColumn> columns, QObject* parent = nullptr);
+    explicit TotalsModel(TotalsKind kind, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -21,12 +21,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     const std::vector<TotalsColumn>& columns() const { return columns_; }
-    void set_rows(std::vector<std::vector<std::string>> rows);
+    void set_rows(std::vector<TotalsRow> rows);
     void relabel();
 
 private:
+    TotalsKind kind_;
     std::vector<TotalsColumn> columns_;
-    std::vector<std::vector<QString>> rows_;
+    std::vector<TotalsRow> rows_;
 };
 
 }  // namespace bank_draft

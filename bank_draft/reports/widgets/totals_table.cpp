@@ -11,7 +11,7 @@
 namespace bank_draft {
 
 TotalsTable::TotalsTable(TotalsKind kind, QWidget* parent)
-    : QTableView(parent), kind_(kind), model_(new TotalsModel(totals_columns(kind), this))
+    : QTableView(parent), kind_(kind), model_(new TotalsModel(kind, this))
 {
     const char* names[] = {"totals_monthly", "totals_payee_monthly", "totals_status_monthly"};
     setObjectName(QString::fromLatin1(names[static_cast<int>(kind)]));
@@ -68,13 +68,8 @@ void TotalsTable::spread_columns()
 void TotalsTable::load()
 {
     Connection conn;
-    std::vector<std::vector<std::string>> rows;
-    for (const auto& row : query_totals(conn, kind_))
-        rows.push_back(totals_row_cells(row, kind_));
-    set_rows(std::move(rows));
+    model_->set_rows(query_totals(conn, kind_));
 }
-
-void TotalsTable::set_rows(std::vector<std::vector<std::string>> rows) { model_->set_rows(std::move(rows)); }
 
 void TotalsTable::relabel() { model_->relabel(); }
 

@@ -23,8 +23,6 @@ public:
     // Runs the query of its kind and shows the result; a failed query
     // leaves the rows as they were.
     void load();
-    // Removes every row and shows `rows`, each with one text per column.
-    void set_rows(std::vector<std::vector<std::string>> rows);
     // Headings in the current language.
     void relabel();
 

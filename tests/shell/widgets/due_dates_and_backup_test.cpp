@@ -4,8 +4,11 @@
 #include "support/modal_closer.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QtTest/QTest>
+
+#include <functional>
 
 namespace bank_draft::testing {
 namespace {
@@ -75,6 +78,30 @@ TEST_F(DueDatesWindowTest, TheSixthTabGroupsWhatIsDueWithOverdueInRed)
     EXPECT_FALSE(table()->model()->index(3, 2).data(Qt::ForegroundRole).isValid());
     EXPECT_EQ(table()->model()->index(1, 1).data().toString(), "-5");
     window->grab().save("/tmp/velmora_due_dates.png");
+}
+
+// A shown tab is loaded once per refresh, and still sees what changed.
+TEST_F(DueDatesWindowTest, RefreshAndLanguageSwitchLoadTheShownTabOnce)
+{
+    add("BD-late", "10/01/2024", 1000);
+    start();
+    ui().notebook()->setCurrentIndex(5);
+    QSignalSpy resets(table()->model(), &QAbstractItemModel::modelReset);
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"refresh", [&] { ui().button("btn_refresh")->click(); }},
+        {"language", [&] { app->change_language(QStringLiteral("fr")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        add(std::string("BD-") + c.name, "11/01/2024", 1);
+        resets.clear();
+        c.act();
+        EXPECT_EQ(resets.count(), 1);
+        EXPECT_TRUE(first_column().contains(QStringLiteral("11/01/2024")));
+    }
 }
 
 TEST_F(DueDatesWindowTest, MarkAsPaidAsksStoresTheLanguagesTextAndRefreshesEveryView)

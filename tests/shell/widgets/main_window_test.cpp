@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QtTest/QTest>
 
 #include <fstream>
 
@@ -103,6 +105,20 @@ TEST_F(MainWindowTest, SelectingATabLoadsItsTotalsButNotTheDraftList)
     ui().button("btn_refresh")->click();
     EXPECT_EQ(ui().drafts()->row_count(), 2);
     EXPECT_EQ(ui().status()->text(), qs(t("status_total", {{"n", std::int64_t{2}}})));
+}
+
+// The hidden tabs fill once the window is on screen, not before.
+TEST_F(MainWindowTest, HiddenTabsFillAfterTheWindowIsPainted)
+{
+    add_draft("S1", "Acme", 10);
+    start();
+    const char* tables[] = {"totals_monthly", "totals_payee_monthly", "totals_status_monthly"};
+    for (const char* name : tables)
+        EXPECT_EQ(ui().totals(name)->model()->rowCount(), 0) << name;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (const char* name : tables)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ui().totals(name)->model()->rowCount() == 1; })) << name;
+    EXPECT_EQ(ui().get<QTableView>("due_dates_table")->model()->rowCount(), 2);  // heading and draft
 }
 
 TEST_F(MainWindowTest, AboutShowsTheBuild)

@@ -1,0 +1,39 @@
+// A language switch at 100,000 drafts: the menus and labels rebuilt, the
+// draft list and the shown tab reloaded.
+#include "started_register.h"
+
+#include <QApplication>
+#include <QTabWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+void BM_LanguageSwitch(benchmark::State& state)
+{
+    bench::Register& r = bench::register_of(state.range(0));
+    r.window->findChild<QTabWidget*>()->setCurrentIndex(static_cast<int>(state.range(1)));
+    bool fr = false;
+    for (auto _ : state) {
+        fr = !fr;
+        r.app->change_language(fr ? QStringLiteral("fr") : QStringLiteral("en"));
+    }
+}
+// With the draft list shown, then with the totals by payee and status.
+BENCHMARK(BM_LanguageSwitch)->Args({100000, 0})->Args({100000, 3})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bench::registers.clear();
+    return 0;
+}
