@@ -10,6 +10,7 @@
 #include "support/temp_app_dir.h"
 
 #include "started_register.h"
+#include "gui_bench_main.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -106,12 +107,5 @@ BENCHMARK(BM_LoadDraftsAndPaint)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    registers.clear();
-    return 0;
+    return bench::run_gui_benchmarks(argc, argv, [] { registers.clear(); });
 }

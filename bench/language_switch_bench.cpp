@@ -1,6 +1,7 @@
 // A language switch at 100,000 drafts: the menus and labels rebuilt, the
 // draft list and the shown tab reloaded.
 #include "started_register.h"
+#include "gui_bench_main.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -28,12 +29,5 @@ BENCHMARK(BM_LanguageSwitch)->Args({100000, 0})->Args({100000, 3})->Unit(benchma
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::registers.clear();
-    return 0;
+    return bench::run_gui_benchmarks(argc, argv, [] { bench::registers.clear(); });
 }

@@ -10,6 +10,7 @@
 #include "settings.h"
 #include "store/draft_view.h"
 #include "widgets/qt_text.h"
+#include "gui_bench_main.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -23,7 +24,8 @@ namespace {
 
 using namespace bank_draft;
 
-const std::string EXAMPLES = std::filesystem::path(__FILE__).parent_path().parent_path() / "examples";
+// Absolute from the build: __FILE__ is relative under Ninja.
+const std::string EXAMPLES = VELMORA_EXAMPLES_DIR;
 
 void send(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
 {
@@ -59,13 +61,4 @@ BENCHMARK(BM_RedrawWhileDragging)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_gui_benchmarks(argc, argv); }

@@ -10,6 +10,7 @@
 #include "store/database.h"
 #include "store/schema.h"
 #include "support/temp_app_dir.h"
+#include "gui_bench_main.h"
 
 #include <QApplication>
 #include <QImage>
@@ -145,13 +146,4 @@ BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace bank_draft
 
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_gui_benchmarks(argc, argv); }
