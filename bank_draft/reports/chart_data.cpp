@@ -1,5 +1,6 @@
 #include "chart_data.h"
 
+#include "due_date_parts.h"
 #include "group_sums.h"
 #include "store/row_scan.h"
 #include "status_text.h"
@@ -10,13 +11,17 @@ namespace bank_draft {
 
 namespace {
 
+enum class DuePart { month, year };
+
 // Sums over the 10-character due dates by one piece of the due date, in byte order.
-std::vector<LabelledSum> sums_by_due_part(Connection& conn, const char* sql)
+std::vector<LabelledSum> sums_by_due_part(Connection& conn, DuePart part)
 {
     GroupSums sums;
-    RowScan scan(conn, sql);
+    RowScan scan(conn, "SELECT due_date, amount FROM drafts");
+    DueDateParts due(conn);
     while (scan.next())
-        sums.add({scan.text(0)}, scan.number(1));
+        if (due.read(scan, 0))
+            sums.add({part == DuePart::month ? due.month() : due.year()}, scan.number(1));
     auto groups = std::move(sums).sorted();
     std::vector<LabelledSum> out;
     for (auto& g : groups)
@@ -26,15 +31,9 @@ std::vector<LabelledSum> sums_by_due_part(Connection& conn, const char* sql)
 
 }  // namespace
 
-std::vector<LabelledSum> query_monthly_chart(Connection& conn)
-{
-    return sums_by_due_part(conn, "SELECT substr(due_date, 4, 2), amount FROM drafts WHERE length(due_date) = 10");
-}
+std::vector<LabelledSum> query_monthly_chart(Connection& conn) { return sums_by_due_part(conn, DuePart::month); }
 
-std::vector<LabelledSum> query_yearly_chart(Connection& conn)
-{
-    return sums_by_due_part(conn, "SELECT substr(due_date, 7, 4), amount FROM drafts WHERE length(due_date) = 10");
-}
+std::vector<LabelledSum> query_yearly_chart(Connection& conn) { return sums_by_due_part(conn, DuePart::year); }
 
 std::vector<LabelledSum> query_payee_chart(Connection& conn)
 {
@@ -66,9 +65,11 @@ GroupSums::Field language_status(GroupSums::Field stored)
 std::vector<MonthStatusSum> query_monthly_status_chart(Connection& conn)
 {
     GroupSums sums;
-    RowScan scan(conn, "SELECT substr(due_date, 4, 2), status, amount FROM drafts WHERE length(due_date) = 10");
+    RowScan scan(conn, "SELECT due_date, status, amount FROM drafts");
+    DueDateParts due(conn);
     while (scan.next())
-        sums.add({scan.text(0), language_status(scan.opt_text(1))}, scan.number(2));
+        if (due.read(scan, 0))
+            sums.add({due.month(), language_status(scan.opt_text(1))}, scan.number(2));
     auto groups = std::move(sums).sorted();
     std::vector<MonthStatusSum> out;
     for (auto& g : groups)

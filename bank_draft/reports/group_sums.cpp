@@ -22,12 +22,33 @@ namespace {
 
 constexpr std::uint32_t EMPTY = UINT32_MAX;
 
-std::uint64_t hash_of(const std::array<std::uint32_t, GroupSums::MAX_FIELDS>& c)
+using Codes = std::array<std::uint32_t, GroupSums::MAX_FIELDS>;
+
+std::uint64_t hash_of(const Codes& c)
 {
     std::uint64_t h = 0x9e3779b97f4a7c15ULL;
     for (auto v : c)
         h = (h ^ v) * 0x100000001b3ULL;
     return h ^ (h >> 29);
+}
+
+// Element by element: the library's == calls memcmp, which costs more than
+// the four comparisons on the hot path.
+bool same(const Codes& a, const Codes& b)
+{
+    bool equal = true;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        equal &= a[i] == b[i];
+    return equal;
+}
+
+// Bits that hold the numbers 0 to n - 1.
+unsigned bits_for(std::size_t n)
+{
+    unsigned b = 0;
+    while ((std::size_t{1} << b) < n)
+        ++b;
+    return b;
 }
 
 }  // namespace
@@ -51,7 +72,7 @@ GroupSums::Sum& GroupSums::sum_of(const Codes& codes)
             slots_[s] = static_cast<std::uint32_t>(entries_.size());
             return entries_.emplace_back(codes, Sum{}).second;
         }
-        if (entries_[slots_[s]].first == codes)
+        if (same(entries_[slots_[s]].first, codes))
             return entries_[slots_[s]].second;
     }
 }
@@ -97,7 +118,29 @@ std::vector<GroupSums::Group> GroupSums::sorted(std::initializer_list<bool> desc
     };
     for (auto& e : entries)
         e.first = ranks(e.first);
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Tens of thousands of groups: when the ranks fit in one number, sort
+    // numbers rather than arrays.
+    unsigned total_bits = 0;
+    std::array<unsigned, MAX_FIELDS> width{};
+    for (std::size_t i = 0; i < MAX_FIELDS; ++i)
+        total_bits += width[i] = bits_for(rank[i].size());
+    if (total_bits <= 64) {
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(entries.size());
+        for (std::uint32_t e = 0; e < entries.size(); ++e) {
+            std::uint64_t k = 0;
+            for (std::size_t i = 0; i < MAX_FIELDS; ++i)
+                k = width[i] ? (k << width[i]) | entries[e].first[i] : k;
+            keys[e] = {k, e};
+        }
+        std::sort(keys.begin(), keys.end());
+        std::vector<std::pair<Codes, Sum>> in_order;
+        in_order.reserve(entries.size());
+        for (const auto& [k, e] : keys)
+            in_order.push_back(entries[e]);
+        entries = std::move(in_order);
+    } else {
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
     // Back from ranks to texts.
     std::array<std::vector<std::uint32_t>, MAX_FIELDS> code_of;
     for (std::size_t i = 0; i < MAX_FIELDS; ++i) {

@@ -1,5 +1,6 @@
 #include "totals.h"
 
+#include "due_date_parts.h"
 #include "group_sums.h"
 #include "month_names.h"
 #include "store/row_scan.h"
@@ -46,16 +47,16 @@ std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind)
     if (by_payee)
         names.emplace(conn);
     GroupSums sums;
-    // Year and month by character position, as SQLite counts them.
-    RowScan scan(conn,
-                 "SELECT substr(due_date, 7, 4), substr(due_date, 4, 2), payee_id, status, amount "
-                 "FROM drafts WHERE length(due_date) = 10");
+    RowScan scan(conn, "SELECT due_date, payee_id, status, amount FROM drafts");
+    DueDateParts due(conn);
     while (scan.next()) {
-        const GroupSums::Field payee = by_payee ? names->of(scan.integer(2)) : std::nullopt;
-        GroupSums::Field status = by_status ? scan.opt_text(3) : std::nullopt;
+        if (!due.read(scan, 0))
+            continue;
+        const GroupSums::Field payee = by_payee ? names->of(scan.integer(1)) : std::nullopt;
+        GroupSums::Field status = by_status ? scan.opt_text(2) : std::nullopt;
         if (status)
             status = status_in_language(*status);
-        sums.add({scan.text(0), scan.text(1), payee, status}, scan.number(4));
+        sums.add({due.year(), due.month(), payee, status}, scan.number(3));
     }
     // Newest month first; then payee and status in byte order, a missing one first.
     auto groups = std::move(sums).sorted({true, true, false, false});

@@ -17,6 +17,10 @@ bool RowScan::next() { return stmt_.step(); }
 
 bool RowScan::is_null(int col) const { return sqlite3_column_type(stmt_.handle(), col) == SQLITE_NULL; }
 
+bool RowScan::is_text(int col) const { return sqlite3_column_type(stmt_.handle(), col) == SQLITE_TEXT; }
+
+sqlite3_value* RowScan::raw_value(int col) const { return sqlite3_column_value(stmt_.handle(), col); }
+
 std::string_view RowScan::text(int col)
 {
     switch (sqlite3_column_type(stmt_.handle(), col)) {

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct sqlite3_value;
+
 namespace bank_draft {
 
 // Steps through a read-only query and reads each row's columns in place,
@@ -22,6 +24,9 @@ public:
     // Moves to the next row; false after the last one. Throws DbError.
     bool next();
     bool is_null(int col) const;
+    bool is_text(int col) const;
+    // The column as SQLite holds it, to bind into another statement as it is.
+    sqlite3_value* raw_value(int col) const;
     // The value as text; valid until the next call for the same column or row.
     std::string_view text(int col);
     std::optional<std::string_view> opt_text(int col);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace bank_draft {
 namespace {
 
@@ -44,6 +47,23 @@ TEST(GroupSums, EachFieldSortsItsOwnWay)
     auto groups = std::move(sums).sorted({true, false});
     EXPECT_EQ(keys(groups),
               (std::vector<Key>{{"2025", "b"}, {"2024 ", "a"}, {"2024", std::nullopt}, {"2024", "a"}, {"2024", "b"}}));
+}
+
+// Ranks too wide to pack into one number still come out in order.
+TEST(GroupSums, ManyTextsInEveryFieldStillSort)
+{
+    constexpr int n = 65537;  // 17 bits a field, 68 in all
+    GroupSums sums;
+    for (int i = 0; i < n; ++i) {
+        const std::string a = std::to_string(i), b = std::to_string(n - i), c = std::to_string(i * 7 % n);
+        sums.add({P(a), P(b), P(c), P(a)}, 1);
+    }
+    sums.add({P("0"), P("65537"), P("0"), P("0")}, 1);
+    auto groups = std::move(sums).sorted({false, true});
+    ASSERT_EQ(groups.size(), std::size_t(n));
+    EXPECT_TRUE(std::is_sorted(groups.begin(), groups.end(), [](const auto& x, const auto& y) { return x.key < y.key; }));
+    EXPECT_EQ(groups.front().key[0], "0");
+    EXPECT_EQ(groups.front().count, 2);
 }
 
 }  // namespace

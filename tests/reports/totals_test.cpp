@@ -45,6 +45,33 @@ TEST_F(TotalsTest, MonthlyGroupsByTheDueDateCharactersNewestFirst)
                                           }));
 }
 
+// Dates the program would not write still group exactly as the database's
+// own length() and substr() cut them: by characters, and numbers by their text.
+TEST_F(TotalsTest, OddDueDatesGroupAsTheDatabaseCutsThem)
+{
+    add_draft(txt("15/03/2024"), num(1));
+    add_draft(txt("1\xC3\xA9/03/2024"), num(2));  // ten characters in eleven bytes
+    add_draft(txt("15/0\xC3\xA9/2024"), num(4));
+    add_draft(txt("\xD9\xA1\xD9\xA5/\xD9\xA0\xD9\xA3/\xD9\xA2\xD9\xA0\xD9\xA2\xD9\xA4"), num(8));  // Arabic-Indic digits
+    add_draft(txt("15/03/202\xC3\xA9x"), num(16));  // eleven characters: left out
+    add_draft(id(1503202412), num(32));
+    add_draft(num(123456.789), num(64));
+    add_draft(Value{std::string("15/03\0/2024", 11)}, num(128));  // a NUL ends the text for length()
+    Connection conn;
+    conn.execute("INSERT INTO drafts (serial, due_date, amount) VALUES ('BD-blob', X'31352F30332F32303234', 256)");
+
+    std::vector<std::vector<std::string>> expected;
+    for (const auto& r : conn.query("SELECT CAST(substr(due_date, 7, 4) AS TEXT) AS y, CAST(substr(due_date, 4, 2) AS "
+                                    "TEXT) AS m, sum(amount) FROM drafts WHERE length(due_date) = 10 "
+                                    "GROUP BY y, m ORDER BY y DESC, m DESC"))
+        expected.push_back({value_text(r.at(0)), value_text(r.at(1)), total_text(r.at(2))});
+    std::vector<std::vector<std::string>> got;
+    for (const auto& row : query_totals(conn, TotalsKind::monthly))
+        got.push_back({row.year, row.month, total_text(row.total)});
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(got.size(), 5u);
+}
+
 TEST_F(TotalsTest, PayeeRowsPutAMissingPayeeFirstAndMergeEqualNames)
 {
     auto zeta = add_payee("Zeta");

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "store/database.h"
+
+#include <string>
+#include <string_view>
+
+namespace bank_draft {
+
+class RowScan;
+
+// The year and month of a due date, cut as SQLite's length() and substr()
+// would cut them: by characters, and only from a date of ten characters.
+// Every date the program writes is ten ASCII bytes and is cut in place;
+// anything else (other characters, a number, a blob) is handed to SQLite so
+// that the reports group exactly as the database would.
+class DueDateParts {
+public:
+    explicit DueDateParts(Connection& conn);
+
+    // Reads column `col` of the scan's row; false when it is not a date of
+    // ten characters. The parts stay valid until the next read.
+    bool read(RowScan& scan, int col);
+    std::string_view year() const { return year_; }
+    std::string_view month() const { return month_; }
+
+private:
+    bool read_exactly(RowScan& scan, int col);
+
+    Statement exact_;
+    std::string year_text_, month_text_;  // the parts SQLite cut
+    std::string_view year_, month_;
+};
+
+}  // namespace bank_draft
