@@ -46,8 +46,10 @@ void BM_QueryDueDates(benchmark::State& state)
 }
 
 // The load first: the first reads after the register is filled are slower.
-BENCHMARK(BM_LoadDueDates)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QueryDueDates)->Arg(100000)->Unit(benchmark::kMillisecond);
+// A few runs before timing, as the first loads of a session also pay for the
+// memory the process takes from the system.
+BENCHMARK(BM_LoadDueDates)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+BENCHMARK(BM_QueryDueDates)->Arg(100000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
 
 }  // namespace
 

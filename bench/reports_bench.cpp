@@ -8,6 +8,7 @@
 #include "reports/widgets/totals_table.h"
 #include "settings.h"
 #include "store/database.h"
+#include "store/row_scan.h"
 #include "store/schema.h"
 #include "support/temp_app_dir.h"
 #include "gui_bench_main.h"
@@ -26,6 +27,9 @@ namespace bank_draft {
 namespace {
 
 constexpr int DRAFTS = 100000;
+// A few runs before timing: the first loads of a session also pay for the
+// memory the process takes from the system, which a report then reuses.
+constexpr double WARM_UP = 0.3;
 
 // One database shared by every benchmark, filled once.
 testing::TempAppDir& app_dir()
@@ -72,7 +76,7 @@ void BM_TotalsQuery(benchmark::State& state)
         benchmark::DoNotOptimize(query_totals(conn, kind));
     }
 }
-BENCHMARK(BM_TotalsQuery)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TotalsQuery)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 
 // The table's load: the query and the model's refill.
 void BM_TotalsQueryAndFill(benchmark::State& state)
@@ -84,7 +88,7 @@ void BM_TotalsQueryAndFill(benchmark::State& state)
         table.load();
     state.counters["rows"] = double(table.model()->rowCount());
 }
-BENCHMARK(BM_TotalsQueryAndFill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TotalsQueryAndFill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 
 // The load and the painting of the first screen, as the user sees it.
 void BM_TotalsLoadAndPaint(benchmark::State& state)
@@ -99,7 +103,7 @@ void BM_TotalsLoadAndPaint(benchmark::State& state)
         table.render(&image);
     }
 }
-BENCHMARK(BM_TotalsLoadAndPaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TotalsLoadAndPaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 
 void BM_ChartQueryAndLayout(benchmark::State& state)
 {
@@ -113,7 +117,7 @@ void BM_ChartQueryAndLayout(benchmark::State& state)
     }
     state.counters["items"] = double(items);
 }
-BENCHMARK(BM_ChartQueryAndLayout)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartQueryAndLayout)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 
 // The whole redraw of one resize step: query, layout and painting.
 void BM_ChartRedrawAndPaint(benchmark::State& state)
@@ -130,7 +134,28 @@ void BM_ChartRedrawAndPaint(benchmark::State& state)
         canvas.render(&image);
     }
 }
-BENCHMARK(BM_ChartRedrawAndPaint)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartRedrawAndPaint)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
+
+// The floor under every report: SQLite handing over the columns a report
+// reads, from a fresh connection, with nothing done with them.
+void BM_ReadColumnsOnly(benchmark::State& state)
+{
+    app_dir();
+    const char* sql[] = {"SELECT due_date, amount FROM drafts", "SELECT due_date, payee_id, status, amount FROM drafts"};
+    const char* query = sql[state.range(0)];
+    state.SetLabel(state.range(0) ? "totals' columns" : "a chart's columns");
+    for (auto _ : state) {
+        Connection conn;
+        RowScan scan(conn, query);
+        double sum = 0;
+        while (scan.next()) {
+            sum += scan.number(static_cast<int>(state.range(0)) * 2 + 1);
+            benchmark::DoNotOptimize(scan.text(0));
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ReadColumnsOnly)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 
 void BM_CsvExport(benchmark::State& state)
 {

@@ -27,20 +27,26 @@ std::optional<int> read_number(std::string_view text, std::size_t min, std::size
 
 // The stored statuses that mean the bill needs no more money: both
 // languages' texts, as a draft keeps the one it was saved in.
-std::vector<Value> settled_statuses()
+std::vector<std::string_view> settled_statuses()
 {
-    std::vector<Value> texts;
+    std::vector<std::string_view> texts;
     for (const char* lang : {"en", "fr"})
         for (const char* key : {"status_paid", "status_cancelled"})
             texts.emplace_back(TRANSLATIONS.at(lang).at(key));
     return texts;
 }
 
+// As `status NOT IN (...)` would decide: only a text equal byte for byte is
+// settled. Tested here rather than in SQL, which costs a lookup per draft.
+bool is_settled(RowScan& scan, int col, const std::vector<std::string_view>& settled)
+{
+    return scan.is_text(col) && std::find(settled.begin(), settled.end(), scan.text(col)) != settled.end();
+}
+
 // The drawers' currencies are read apart: a join looks up the drawer of
 // every draft, a few drawers are read once.
 constexpr const char* kDueDrafts =
-    "SELECT id, amount, payee_id, drawer_id, serial, due_date, status FROM drafts "
-    "WHERE status IS NULL OR status NOT IN (?, ?, ?, ?) ORDER BY id";
+    "SELECT id, amount, payee_id, drawer_id, serial, due_date, status FROM drafts ORDER BY id";
 
 // A text's place in DueDates::texts while the buffer still grows.
 struct Span {
@@ -139,8 +145,11 @@ DueDates query_due_dates(Connection& conn, std::chrono::sys_days today)
         Transaction snapshot(conn);  // payees, drawers and drafts from one state of the file
         const auto payees = read_spans(conn, "SELECT id, payee_name FROM payees", buffer);
         const auto currencies = read_spans(conn, "SELECT id, currency FROM drawers", buffer);
-        RowScan scan(conn, kDueDrafts, settled_statuses());
+        const auto settled = settled_statuses();
+        RowScan scan(conn, kDueDrafts);
         while (scan.next()) {
+            if (is_settled(scan, 6, settled))
+                continue;
             Read d;
             d.id = scan.integer(0).value_or(0);
             d.amount = scan.number(1);

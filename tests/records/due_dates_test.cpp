@@ -114,8 +114,9 @@ TEST_F(DueDatesTest, GroupsAtTheEdgesOfEachBucketSortedByDueDate)
 
 TEST_F(DueDatesTest, PaidAndCancelledInEitherLanguageAreLeftOutWhateverTheCurrentOne)
 {
+    // Only the exact texts count as settled.
     const char* statuses[] = {"Active", "En cours", "Expired", "Expir\u00e9e", "Paid", "Pay\u00e9e",
-                              "Cancelled", "Annul\u00e9e"};
+                              "Cancelled", "Annul\u00e9e", "paid", "Paid "};
     int n = 0;
     for (const char* s : statuses)
         add(s, "20/01/2024", ++n, s);
@@ -123,7 +124,8 @@ TEST_F(DueDatesTest, PaidAndCancelledInEitherLanguageAreLeftOutWhateverTheCurren
     for (const char* lang : {"en", "fr"}) {
         LANG = lang;
         const auto shown = serials(load_due_dates())[DueGroup::this_week];
-        EXPECT_EQ(shown, (std::vector<std::string>{"Active", "En cours", "Expired", "Expir\u00e9e", "no status"}))
+        EXPECT_EQ(shown, (std::vector<std::string>{"Active", "En cours", "Expired", "Expir\u00e9e", "paid", "Paid ",
+                                                   "no status"}))
             << lang;
     }
 }
