@@ -37,6 +37,19 @@ void BM_LoadDueDates(benchmark::State& state)
         r.window->findChild<QTableView*>(QStringLiteral("due_dates_table"))->model()->rowCount();
 }
 
+// The load after another connection changed the register, as after Mark as
+// Paid or a save: every page is read again.
+void BM_LoadDueDatesAfterAWrite(benchmark::State& state)
+{
+    Register& r = register_of(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Connection(DB_PATH).execute("UPDATE drafts SET updated_at = updated_at WHERE id = 1");
+        state.ResumeTiming();
+        r.app->load_due_dates();
+    }
+}
+
 // The core's share: the query and the grouping alone.
 void BM_QueryDueDates(benchmark::State& state)
 {
@@ -49,6 +62,7 @@ void BM_QueryDueDates(benchmark::State& state)
 // A few runs before timing, as the first loads of a session also pay for the
 // memory the process takes from the system.
 BENCHMARK(BM_LoadDueDates)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+BENCHMARK(BM_LoadDueDatesAfterAWrite)->Arg(100000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
 BENCHMARK(BM_QueryDueDates)->Arg(100000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "settings.h"
 #include "store/database.h"
 #include "store/row_scan.h"
+#include "store/shared_reader.h"
 #include "store/schema.h"
 #include "support/temp_app_dir.h"
 #include "gui_bench_main.h"
@@ -21,6 +22,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace bank_draft {
@@ -67,6 +69,7 @@ testing::TempAppDir& app_dir()
     return *dir;
 }
 
+// The core's query from a fresh connection, which reads every page.
 void BM_TotalsQuery(benchmark::State& state)
 {
     app_dir();
@@ -90,6 +93,22 @@ void BM_TotalsQueryAndFill(benchmark::State& state)
 }
 BENCHMARK(BM_TotalsQueryAndFill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 
+// The load after another connection changed the register, as after a save:
+// the shared reader's cache is emptied and every page is read again.
+void BM_TotalsLoadAfterAWrite(benchmark::State& state)
+{
+    app_dir();
+    const auto kind = static_cast<TotalsKind>(state.range(0));
+    TotalsTable table(kind);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Connection(DB_PATH).execute("UPDATE drafts SET updated_at = updated_at WHERE id = 1");
+        state.ResumeTiming();
+        table.load();
+    }
+}
+BENCHMARK(BM_TotalsLoadAfterAWrite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
+
 // The load and the painting of the first screen, as the user sees it.
 void BM_TotalsLoadAndPaint(benchmark::State& state)
 {
@@ -111,10 +130,9 @@ void BM_ChartQueryAndLayout(benchmark::State& state)
     const auto view = CHART_CHOICES[static_cast<std::size_t>(state.range(0))].value;
     state.SetLabel(std::string(view));
     std::size_t items = 0;
-    for (auto _ : state) {
-        Connection conn;
-        items = draw_chart(conn, view, 1190, 560).items.size();
-    }
+    // The chart tab reads through the shared reader on every resize step.
+    for (auto _ : state)
+        items = draw_chart(shared_reader(), view, 1190, 560).items.size();
     state.counters["items"] = double(items);
 }
 BENCHMARK(BM_ChartQueryAndLayout)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
@@ -129,33 +147,40 @@ void BM_ChartRedrawAndPaint(benchmark::State& state)
     canvas.resize(1190, 560);
     QImage image(canvas.size(), QImage::Format_RGB32);
     for (auto _ : state) {
-        Connection conn;
-        canvas.set_drawing(draw_chart(conn, view, canvas.width(), canvas.height()));
+        canvas.set_drawing(draw_chart(shared_reader(), view, canvas.width(), canvas.height()));
         canvas.render(&image);
     }
 }
 BENCHMARK(BM_ChartRedrawAndPaint)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 
 // The floor under every report: SQLite handing over the columns a report
-// reads, from a fresh connection, with nothing done with them.
+// reads, with nothing done with them, from a fresh connection and through
+// the shared reader that the reports use.
 void BM_ReadColumnsOnly(benchmark::State& state)
 {
     app_dir();
     const char* sql[] = {"SELECT due_date, amount FROM drafts", "SELECT due_date, payee_id, status, amount FROM drafts"};
-    const char* query = sql[state.range(0)];
-    state.SetLabel(state.range(0) ? "totals' columns" : "a chart's columns");
+    const auto which = state.range(0);
+    const bool shared = state.range(1) != 0;
+    state.SetLabel(std::string(which ? "totals' columns" : "a chart's columns") +
+                   (shared ? ", shared reader" : ", fresh connection"));
     for (auto _ : state) {
-        Connection conn;
-        RowScan scan(conn, query);
+        std::optional<Connection> fresh;
+        if (!shared)
+            fresh.emplace();
+        RowScan scan(shared ? shared_reader() : *fresh, sql[which]);
         double sum = 0;
         while (scan.next()) {
-            sum += scan.number(static_cast<int>(state.range(0)) * 2 + 1);
+            sum += scan.number(static_cast<int>(which) * 2 + 1);
             benchmark::DoNotOptimize(scan.text(0));
         }
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_ReadColumnsOnly)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
+BENCHMARK(BM_ReadColumnsOnly)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(WARM_UP);
 
 void BM_CsvExport(benchmark::State& state)
 {

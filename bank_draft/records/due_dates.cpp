@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "store/database.h"
 #include "store/row_scan.h"
+#include "store/shared_reader.h"
 #include "store/text_format.h"
 #include "translations.h"
 
@@ -189,8 +190,7 @@ DueDates query_due_dates(Connection& conn, std::chrono::sys_days today)
 DueDates load_due_dates()
 {
     const auto today = read_due_date(now_text("%d/%m/%Y"));
-    Connection conn;
-    return query_due_dates(conn, today.value_or(std::chrono::sys_days{}));
+    return query_due_dates(shared_reader(), today.value_or(std::chrono::sys_days{}));
 }
 
 }  // namespace bank_draft

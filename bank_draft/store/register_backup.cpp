@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "errors.h"
 #include "schema.h"
+#include "shared_reader.h"
 #include "translations.h"
 
 #include <sqlite3.h>
@@ -176,6 +177,7 @@ std::string restore_register_from(const std::string& source)
         current.reset();
         // Never over an older copy: that would lose the register it kept.
         fs::copy_file(fs_path(DB_PATH), fs_path(kept), fs::copy_options::none);
+        close_shared_reader();  // a file held open cannot be replaced everywhere
         incoming.move_to(DB_PATH);
     } catch (const std::exception& e) {
         throw Error(t("err_restore_failed", {{"reason", std::string(e.what())}}));

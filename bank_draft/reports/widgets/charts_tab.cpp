@@ -2,7 +2,7 @@
 
 #include "chart_canvas.h"
 #include "reports/charts.h"
-#include "store/database.h"
+#include "store/shared_reader.h"
 #include "translations.h"
 #include "widgets/command_guard.h"
 #include "widgets/qt_text.h"
@@ -53,8 +53,7 @@ ChartsTab::ChartsTab(QWidget* parent) : QWidget(parent)
 
 void ChartsTab::draw()
 {
-    Connection conn;
-    canvas_->set_drawing(draw_chart(conn, chosen_, canvas_->width(), canvas_->height()));
+    canvas_->set_drawing(draw_chart(shared_reader(), chosen_, canvas_->width(), canvas_->height()));
 }
 
 void ChartsTab::relabel()

@@ -1,6 +1,6 @@
 #include "totals_table.h"
 
-#include "store/database.h"
+#include "store/shared_reader.h"
 #include "totals_model.h"
 #include "widgets/table_style.h"
 
@@ -67,8 +67,7 @@ void TotalsTable::spread_columns()
 
 void TotalsTable::load()
 {
-    Connection conn;
-    model_->set_rows(query_totals(conn, kind_));
+    model_->set_rows(query_totals(shared_reader(), kind_));
 }
 
 void TotalsTable::relabel() { model_->relabel(); }

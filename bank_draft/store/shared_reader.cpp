@@ -1,0 +1,52 @@
+#include "shared_reader.h"
+
+#include "app_paths.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+namespace bank_draft {
+namespace {
+
+struct Reader {
+    std::unique_ptr<Connection> conn;
+    std::string path;
+};
+
+Reader& reader()
+{
+    static Reader r;
+    return r;
+}
+
+// True when the file the connection holds is no longer the one at its path.
+// A platform that cannot tell says no; its files cannot be replaced while
+// open, and the replacing code closes the reader first.
+bool has_moved(Connection& conn)
+{
+    int moved = 0;
+    return sqlite3_file_control(conn.handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+}
+
+}  // namespace
+
+Connection& shared_reader()
+{
+    Reader& r = reader();
+    if (r.conn && (r.path != DB_PATH || has_moved(*r.conn)))
+        r.conn.reset();
+    if (!r.conn) {
+        auto conn = std::make_unique<Connection>(DB_PATH);
+        // Room for the whole register of a large business (64 MB).
+        conn->execute("PRAGMA cache_size = -65536");
+        r.conn = std::move(conn);
+        r.path = DB_PATH;
+    }
+    return *r.conn;
+}
+
+void close_shared_reader() { reader().conn.reset(); }
+
+}  // namespace bank_draft
