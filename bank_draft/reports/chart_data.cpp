@@ -1,9 +1,9 @@
 #include "chart_data.h"
 
 #include "due_date_parts.h"
+#include "group_codes.h"
 #include "group_sums.h"
 #include "store/row_scan.h"
-#include "status_text.h"
 
 #include <algorithm>
 
@@ -37,12 +37,12 @@ std::vector<LabelledSum> query_yearly_chart(Connection& conn) { return sums_by_d
 
 std::vector<LabelledSum> query_payee_chart(Connection& conn)
 {
-    const PayeeNames names(conn);
     // By name: two payees of the same name share one bar.
     GroupSums sums;
+    PayeeCodes payees(conn, sums, 0);
     RowScan scan(conn, "SELECT payee_id, amount FROM drafts");
     while (scan.next())
-        sums.add({names.of(scan.integer(0))}, scan.number(1));
+        sums.add({payees.of(scan.integer(0)), 0, 0, 0}, scan.number(1));
     // Largest first; the name breaks ties so that equal sums keep their order between draws.
     auto groups = std::move(sums).sorted();
     std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.sum > b.sum; });
@@ -52,24 +52,15 @@ std::vector<LabelledSum> query_payee_chart(Connection& conn)
     return out;
 }
 
-namespace {
-
-// The two texts of one status make one group.
-GroupSums::Field language_status(GroupSums::Field stored)
-{
-    return stored ? GroupSums::Field(status_in_language(*stored)) : std::nullopt;
-}
-
-}  // namespace
-
 std::vector<MonthStatusSum> query_monthly_status_chart(Connection& conn)
 {
     GroupSums sums;
+    StatusCodes statuses(sums, 1);
     RowScan scan(conn, "SELECT due_date, status, amount FROM drafts");
     DueDateParts due(conn);
     while (scan.next())
         if (due.read(scan, 0))
-            sums.add({due.month(), language_status(scan.opt_text(1))}, scan.number(2));
+            sums.add({sums.code(0, due.month()), statuses.of(scan.opt_text(1)), 0, 0}, scan.number(2));
     auto groups = std::move(sums).sorted();
     std::vector<MonthStatusSum> out;
     for (auto& g : groups)
@@ -80,9 +71,10 @@ std::vector<MonthStatusSum> query_monthly_status_chart(Connection& conn)
 std::vector<StatusShare> query_status_pie(Connection& conn)
 {
     GroupSums sums;
+    StatusCodes statuses(sums, 0);
     RowScan scan(conn, "SELECT status, amount FROM drafts");
     while (scan.next())
-        sums.add({language_status(scan.opt_text(0))}, scan.number(1));
+        sums.add({statuses.of(scan.opt_text(0)), 0, 0, 0}, scan.number(1));
     // As the database groups them: a missing status first, then by text.
     auto groups = std::move(sums).sorted();
     std::vector<StatusShare> out;

@@ -86,6 +86,11 @@ void GroupSums::add(std::initializer_list<Field> key, double amount)
             codes[i] = fields_[i].code(field);
             ++i;
         }
+    add(codes, amount);
+}
+
+void GroupSums::add(const Codes& codes, double amount)
+{
     Sum& s = sum_of(codes);
     s.sum += amount;
     ++s.count;

@@ -28,7 +28,13 @@ public:
         std::int64_t count = 0;
     };
 
+    using Codes = std::array<std::uint32_t, MAX_FIELDS>;
+
     void add(std::initializer_list<Field> key, double amount);
+    // The same in two steps, for a caller that remembers the number each
+    // text of a field was given.
+    std::uint32_t code(std::size_t field, const Field& text) { return fields_.at(field).code(text); }
+    void add(const Codes& codes, double amount);
 
     // The groups ordered field by field, each field's texts in byte order with a
     // missing text first; fields flagged in `descending` run the other way.
@@ -45,7 +51,6 @@ private:
         std::vector<std::optional<std::string>> texts{std::nullopt};
         std::uint32_t code(const Field& text);
     };
-    using Codes = std::array<std::uint32_t, MAX_FIELDS>;
     struct Sum {
         double sum = 0;
         std::int64_t count = 0;

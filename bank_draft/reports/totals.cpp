@@ -1,11 +1,11 @@
 #include "totals.h"
 
 #include "due_date_parts.h"
+#include "group_codes.h"
 #include "group_sums.h"
 #include "month_names.h"
 #include "store/row_scan.h"
 #include "store/amount_format.h"
-#include "status_text.h"
 
 #include <cmath>
 
@@ -39,24 +39,30 @@ const std::vector<TotalsColumn>& totals_columns(TotalsKind kind)
     return status;
 }
 
+namespace {
+
+constexpr std::size_t YEAR_FIELD = 0, MONTH_FIELD = 1, PAYEE_FIELD = 2, STATUS_FIELD = 3;
+
+}  // namespace
+
 std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind)
 {
     const bool by_payee = kind != TotalsKind::monthly;
     const bool by_status = kind == TotalsKind::status_monthly;
-    std::optional<PayeeNames> names;
-    if (by_payee)
-        names.emplace(conn);
     GroupSums sums;
+    std::optional<PayeeCodes> payees;
+    if (by_payee)
+        payees.emplace(conn, sums, PAYEE_FIELD);
+    StatusCodes statuses(sums, STATUS_FIELD);
+    const std::uint32_t none = 0;  // a field the table does not group by
     RowScan scan(conn, "SELECT due_date, payee_id, status, amount FROM drafts");
     DueDateParts due(conn);
     while (scan.next()) {
         if (!due.read(scan, 0))
             continue;
-        const GroupSums::Field payee = by_payee ? names->of(scan.integer(1)) : std::nullopt;
-        GroupSums::Field status = by_status ? scan.opt_text(2) : std::nullopt;
-        if (status)
-            status = status_in_language(*status);
-        sums.add({due.year(), due.month(), payee, status}, scan.number(3));
+        sums.add({sums.code(YEAR_FIELD, due.year()), sums.code(MONTH_FIELD, due.month()),
+                  by_payee ? payees->of(scan.integer(1)) : none, by_status ? statuses.of(scan.opt_text(2)) : none},
+                 scan.number(3));
     }
     // Newest month first; then payee and status in byte order, a missing one first.
     auto groups = std::move(sums).sorted({true, true, false, false});

@@ -83,11 +83,18 @@ TEST_F(TotalsTest, PayeeRowsPutAMissingPayeeFirstAndMergeEqualNames)
     add_draft(txt("11/06/2024"), num(3), id(zeta2));
     add_draft(txt("12/06/2024"), num(4), id(gone));
     drop_payee(gone);
+    // Ids far apart, and ids an old file may hold that name no payee.
+    Connection conn;
+    conn.execute("INSERT INTO payees (id, payee_name) VALUES (9000000000, 'Zeta')");
+    add_draft(txt("13/06/2024"), num(10), id(9000000000));
+    conn.execute("PRAGMA foreign_keys = OFF");
+    conn.execute("INSERT INTO drafts (serial, due_date, amount, payee_id) VALUES ('N1', '13/06/2024', 20, -5), "
+                 "('N2', '13/06/2024', 40, 'x')");
 
     // Byte order: upper case before lower case.
     EXPECT_EQ(table(TotalsKind::payee_monthly), (Cells{
-                                                    {"2024", "June", "", "4.000"},
-                                                    {"2024", "June", "Zeta", "5.000"},
+                                                    {"2024", "June", "", "64.000"},
+                                                    {"2024", "June", "Zeta", "15.000"},
                                                     {"2024", "June", "alpha", "1.000"},
                                                 }));
 }
