@@ -100,68 +100,58 @@ std::vector<GroupSums::Group> GroupSums::sorted(std::initializer_list<bool> desc
 {
     // Rank of each code in its field's order, so that groups sort on numbers.
     std::array<std::vector<std::uint32_t>, MAX_FIELDS> rank;
-    std::size_t p = 0;
+    std::array<unsigned, MAX_FIELDS> width{};
+    unsigned total_bits = 0;
     auto desc = descending.begin();
-    for (auto& dict : fields_) {
+    for (std::size_t f = 0; f < MAX_FIELDS; ++f) {
+        const auto& texts = fields_[f].texts;
         const bool down = desc != descending.end() && *desc++;
-        std::vector<std::uint32_t> order(dict.texts.size());
+        std::vector<std::uint32_t> order(texts.size());
         std::iota(order.begin(), order.end(), 0u);
         std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return down ? dict.texts[b] < dict.texts[a] : dict.texts[a] < dict.texts[b];
+            return down ? texts[b] < texts[a] : texts[a] < texts[b];
         });
-        rank[p].resize(order.size());
+        rank[f].resize(order.size());
         for (std::uint32_t r = 0; r < order.size(); ++r)
-            rank[p][order[r]] = r;
-        ++p;
+            rank[f][order[r]] = r;
+        total_bits += width[f] = bits_for(order.size());
     }
-    std::vector<std::pair<Codes, Sum>> entries = std::move(entries_);
-    auto ranks = [&](const Codes& c) {
-        Codes r{};
-        for (std::size_t i = 0; i < MAX_FIELDS; ++i)
-            r[i] = rank[i][c[i]];
-        return r;
-    };
-    for (auto& e : entries)
-        e.first = ranks(e.first);
-    // Tens of thousands of groups: when the ranks fit in one number, sort
-    // numbers rather than arrays.
-    unsigned total_bits = 0;
-    std::array<unsigned, MAX_FIELDS> width{};
-    for (std::size_t i = 0; i < MAX_FIELDS; ++i)
-        total_bits += width[i] = bits_for(rank[i].size());
+
+    // The groups' places in entries_, in order.
+    std::vector<std::uint32_t> order(entries_.size());
     if (total_bits <= 64) {
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(entries.size());
-        for (std::uint32_t e = 0; e < entries.size(); ++e) {
+        // Tens of thousands of groups: when the ranks fit in one number, sort
+        // numbers rather than arrays.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(entries_.size());
+        for (std::uint32_t e = 0; e < entries_.size(); ++e) {
             std::uint64_t k = 0;
-            for (std::size_t i = 0; i < MAX_FIELDS; ++i)
-                k = width[i] ? (k << width[i]) | entries[e].first[i] : k;
+            for (std::size_t f = 0; f < MAX_FIELDS; ++f)
+                if (width[f])
+                    k = (k << width[f]) | rank[f][entries_[e].first[f]];
             keys[e] = {k, e};
         }
         std::sort(keys.begin(), keys.end());
-        std::vector<std::pair<Codes, Sum>> in_order;
-        in_order.reserve(entries.size());
-        for (const auto& [k, e] : keys)
-            in_order.push_back(entries[e]);
-        entries = std::move(in_order);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            order[i] = keys[i].second;
     } else {
-        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        auto ranks = [&](std::uint32_t e) {
+            Codes r{};
+            for (std::size_t f = 0; f < MAX_FIELDS; ++f)
+                r[f] = rank[f][entries_[e].first[f]];
+            return r;
+        };
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return ranks(a) < ranks(b); });
     }
-    // Back from ranks to texts.
-    std::array<std::vector<std::uint32_t>, MAX_FIELDS> code_of;
-    for (std::size_t i = 0; i < MAX_FIELDS; ++i) {
-        code_of[i].resize(rank[i].size());
-        for (std::uint32_t c = 0; c < rank[i].size(); ++c)
-            code_of[i][rank[i][c]] = c;
-    }
-    std::vector<Group> out;
-    out.reserve(entries.size());
-    for (const auto& [r, s] : entries) {
-        Group g;
-        for (std::size_t i = 0; i < MAX_FIELDS; ++i)
-            g.key[i] = fields_[i].texts[code_of[i][r[i]]];
+
+    std::vector<Group> out(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto& [codes, s] = entries_[order[i]];
+        Group& g = out[i];
+        for (std::size_t f = 0; f < MAX_FIELDS; ++f)
+            g.key[f] = fields_[f].texts[codes[f]];
         g.sum = s.sum;
         g.count = s.count;
-        out.push_back(std::move(g));
     }
     return out;
 }
