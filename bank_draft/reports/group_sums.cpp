@@ -5,15 +5,53 @@
 
 namespace bank_draft {
 
+std::uint32_t GroupSums::Dictionary::add_text(std::string_view text)
+{
+    const auto c = static_cast<std::uint32_t>(texts.size());
+    texts.emplace_back(std::string(text));
+    return c;
+}
+
+std::uint32_t GroupSums::Dictionary::short_code(std::string_view text)
+{
+    // The bytes, and the length in the top byte so that no key is 0.
+    std::uint64_t key = 0;
+    for (unsigned char c : text)
+        key = key << 8 | c;
+    key |= std::uint64_t(text.size() + 1) << 56;
+    if (2 * (short_count + 1) > short_codes.size()) {
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> old(std::max<std::size_t>(32, 2 * short_codes.size()));
+        old.swap(short_codes);
+        for (const auto& entry : old)
+            if (entry.first) {
+                std::size_t s = (entry.first * 0x9e3779b97f4a7c15ULL) >> 40 & (short_codes.size() - 1);
+                while (short_codes[s].first)
+                    s = (s + 1) & (short_codes.size() - 1);
+                short_codes[s] = entry;
+            }
+    }
+    const std::size_t mask = short_codes.size() - 1;
+    for (std::size_t s = (key * 0x9e3779b97f4a7c15ULL) >> 40 & mask;; s = (s + 1) & mask) {
+        if (short_codes[s].first == key)
+            return short_codes[s].second;
+        if (!short_codes[s].first) {
+            ++short_count;
+            short_codes[s] = {key, add_text(text)};
+            return short_codes[s].second;
+        }
+    }
+}
+
 std::uint32_t GroupSums::Dictionary::code(const Field& text)
 {
     if (!text)
         return 0;
+    if (text->size() < 8)
+        return short_code(*text);
     auto it = codes.find(*text);
     if (it != codes.end())
         return it->second;
-    const auto c = static_cast<std::uint32_t>(texts.size());
-    texts.emplace_back(std::string(*text));
+    const auto c = add_text(*text);
     codes.emplace(std::string(*text), c);
     return c;
 }

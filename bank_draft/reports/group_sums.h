@@ -45,11 +45,18 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    // Code 0 is the missing text; present texts count from 1.
+    // Code 0 is the missing text; present texts count from 1. Texts of up to
+    // seven bytes (years, months, most statuses) are looked up as one number
+    // in a small open-addressed table: hashing them as strings cost more
+    // than the rest of a row.
     struct Dictionary {
         std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> codes;
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> short_codes;  // key 0: a free slot
+        std::size_t short_count = 0;
         std::vector<std::optional<std::string>> texts{std::nullopt};
         std::uint32_t code(const Field& text);
+        std::uint32_t short_code(std::string_view text);
+        std::uint32_t add_text(std::string_view text);
     };
     struct Sum {
         double sum = 0;

@@ -49,6 +49,23 @@ TEST(GroupSums, EachFieldSortsItsOwnWay)
               (std::vector<Key>{{"2025", "b"}, {"2024 ", "a"}, {"2024", std::nullopt}, {"2024", "a"}, {"2024", "b"}}));
 }
 
+// Short texts are compared as numbers: texts that differ only by a NUL,
+// a length or the eighth byte still part.
+TEST(GroupSums, EveryDistinctTextIsItsOwnGroup)
+{
+    using namespace std::string_view_literals;
+    const std::vector<std::string_view> texts = {""sv,        "\0"sv,      "a"sv,        "a\0"sv,     "\0a"sv,
+                                                 "abcdefg"sv, "abcdefgh"sv, "abcdefgi"sv, "\xFF\xFF"sv, "\xFF"sv};
+    GroupSums sums;
+    for (int round = 0; round < 2; ++round)
+        for (auto t : texts)
+            sums.add({P(t)}, 1);
+    auto groups = std::move(sums).sorted();
+    ASSERT_EQ(groups.size(), texts.size());
+    for (const auto& g : groups)
+        EXPECT_EQ(g.count, 2) << *g.key[0];
+}
+
 // Ranks too wide to pack into one number still come out in order.
 TEST(GroupSums, ManyTextsInEveryFieldStillSort)
 {
