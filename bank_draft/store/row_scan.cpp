@@ -15,31 +15,36 @@ RowScan::RowScan(Connection& conn, std::string_view sql, const std::vector<Value
 
 bool RowScan::next() { return stmt_.step(); }
 
-bool RowScan::is_null(int col) const { return sqlite3_column_type(stmt_.handle(), col) == SQLITE_NULL; }
-
-bool RowScan::is_text(int col) const { return sqlite3_column_type(stmt_.handle(), col) == SQLITE_TEXT; }
-
+// Each column is fetched once per call and read through the value
+// interface: the column accessors each repeat the statement's checks, which
+// cost more than the read itself when every draft is scanned. Connections
+// run without SQLite's mutexes, where a column's value may be read so.
 sqlite3_value* RowScan::raw_value(int col) const { return sqlite3_column_value(stmt_.handle(), col); }
+
+bool RowScan::is_null(int col) const { return sqlite3_value_type(raw_value(col)) == SQLITE_NULL; }
+
+bool RowScan::is_text(int col) const { return sqlite3_value_type(raw_value(col)) == SQLITE_TEXT; }
 
 std::string_view RowScan::text(int col)
 {
-    switch (sqlite3_column_type(stmt_.handle(), col)) {
+    sqlite3_value* v = raw_value(col);
+    switch (sqlite3_value_type(v)) {
         case SQLITE_NULL:
             return {};
         case SQLITE_INTEGER:
         case SQLITE_FLOAT: {
             // Numbers read as the text the rest of the program gives them.
             auto& s = scratch_[static_cast<std::size_t>(col)];
-            s = value_text(sqlite3_column_type(stmt_.handle(), col) == SQLITE_INTEGER
-                               ? Value{static_cast<std::int64_t>(sqlite3_column_int64(stmt_.handle(), col))}
-                               : Value{sqlite3_column_double(stmt_.handle(), col)});
+            s = value_text(sqlite3_value_type(v) == SQLITE_INTEGER
+                               ? Value{static_cast<std::int64_t>(sqlite3_value_int64(v))}
+                               : Value{sqlite3_value_double(v)});
             return s;
         }
         default: {
             // The blob accessor hands out the text's bytes without making a
             // terminated copy of it.
-            const void* p = sqlite3_column_blob(stmt_.handle(), col);
-            const int n = sqlite3_column_bytes(stmt_.handle(), col);
+            const void* p = sqlite3_value_blob(v);
+            const int n = sqlite3_value_bytes(v);
             return p ? std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string_view();
         }
     }
@@ -54,14 +59,15 @@ std::optional<std::string_view> RowScan::opt_text(int col)
 
 double RowScan::number(int col) const
 {
-    switch (sqlite3_column_type(stmt_.handle(), col)) {
+    sqlite3_value* v = raw_value(col);
+    switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
         case SQLITE_FLOAT:
-            return sqlite3_column_double(stmt_.handle(), col);
+            return sqlite3_value_double(v);
         case SQLITE_NULL:
             return 0.0;
         default: {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.handle(), col));
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
             return value_number(Value{std::string(p ? p : "")});
         }
     }
@@ -69,9 +75,10 @@ double RowScan::number(int col) const
 
 std::optional<std::int64_t> RowScan::integer(int col) const
 {
-    if (sqlite3_column_type(stmt_.handle(), col) != SQLITE_INTEGER)
+    sqlite3_value* v = raw_value(col);
+    if (sqlite3_value_type(v) != SQLITE_INTEGER)
         return std::nullopt;
-    return static_cast<std::int64_t>(sqlite3_column_int64(stmt_.handle(), col));
+    return static_cast<std::int64_t>(sqlite3_value_int64(v));
 }
 
 PayeeNames::PayeeNames(Connection& conn)
