@@ -6,7 +6,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <vector>
 
 namespace bank_draft {
 namespace {
@@ -463,24 +462,10 @@ std::string t(std::string_view key, const std::vector<TNamed>& values)
 
 std::string_view status_in_language(std::string_view stored)
 {
-    // The reports ask once per draft: the catalogue is searched once per
-    // language, not once per call.
-    struct Entry {
-        std::string_view stored;
-        std::string_view shown;
-    };
-    static std::string table_lang;
-    static std::vector<Entry> table;
-    if (table.empty() || table_lang != LANG) {
-        table.clear();
-        for (const char* key : STATUS_KEYS)
-            for (const auto& [lang, texts] : TRANSLATIONS)
-                table.push_back({texts.at(key), catalogue_text(key)});
-        table_lang = LANG;
-    }
-    for (const auto& e : table)
-        if (e.stored == stored)
-            return e.shown;
+    for (const char* key : STATUS_KEYS)
+        for (const auto& [lang, texts] : TRANSLATIONS)
+            if (texts.at(key) == stored)
+                return catalogue_text(key);
     return stored;
 }
 
