@@ -7,12 +7,14 @@
 #include "settings.h"
 #include "single_instance.h"
 #include "startup.h"
+#include "store/staging_file.h"
 #include "translations.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QLabel>
 
 #include <filesystem>
 #include <memory>
@@ -53,8 +55,11 @@ int run_startup(const std::vector<std::string>& args, const StartupOptions& opti
         return 0;
     }
     // Only the holder of the guard may take away what a killed run left.
-    if (guard->state() == InstanceGuard::State::acquired)
+    std::vector<std::string> unfinished;
+    if (guard->state() == InstanceGuard::State::acquired) {
         sweep_temp_files();
+        unfinished = remove_unfinished_copies();
+    }
 
     std::error_code ec;
     if (std::filesystem::is_regular_file(fs_path(ICON_PATH), ec))
@@ -76,6 +81,10 @@ int run_startup(const std::vector<std::string>& args, const StartupOptions& opti
         dialogs().error(nullptr, qs(t("err_title")), start_failure(e.what(), false));
         return 1;
     }
+    // Said once: the files are gone at the next start.
+    if (!unfinished.empty())
+        if (auto* status = window->findChild<QLabel*>(QStringLiteral("status")))
+            status->setText(qs(t("status_unfinished_removed", {{"n", std::to_string(unfinished.size())}})));
     int status = QApplication::exec();
     controller.reset();
     return status;

@@ -236,6 +236,8 @@ constexpr Entry ENTRIES[] = {
 
     {"status_ready", "Ready", "Pret"},
     {"status_total", "Total drafts: {n}", "Total des traites : {n}"},
+    {"status_unfinished_removed", "Removed {n} unfinished file(s) left by an interrupted backup or restore.",
+     "{n} fichier(s) inacheve(s) laisse(s) par une sauvegarde ou une restauration interrompue supprime(s)."},
     {"status_active", "Active", "En cours"},
     {"status_cancelled", "Cancelled", "Annul\u00e9e"},
     {"status_paid", "Paid", "Pay\u00e9e"},
@@ -355,6 +357,26 @@ constexpr Entry ENTRIES[] = {
      "{path} n'est pas un registre valide de ce programme ; le registre actuel est inchange.\n({reason})"},
     {"err_restore_failed", "The register could not be replaced; the current register is unchanged.\n({reason})",
      "Le registre n'a pas pu etre remplace ; le registre actuel est inchange.\n({reason})"},
+    {"err_register_no_file", "There is no file {path}.", "Il n'y a pas de fichier {path}."},
+    {"err_register_not_regular", "{path} is not an ordinary file.", "{path} n'est pas un fichier ordinaire."},
+    {"err_register_damaged", "The file is damaged ({n} problem(s) found):\n{lines}",
+     "Le fichier est endommage ({n} probleme(s) trouve(s)) :\n{lines}"},
+    {"err_register_no_table", "The register has no table {table}.", "Le registre n'a pas de table {table}."},
+    {"err_register_not_table", "{table} is not an ordinary table of the register.",
+     "{table} n'est pas une table ordinaire du registre."},
+    {"err_register_table_shape", "The table {table} does not have the register's columns and types (column {column}).",
+     "La table {table} n'a pas les colonnes et les types du registre (colonne {column})."},
+    {"err_register_foreign_objects",
+     "The register holds triggers or views this program did not make: {names}. Move the file elsewhere, start "
+     "the program and restore it with File > Restore Register, which takes over its data only.",
+     "Le registre contient des declencheurs ou des vues que ce programme n'a pas crees : {names}. Deplacez le "
+     "fichier ailleurs, demarrez le programme et restaurez-le avec Fichier > Restaurer le Registre, qui n'en reprend "
+     "que les donnees."},
+    {"err_backup_onto_register", "{path} is the register itself; choose another file for the backup.",
+     "{path} est le registre lui-meme ; choisissez un autre fichier pour la sauvegarde."},
+    {"err_copy_exists", "{path} exists already.", "{path} existe deja."},
+    {"restore_left_out", "Triggers and views of that file were left out: {names}",
+     "Les declencheurs et les vues de ce fichier ont ete laisses de cote : {names}"},
 };
 
 std::map<std::string, Catalogue, std::less<>> build_catalogue()

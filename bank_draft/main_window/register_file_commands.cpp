@@ -28,10 +28,16 @@ void BankDraftApp::restore_register()
         return;
     if (!dialogs().ask_yes_no(window_, qs(t("restore_title")), qs(t("confirm_restore", {{"path", ss(path)}}))))
         return;
-    const std::string kept = restore_register_from(ss(path));
+    const RestoreResult restored = restore_register_from(ss(path));
     _refresh_all();
-    dialogs().information(window_, qs(t("restore_title")),
-                          qs(t("restore_done", {{"path", ss(path)}, {"kept", kept}})));
+    std::string text = t("restore_done", {{"path", ss(path)}, {"kept", restored.kept}});
+    if (!restored.left_out.empty()) {
+        std::string names;
+        for (const auto& n : restored.left_out)
+            names += (names.empty() ? "" : ", ") + n;
+        text += "\n\n" + t("restore_left_out", {{"names", names}});
+    }
+    dialogs().information(window_, qs(t("restore_title")), qs(text));
 }
 
 }  // namespace bank_draft

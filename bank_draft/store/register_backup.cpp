@@ -2,9 +2,12 @@
 
 #include "app_paths.h"
 #include "clock.h"
+#include "database.h"
 #include "errors.h"
+#include "register_file.h"
 #include "schema.h"
 #include "shared_reader.h"
+#include "staging_file.h"
 #include "translations.h"
 
 #include <sqlite3.h>
@@ -20,125 +23,113 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CloseDb {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-using Db = std::unique_ptr<sqlite3, CloseDb>;
-
-// Opens without creating: a register to read must already exist.
-Db open_db(const std::string& path, int flags)
-{
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
-    Db db(raw);
-    if (rc != SQLITE_OK)
-        throw Error(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-    sqlite3_busy_timeout(raw, 5000);
-    return db;
-}
-
-// The first column of every row of `sql`, with one bound text.
-std::vector<std::string> column_texts(sqlite3* db, const char* sql, const char* param = nullptr)
+// The register's columns that `table` of `src` holds (an earlier register
+// lacks some); none when the table is absent.
+std::vector<std::string> shared_columns(sqlite3* src, const TableSpec& table)
 {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
-        throw Error(sqlite3_errmsg(db));
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
-    if (param)
-        sqlite3_bind_text(raw, 1, param, -1, SQLITE_TRANSIENT);
-    std::vector<std::string> texts;
-    int rc;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        const auto* text = sqlite3_column_text(raw, 0);
-        texts.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-    }
+    int rc = sqlite3_prepare_v2(src, "SELECT lower(name) FROM pragma_table_info(?1)", -1, &raw, nullptr);
+    if (rc != SQLITE_OK)
+        throw_db_error(src, rc);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+    sqlite3_bind_text(raw, 1, table.name, -1, SQLITE_STATIC);
+    std::set<std::string> present;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+        present.insert(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
     if (rc != SQLITE_DONE)
-        throw Error(sqlite3_errmsg(db));
-    return texts;
-}
-
-// Page by page from one consistent state of `from`. A writer committing at
-// that moment makes a step busy; the step is tried again, as a statement
-// would wait for the lock.
-void copy_database(const std::string& from, const std::string& to)
-{
-    Db src = open_db(from, SQLITE_OPEN_READONLY);
-    Db dst = open_db(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    sqlite3_backup* backup = sqlite3_backup_init(dst.get(), "main", src.get(), "main");
-    if (!backup)
-        throw Error(sqlite3_errmsg(dst.get()));
-    int rc;
-    int waited_ms = 0;
-    while ((rc = sqlite3_backup_step(backup, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-        if (waited_ms >= 5000)
-            break;
-        sqlite3_sleep(50);
-        waited_ms += 50;
-    }
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE)
-        throw Error(sqlite3_errstr(rc));
-}
-
-// The tables and columns every register has; an earlier version lacked the
-// last three of drafts, which bring_up_to_date adds.
-const std::vector<std::pair<const char*, std::vector<const char*>>>& register_columns()
-{
-    static const std::vector<std::pair<const char*, std::vector<const char*>>> columns = {
-        {"payees", {"id", "payee_name", "address"}},
-        {"drawers",
-         {"id", "drawer_name", "address", "location", "bank_name", "bank_address", "account_number", "currency"}},
-        {"drafts",
-         {"id", "serial", "date", "payee_id", "drawer_id", "amount", "due_date", "purpose", "status", "created_at",
-          "updated_at"}},
-    };
+        throw_db_error(src, rc);
+    std::vector<std::string> columns;
+    for (const auto& c : table.columns)
+        if (present.count(c.name))
+            columns.emplace_back(c.name);
     return columns;
 }
-constexpr const char* kLaterDraftColumns[] = {"invoice_date", "invoice_number", "observation"};
 
-// Throws an Error with the reason when the file at `path` is damaged or is
-// not a register (with the later draft columns when `current` is true).
-void check_register(const std::string& path, bool current)
+// Copies the rows of one table, every value as it is stored. Only the
+// register's fixed table and column names are placed into the SQL.
+void copy_rows(sqlite3* src, Connection& dst, const TableSpec& table)
 {
-    Db db = open_db(path, SQLITE_OPEN_READONLY);
-    const auto integrity = column_texts(db.get(), "PRAGMA integrity_check");
-    if (integrity.size() != 1 || integrity.front() != "ok")
-        throw Error(integrity.empty() ? std::string("integrity check failed") : integrity.front());
-    for (const auto& [table, needed] : register_columns()) {
-        const auto names = column_texts(db.get(), "SELECT name FROM pragma_table_info(?)", table);
-        const std::set<std::string> have(names.begin(), names.end());
-        std::vector<const char*> wanted = needed;
-        if (current && std::string(table) == "drafts")
-            wanted.insert(wanted.end(), std::begin(kLaterDraftColumns), std::end(kLaterDraftColumns));
-        for (const char* column : wanted)
-            if (!have.count(column))
-                throw Error(std::string("no column ") + table + "." + column);
+    const auto columns = shared_columns(src, table);
+    if (columns.empty())
+        return;
+    std::string names, marks;
+    for (const auto& c : columns) {
+        names += (names.empty() ? "\"" : ", \"") + c + "\"";
+        marks += marks.empty() ? "?" : ", ?";
     }
+    const std::string select = "SELECT " + names + " FROM main.\"" + table.name + "\"";
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(src, select.c_str(), -1, &raw, nullptr);
+    if (rc != SQLITE_OK)
+        throw_db_error(src, rc);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> rows(raw, sqlite3_finalize);
+    Statement insert = dst.prepare("INSERT INTO \"" + std::string(table.name) + "\" (" + names + ") VALUES (" +
+                                   marks + ")");
+    const int n = static_cast<int>(columns.size());
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i)
+            if (int b = sqlite3_bind_value(insert.handle(), i + 1, sqlite3_column_value(raw, i)); b != SQLITE_OK)
+                throw_db_error(dst.handle(), b);
+        insert.step();
+        sqlite3_reset(insert.handle());
+    }
+    if (rc != SQLITE_DONE)
+        throw_db_error(src, rc);
 }
 
-// Removes a file of ours on every path out of a step that may fail.
-class Staged {
-public:
-    explicit Staged(std::string path) : path_(std::move(path)) { remove(); }
-    ~Staged() { remove(); }
-    Staged(const Staged&) = delete;
-    Staged& operator=(const Staged&) = delete;
-    const std::string& path() const { return path_; }
-    // Renames the file over `target`; it is then no longer ours to remove.
-    void move_to(const std::string& target)
-    {
-        fs::rename(fs_path(path_), fs_path(target));
-        path_.clear();
+// Identities stay never reused: the source's counters, where higher.
+void copy_counters(sqlite3* src, Connection& dst)
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(src, "SELECT lower(name), seq FROM sqlite_sequence WHERE typeof(seq) = 'integer'", -1,
+                           &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return;  // no table of the register ever counted an identity
     }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        const std::int64_t seq = sqlite3_column_int64(raw, 1);
+        for (const auto& table : register_tables()) {
+            if (name != table.name)
+                continue;
+            if (dst.execute("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?", {seq, name}) == 0)
+                dst.execute("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)", {name, seq});
+        }
+    }
+    if (rc != SQLITE_DONE)
+        throw_db_error(src, rc);
+}
 
-private:
-    void remove()
-    {
-        std::error_code ec;
-        if (!path_.empty())
-            fs::remove(fs_path(path_), ec);
-    }
-    std::string path_;
+// The register of `src` as data only, in a new file of the program's schema.
+void import_register(sqlite3* src, const std::string& to)
+{
+    Connection dst(to);
+    // A draft whose payee or drawer row is gone is kept as it was.
+    dst.execute("PRAGMA foreign_keys = OFF");
+    Transaction tx(dst);
+    for (const auto& table : register_tables())
+        dst.execute(table.create_sql);
+    for (const auto& table : register_tables())
+        copy_rows(src, dst, table);
+    copy_counters(src, dst);
+    rewrite_dashed_dates(dst);
+    tx.commit();
+}
+
+// Reads back a copy the program wrote before it takes its name.
+void check_written(const std::string& path)
+{
+    RegisterFile file = open_register_file(path, true);
+    check_integrity(file.get(), false);
+    check_tables(file.get(), false);
+}
+
+// The source's own fault, told apart from a failure of the replacement.
+class Refused : public Error {
+public:
+    using Error::Error;
 };
 
 }  // namespace
@@ -148,41 +139,84 @@ std::string default_backup_name() { return "bank_drafts_" + now_text("%Y-%m-%d")
 void back_up_register_to(const std::string& target)
 {
     try {
-        Staged copy(target + ".part");
-        copy_database(DB_PATH, copy.path());
-        check_register(copy.path(), true);
+        std::error_code ec;
+        if (fs::equivalent(fs_path(target), fs_path(DB_PATH), ec))
+            throw Error(t("err_backup_onto_register", {{"path", target}}));
+        StagingFile copy(target + ".part");
+        {
+            RegisterFile live = open_register_file(DB_PATH, true);
+            copy_register(live.get(), copy.path());
+        }
+        check_written(copy.path());
         copy.move_to(target);
     } catch (const std::exception& e) {
         throw Error(t("err_backup_failed", {{"path", target}, {"reason", std::string(e.what())}}));
     }
 }
 
-std::string restore_register_from(const std::string& source)
+RestoreResult restore_register_from(const std::string& source)
 {
-    Staged incoming(DB_PATH + ".restoring");
+    auto refuse = [&](const std::string& reason) {
+        return Refused(t("err_restore_refused", {{"path", source}, {"reason", reason}}));
+    };
+    auto failed = [](const std::string& reason) { return Error(t("err_restore_failed", {{"reason", reason}})); };
+
+    RestoreResult result;
+    // A FIFO or a device would hold the window while it is read.
+    std::error_code ec;
+    const auto status = fs::status(fs_path(source), ec);
+    if (!fs::exists(status))
+        throw refuse(t("err_register_no_file", {{"path", source}}));
+    if (!fs::is_regular_file(status))
+        throw refuse(t("err_register_not_regular", {{"path", source}}));
+
+    RegisterFile src;
     try {
-        copy_database(source, incoming.path());
-        check_register(incoming.path(), false);
-        bring_up_to_date(incoming.path(), false);
-        check_register(incoming.path(), true);
+        src = open_register_file(source, true);
+        check_integrity(src.get(), false);
+        check_tables(src.get(), true);
+        result.left_out = triggers_and_views(src.get());
     } catch (const std::exception& e) {
-        throw Error(t("err_restore_refused", {{"path", source}, {"reason", std::string(e.what())}}));
+        throw refuse(e.what());
     }
-    const std::string kept = DB_PATH + now_text(".backup_%Y%m%d%H%M%S");
+
     try {
-        // Opening the current file rolls back a journal a crash may have
-        // left, so the copy and the file replaced are the settled database.
-        Db current = open_db(DB_PATH, SQLITE_OPEN_READWRITE);
-        column_texts(current.get(), "SELECT count(*) FROM sqlite_master");
-        current.reset();
-        // Never over an older copy: that would lose the register it kept.
-        fs::copy_file(fs_path(DB_PATH), fs_path(kept), fs::copy_options::none);
+        StagingFile incoming(DB_PATH + ".restoring");
+        try {
+            import_register(src.get(), incoming.path());
+        } catch (const IntegrityError& e) {
+            throw refuse(e.what());  // rows the register's constraints refuse
+        }
+        src.reset();
+        check_written(incoming.path());
+
         close_shared_reader();  // a file held open cannot be replaced everywhere
+        RegisterFile holder = open_register_file(DB_PATH, false);
+        // A log beside the replaced file would be read into its successor.
+        run_sql(holder.get(), "PRAGMA journal_mode = DELETE");
+        // Held until the file is replaced: a writer waits, and then finds
+        // the file it had open moved away instead of writing into a copy.
+        // SQLite copies only from a connection that is not writing, hence
+        // a second one to read through.
+        run_sql(holder.get(), "BEGIN IMMEDIATE");
+        RegisterFile live = open_register_file(DB_PATH, true);
+        result.kept = DB_PATH + now_text(".backup_%Y%m%d%H%M%S");
+        // Never over an older copy: that would lose the register it kept.
+        if (fs::exists(fs_path(result.kept), ec))
+            throw Error(t("err_copy_exists", {{"path", result.kept}}));
+        {
+            StagingFile dated(DB_PATH + ".copying");
+            copy_register(live.get(), dated.path());
+            check_written(dated.path());
+            dated.move_to(result.kept);
+        }
         incoming.move_to(DB_PATH);
+    } catch (const Refused&) {
+        throw;
     } catch (const std::exception& e) {
-        throw Error(t("err_restore_failed", {{"reason", std::string(e.what())}}));
+        throw failed(e.what());
     }
-    return kept;
+    return result;
 }
 
 }  // namespace bank_draft

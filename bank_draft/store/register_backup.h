@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace bank_draft {
 
@@ -10,18 +11,27 @@ std::string default_backup_name();
 
 // Writes a consistent copy of the database at DB_PATH to `target` through
 // SQLite's online backup, so a write in progress on another connection is
-// either wholly in the copy or not at all. The copy is checked for integrity
-// before it is renamed into place; on any failure `target` is left as it was
-// and an Error says why.
+// either wholly in the copy or not at all. The copy is written under another
+// name and checked before it is renamed into place; on any failure `target`
+// is left as it was and an Error says why. The register itself, under any
+// path or link, is refused as a target.
 void back_up_register_to(const std::string& target);
 
-// Replaces the database at DB_PATH by the register in `source`, which is
-// refused unless it is a sound database with this program's tables and
-// columns (one written by an earlier version is brought up to date; the
-// user's file itself is never changed). The current database is first copied
-// byte for byte beside itself, as DB_PATH.backup_YYYYMMDDHHMMSS, then
-// replaced by one rename. Returns the path of that copy. On any failure the
-// current database is untouched and an Error says why.
-std::string restore_register_from(const std::string& source);
+struct RestoreResult {
+    std::string kept;                   // the dated copy of the previous register
+    std::vector<std::string> left_out;  // the source's triggers and views, not taken over
+};
+
+// Replaces the database at DB_PATH by the register in `source`. Only a
+// regular file is opened; it is refused unless it is sound and its tables
+// have the register's columns and types (one written by an earlier version
+// is brought up to date). Its rows are copied into a new file of the
+// program's own schema: nothing else of it is taken over or run, and the
+// user's file is never changed. The current register is then held still
+// while a dated copy of it is made through SQLite, as
+// DB_PATH.backup_YYYYMMDDHHMMSS, and replaced by one rename. On any failure
+// the current database is untouched and an Error says why: the source's
+// fault ("not a sound register") or the real cause (a full disk, a lock).
+RestoreResult restore_register_from(const std::string& source);
 
 }  // namespace bank_draft

@@ -3,6 +3,12 @@
 #include "app_paths.h"
 #include "clock.h"
 #include "database.h"
+#include "errors.h"
+#include "register_file.h"
+#include "staging_file.h"
+#include "translations.h"
+
+#include <sqlite3.h>
 
 #include <array>
 #include <filesystem>
@@ -12,39 +18,12 @@
 namespace bank_draft {
 namespace {
 
-// The columns an earlier database may lack, in the order they are added.
-constexpr std::array<const char*, 3> LATER_DRAFT_COLUMNS = {"invoice_date", "invoice_number", "observation"};
+namespace fs = std::filesystem;
 
 // Date columns whose dashed values are rewritten with slashes.
 constexpr std::array<const char*, 5> DATE_COLUMNS = {"date", "due_date", "invoice_date", "created_at", "updated_at"};
 
-void create_tables(Connection& conn)
-{
-    conn.execute(
-        "CREATE TABLE IF NOT EXISTS payees ("
-        "id INTEGER PRIMARY KEY AUTOINCREMENT, payee_name TEXT NOT NULL, address TEXT)");
-    conn.execute(
-        "CREATE TABLE IF NOT EXISTS drawers ("
-        "id INTEGER PRIMARY KEY AUTOINCREMENT, drawer_name TEXT NOT NULL, address TEXT, location TEXT, "
-        "bank_name TEXT, bank_address TEXT, account_number TEXT, currency TEXT DEFAULT 'TND')");
-    conn.execute(
-        "CREATE TABLE IF NOT EXISTS drafts ("
-        "id INTEGER PRIMARY KEY AUTOINCREMENT, serial TEXT UNIQUE, date TEXT, "
-        "payee_id INTEGER REFERENCES payees(id), drawer_id INTEGER REFERENCES drawers(id), "
-        "amount REAL, due_date TEXT, invoice_date TEXT, invoice_number TEXT, purpose TEXT, "
-        "observation TEXT, status TEXT DEFAULT 'Active', created_at TEXT, updated_at TEXT)");
-}
-
-// Tables a later version added, each of its own, so that an earlier version
-// still opens the file and ignores them. Created with the migration's other
-// changes, after the backup copy of an earlier file.
-void create_later_tables(Connection& conn)
-{
-    conn.execute(
-        "CREATE TABLE IF NOT EXISTS drawer_layouts ("
-        "drawer_id INTEGER PRIMARY KEY REFERENCES drawers(id) ON DELETE CASCADE, layout_path TEXT NOT NULL)");
-}
-
+// The draft columns an earlier register may lack, in the order they are added.
 std::vector<const char*> missing_draft_columns(Connection& conn)
 {
     std::set<std::string> present;
@@ -52,10 +31,105 @@ std::vector<const char*> missing_draft_columns(Connection& conn)
     for (const auto& row : conn.query("PRAGMA table_info(drafts)"))
         present.insert(value_text(row.at(1)));
     std::vector<const char*> missing;
-    for (const char* c : LATER_DRAFT_COLUMNS)
-        if (!present.count(c))
-            missing.push_back(c);
+    if (present.empty())
+        return missing;  // a new file: every column comes with the table
+    for (const auto& table : register_tables())
+        if (std::string(table.name) == "drafts")
+            for (const auto& c : table.columns)
+                if (c.later && !present.count(c.name))
+                    missing.push_back(c.name);
     return missing;
+}
+
+// A copy through SQLite beside the database, named only once it is whole and
+// checked; a failed copy is not fatal.
+void dated_copy_of(Connection& conn, const std::string& path)
+{
+    try {
+        const std::string kept = path + now_text(".backup_%Y%m%d%H%M%S");
+        StagingFile copy(path + ".copying");
+        copy_register(conn.handle(), copy.path());
+        check_integrity(open_register_file(copy.path(), true).get(), false);
+        copy.move_to(kept);
+    } catch (const std::exception&) {
+    }
+}
+
+// Refuses, before anything is written to it, a file the program would damage
+// further or that would act on the program's writes.
+void check_before_use(const std::string& path)
+{
+    std::error_code ec;
+    if (!fs::exists(fs_path(path), ec))
+        return;
+    RegisterFile file = open_register_file(path, false);
+    check_integrity(file.get(), true);
+    if (holds_no_table(file.get()))
+        return;
+    check_tables(file.get(), true);
+    const auto foreign = triggers_and_views(file.get());
+    if (!foreign.empty()) {
+        std::string names;
+        for (const auto& n : foreign)
+            names += (names.empty() ? "" : ", ") + n;
+        throw DbError(t("err_register_foreign_objects", {{"names", names}}), SQLITE_ERROR);
+    }
+}
+
+}  // namespace
+
+const std::vector<TableSpec>& register_tables()
+{
+    static const std::vector<TableSpec> tables = {
+        {"payees",
+         "CREATE TABLE IF NOT EXISTS payees ("
+         "id INTEGER PRIMARY KEY AUTOINCREMENT, payee_name TEXT NOT NULL, address TEXT)",
+         {{"id", "INTEGER", true}, {"payee_name", "TEXT", false}, {"address", "TEXT", false}},
+         {}},
+        {"drawers",
+         "CREATE TABLE IF NOT EXISTS drawers ("
+         "id INTEGER PRIMARY KEY AUTOINCREMENT, drawer_name TEXT NOT NULL, address TEXT, location TEXT, "
+         "bank_name TEXT, bank_address TEXT, account_number TEXT, currency TEXT DEFAULT 'TND')",
+         {{"id", "INTEGER", true},
+          {"drawer_name", "TEXT", false},
+          {"address", "TEXT", false},
+          {"location", "TEXT", false},
+          {"bank_name", "TEXT", false},
+          {"bank_address", "TEXT", false},
+          {"account_number", "TEXT", false},
+          {"currency", "TEXT", false}},
+         {}},
+        {"drafts",
+         "CREATE TABLE IF NOT EXISTS drafts ("
+         "id INTEGER PRIMARY KEY AUTOINCREMENT, serial TEXT UNIQUE, date TEXT, "
+         "payee_id INTEGER REFERENCES payees(id), drawer_id INTEGER REFERENCES drawers(id), "
+         "amount REAL, due_date TEXT, invoice_date TEXT, invoice_number TEXT, purpose TEXT, "
+         "observation TEXT, status TEXT DEFAULT 'Active', created_at TEXT, updated_at TEXT)",
+         {{"id", "INTEGER", true},
+          {"serial", "TEXT", false},
+          {"date", "TEXT", false},
+          {"payee_id", "INTEGER", false},
+          {"drawer_id", "INTEGER", false},
+          {"amount", "REAL", false},
+          {"due_date", "TEXT", false},
+          {"invoice_date", "TEXT", false, true},
+          {"invoice_number", "TEXT", false, true},
+          {"purpose", "TEXT", false},
+          {"observation", "TEXT", false, true},
+          {"status", "TEXT", false},
+          {"created_at", "TEXT", false},
+          {"updated_at", "TEXT", false}},
+         {{"payee_id", "payees", "NO ACTION"}, {"drawer_id", "drawers", "NO ACTION"}}},
+        // A later version's table, of its own, so that an earlier version
+        // still opens the file and ignores it.
+        {"drawer_layouts",
+         "CREATE TABLE IF NOT EXISTS drawer_layouts ("
+         "drawer_id INTEGER PRIMARY KEY REFERENCES drawers(id) ON DELETE CASCADE, layout_path TEXT NOT NULL)",
+         {{"drawer_id", "INTEGER", true}, {"layout_path", "TEXT", false}},
+         {{"drawer_id", "drawers", "CASCADE"}},
+         true},
+    };
+    return tables;
 }
 
 // "15-01-2024" and "15-01-2024 09:30:05" take slashes in their first ten
@@ -70,41 +144,25 @@ void rewrite_dashed_dates(Connection& conn)
     }
 }
 
-// A byte-for-byte copy beside the database; a failed copy is not fatal.
-void backup_copy(const std::string& path)
-{
-    std::error_code ec;
-    namespace fs = std::filesystem;
-    fs::copy_file(fs_path(path), fs_path(path + now_text(".backup_%Y%m%d%H%M%S")),
-                  fs::copy_options::overwrite_existing, ec);
-}
-
-}  // namespace
-
 void init_db() { bring_up_to_date(DB_PATH, true); }
 
 void bring_up_to_date(const std::string& path, bool dated_copy)
 {
+    check_before_use(path);
     Connection conn(path);
-    // Each write runs in a transaction, so a failure rolls the file back to
-    // what it was; the backup is taken between them, from the committed file.
-    Transaction create(conn);
-    create_tables(conn);
-    auto missing = missing_draft_columns(conn);
-    if (missing.empty()) {
-        create_later_tables(conn);
-        rewrite_dashed_dates(conn);
-        create.commit();
-        return;
-    }
-    create.commit();
-    if (dated_copy)
-        backup_copy(path);
+    // A later change must live in the file itself, where every copy sees it.
+    if (value_text(conn.query("PRAGMA journal_mode").at(0).at(0)) == "wal")
+        conn.execute("PRAGMA journal_mode = DELETE");
+    const auto missing = missing_draft_columns(conn);
+    if (!missing.empty() && dated_copy)
+        dated_copy_of(conn, path);
 
+    // One transaction: a failure rolls the file back to what it was.
     Transaction migrate(conn);
+    for (const auto& table : register_tables())
+        conn.execute(table.create_sql);
     for (const char* column : missing)
         conn.execute(std::string("ALTER TABLE drafts ADD COLUMN ") + column + " TEXT");
-    create_later_tables(conn);
     rewrite_dashed_dates(conn);
     migrate.commit();
 }

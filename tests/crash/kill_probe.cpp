@@ -8,10 +8,20 @@
 //   kill_probe settings APP_DIR   writes the settings; stops halfway through
 //   kill_probe csv APP_DIR        exports the register (the test kills it
 //                                 while the file is being written)
+//   kill_probe restore APP_DIR SOURCE N   restores the register from SOURCE;
+//                                 stops at the Nth write SQLite makes
+//   kill_probe backup APP_DIR TARGET N    backs the register up to TARGET;
+//                                 stops at the Nth write SQLite makes
+//   kill_probe writer APP_DIR     saves pairs of a payee and a draft, each
+//                                 pair in one transaction, until killed;
+//                                 prints "committed I" or "failed I" for each,
+//                                 and pauses 20 ms between them
 #include "app_paths.h"
 #include "records/draft_store.h"
 #include "reports/csv_export.h"
 #include "settings.h"
+#include "store/database.h"
+#include "store/register_backup.h"
 
 #include <sqlite3.h>
 
@@ -99,7 +109,7 @@ void install_pausing_vfs(int nth_write)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: kill_probe draft|settings|csv APP_DIR [N]\n");
+        std::fprintf(stderr, "usage: kill_probe draft|settings|csv|restore|backup|writer APP_DIR [FILE] [N]\n");
         return 2;
     }
     const std::string mode = argv[1];
@@ -127,6 +137,37 @@ int main(int argc, char** argv)
         save_config(LANG);
     } else if (mode == "csv") {
         export_drafts_csv(path_in(APP_DIR, EXPORT_FILE_NAME));
+    } else if ((mode == "restore" || mode == "backup") && argc == 5) {
+        install_pausing_vfs(std::atoi(argv[4]));
+        try {
+            if (mode == "restore")
+                restore_register_from(argv[3]);
+            else
+                back_up_register_to(argv[3]);
+        } catch (const std::exception& e) {
+            std::printf("failed %s\n", e.what());
+            return 1;
+        }
+    } else if (mode == "writer") {
+        for (int i = 1;; ++i) {
+            const std::string name = "W" + std::to_string(i);
+            bool committed = false;
+            try {
+                Connection conn;
+                Transaction tx(conn);
+                conn.execute("INSERT INTO payees (payee_name) VALUES (?)", {name});
+                conn.execute("INSERT INTO drafts (serial, payee_id, purpose) VALUES (?, ?, ?)",
+                             {name, conn.last_insert_id(), name + std::string(3000, '.')});
+                tx.commit();
+                committed = true;
+            } catch (const std::exception&) {
+            }
+            std::printf("%s %d\n", committed ? "committed" : "failed", i);
+            std::fflush(stdout);
+            // A clerk's pace, not a flood: a writer that never lets go of
+            // the file would starve every other connection's wait.
+            usleep(20000);
+        }
     } else {
         return 2;
     }

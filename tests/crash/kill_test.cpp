@@ -5,14 +5,19 @@
 #include "reports/csv_export.h"
 #include "settings.h"
 #include "store/database.h"
+#include "store/register_backup.h"
 #include "store/schema.h"
+#include "store/staging_file.h"
+#include "support/fixed_clock.h"
 #include "support/temp_app_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +97,22 @@ private:
 };
 
 std::string integrity(Connection& conn) { return value_text(conn.query("PRAGMA integrity_check").at(0).at(0)); }
+
+std::vector<std::string> payees_in(const std::string& path)
+{
+    Connection conn(path);
+    std::vector<std::string> names;
+    for (const auto& row : conn.query("SELECT payee_name FROM payees ORDER BY id"))
+        names.push_back(value_text(row[0]));
+    return names;
+}
+
+std::string one_payee_register(const std::string& path, const std::string& name)
+{
+    bring_up_to_date(path, false);
+    Connection(path).execute("INSERT INTO payees (payee_name) VALUES (?)", {name});
+    return path;
+}
 
 class KillTest : public AppDirTest {
 protected:
@@ -185,6 +206,108 @@ TEST_F(KillTest, AnExportKilledWhileWritingLeavesThePreviousFile)
     EXPECT_EQ(dir.read(EXPORT_FILE_NAME), previous);
     EXPECT_EQ(export_drafts_csv(path), 100000u);
     EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
+TEST_F(KillTest, ARestoreOrBackupKilledLeavesNothingTheNextStartDoesNotRemove)
+{
+    const std::string source = one_payee_register(dir.file("source.db"), "Sami");
+    const std::string target = dir.file("saved.db");
+    const std::vector<std::string> before{"Acme"};
+    int paused = 0;
+    int told = 0;
+    for (const std::string mode : {"restore", "backup"}) {
+        for (int nth : {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 10000}) {
+            SCOPED_TRACE(mode + " killed at write " + std::to_string(nth));
+            Probe probe({mode, dir.path(), mode == "restore" ? source : target, std::to_string(nth)});
+            const std::string said = probe.line();
+            if (said == "paused") {
+                ++paused;
+                probe.kill_now();
+            } else {
+                EXPECT_EQ(said, "done");
+                EXPECT_EQ(probe.wait_exit(), 0);
+            }
+
+            // The next start: what was left is removed, and said once.
+            if (!remove_unfinished_copies().empty())
+                ++told;
+            EXPECT_TRUE(remove_unfinished_copies().empty());
+            init_db();
+            {
+                Connection conn;
+                EXPECT_EQ(integrity(conn), "ok");
+            }
+            const auto now = payees_in(DB_PATH);
+            EXPECT_TRUE(now == before || (mode == "restore" && now == std::vector<std::string>{"Sami"}));
+            if (said == "done") {
+                EXPECT_EQ(now, mode == "restore" ? std::vector<std::string>{"Sami"} : before);
+            }
+            // Whatever bears a copy's name is a whole copy of the register as it was.
+            for (const auto& e : fs::directory_iterator(dir.path())) {
+                const std::string name = e.path().filename().string();
+                if (name == "bank_drafts.db" || name == "source.db")
+                    continue;
+                if (name.rfind("bank_drafts.db.backup_", 0) == 0 || name == "saved.db") {
+                    Connection copy(e.path().string());
+                    EXPECT_EQ(integrity(copy), "ok") << name;
+                    EXPECT_EQ(payees_in(e.path().string()), before) << name;
+                } else {
+                    ADD_FAILURE() << "left behind: " << name;
+                }
+                fs::remove(e.path());
+            }
+            // Back to the register as it was, for the next round.
+            fs::remove(DB_PATH);
+            init_db();
+            Connection(DB_PATH).execute("INSERT INTO payees (payee_name) VALUES ('Acme')");
+        }
+    }
+    EXPECT_GE(paused, 10) << "the kills landed inside the restores and backups";
+    EXPECT_GE(told, 8) << "the kills left files to remove";
+}
+
+TEST_F(KillTest, ARestoreWhileAnotherProcessWritesLosesNoCommittedChange)
+{
+    auto clock = testing::install_fixed_clock(2024, 1, 15, 9, 30, 5);
+    const std::string source = one_payee_register(dir.file("source.db"), "Sami");
+    Probe writer({"writer", dir.path()});
+    ASSERT_EQ(writer.line().rfind("committed", 0), 0u);
+
+    std::vector<std::string> registers;
+    for (int round = 0; round < 5; ++round) {
+        registers.push_back(restore_register_from(source).kept);
+        clock->advance(std::chrono::seconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    registers.push_back(DB_PATH);
+    writer.kill_now();
+    std::set<std::string> committed;
+    for (std::string line = writer.line(); !line.empty(); line = writer.line())
+        if (line.rfind("committed ", 0) == 0)
+            committed.insert("W" + line.substr(10));
+    committed.insert("W1");
+
+    // Each file holds whole pairs of one moment; together they hold every
+    // pair the writer was told was saved.
+    std::set<std::string> found;
+    for (const auto& path : registers) {
+        SCOPED_TRACE(path);
+        Connection conn(path);
+        EXPECT_EQ(integrity(conn), "ok");
+        std::set<std::string> payees, drafts;
+        for (const auto& row : conn.query("SELECT payee_name FROM payees WHERE payee_name LIKE 'W%'"))
+            payees.insert(value_text(row[0]));
+        for (const auto& row : conn.query("SELECT serial FROM drafts d JOIN payees p ON p.id = d.payee_id "
+                                          "WHERE p.payee_name = d.serial AND d.purpose LIKE d.serial || '.%'"))
+            drafts.insert(value_text(row[0]));
+        EXPECT_EQ(payees, drafts);
+        found.insert(payees.begin(), payees.end());
+    }
+    std::vector<std::string> lost;
+    std::set_difference(committed.begin(), committed.end(), found.begin(), found.end(), std::back_inserter(lost));
+    EXPECT_TRUE(lost.empty()) << lost.size() << " committed pairs lost, the first " << lost.front();
+    EXPECT_GT(committed.size(), 5u);
+    set_clock(nullptr);
 }
 
 }  // namespace

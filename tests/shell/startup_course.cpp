@@ -5,6 +5,7 @@
 #include "render/temp_file.h"
 #include "settings.h"
 #include "single_instance.h"
+#include "support/register_files.h"
 #include "startup.h"
 #include "support/fake_dialogs.h"
 #include "support/temp_app_dir.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -38,8 +40,11 @@ protected:
     {
         QTimer::singleShot(0, [this] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (qobject_cast<MainWindow*>(w) && w->isVisible())
+                if (qobject_cast<MainWindow*>(w) && w->isVisible()) {
                     shown_title = w->windowTitle();
+                    if (auto* status = w->findChild<QLabel*>(QStringLiteral("status")))
+                        shown_status = status->text();
+                }
             QApplication::quit();
         });
     }
@@ -48,6 +53,7 @@ protected:
     std::string guard_name = instance_guard_name(dir.path());
     std::shared_ptr<testing::FakeDialogs> boxes = testing::install_fake_dialogs();
     QString shown_title;
+    QString shown_status;
 };
 
 TEST_F(StartupTest, ASecondInstanceIsRefusedBeforeTouchingSettingsOrDatabase)
@@ -111,6 +117,48 @@ TEST_F(StartupTest, TheShippedIconBecomesTheWindowIcon)
     QIcon icon = QApplication::windowIcon();
     ASSERT_FALSE(icon.isNull());
     EXPECT_FALSE(icon.pixmap(32, 32).isNull());
+}
+
+TEST_F(StartupTest, WhatAnInterruptedBackupOrRestoreLeftIsRemovedAndSaidOnce)
+{
+    dir.write("bank_draft_config.json", R"({"lang": "en"})");
+    // Listed beside the register by the run that was killed while writing them.
+    dir.write("bank_drafts.db.restoring", "half a register");
+    dir.write("bank_drafts.db.restoring-journal", "its journal");
+    fs::create_directory(dir.file("usb"));
+    dir.write("usb/saved.db.part", "half a backup");
+    dir.write("bank_drafts.db.unfinished",
+              dir.file("bank_drafts.db.restoring") + "\n" + dir.file("usb/saved.db.part") + "\n");
+    // Not listed: a file of the user's that merely bears such a name.
+    dir.write("bank_drafts.db.restoring-2", "the user's own file");
+
+    quit_when_running();
+    EXPECT_EQ(run_startup({}, options()), 0);
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_EQ(shown_status, qs(t("status_unfinished_removed", {{"n", "2"}})));
+    for (const char* gone :
+         {"bank_drafts.db.restoring", "bank_drafts.db.restoring-journal", "usb/saved.db.part", "bank_drafts.db.unfinished"})
+        EXPECT_FALSE(fs::exists(dir.file(gone))) << gone;
+    EXPECT_EQ(dir.read("bank_drafts.db.restoring-2"), "the user's own file");
+
+    quit_when_running();
+    EXPECT_EQ(run_startup({}, options()), 0);
+    EXPECT_NE(shown_status, qs(t("status_unfinished_removed", {{"n", "2"}})));
+}
+
+TEST_F(StartupTest, ARegisterWithTriggersIsRefusedNamingThemAndLeftAlone)
+{
+    dir.write("bank_draft_config.json", R"({"lang": "en"})");
+    testing::make_register(dir.file("bank_drafts.db"), {},
+                           {"CREATE TRIGGER times_ten AFTER UPDATE OF status ON drafts "
+                            "BEGIN UPDATE drafts SET amount = amount * 10 WHERE id = new.id; END"});
+    const std::string before = dir.read("bank_drafts.db");
+    EXPECT_EQ(run_startup({}, options()), 1);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].kind, "error");
+    EXPECT_TRUE(boxes->shown[0].text.contains(qs(DB_PATH))) << ss(boxes->shown[0].text);
+    EXPECT_TRUE(boxes->shown[0].text.contains("times_ten")) << ss(boxes->shown[0].text);
+    EXPECT_TRUE(dir.read("bank_drafts.db") == before);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "store/database.h"
 #include "store/schema.h"
 #include "support/fixed_clock.h"
+#include "support/register_files.h"
 #include "support/temp_app_dir.h"
+#include "translations.h"
 
 #include <gtest/gtest.h>
 
@@ -107,11 +109,17 @@ TEST_F(SchemaTest, AnEarlierDatabaseIsCopiedThenCompletedOnce)
         TempAppDir fresh;
         clock = testing::install_fixed_clock(2024, 1, 15, 9, 30, 5);
         create_earlier_database(c.lacking);
-        const std::string original = fresh.read("bank_drafts.db");
 
         init_db();
         ASSERT_EQ(backups(fresh), std::vector<std::string>{"bank_drafts.db.backup_20240115093005"});
-        EXPECT_EQ(fresh.read("bank_drafts.db.backup_20240115093005"), original);
+        {
+            // The copy is the register before any change: its columns and its dashed date.
+            Connection kept(fresh.file("bank_drafts.db.backup_20240115093005"));
+            EXPECT_EQ(value_text(kept.query("PRAGMA integrity_check").at(0).at(0)), "ok");
+            EXPECT_EQ(kept.query("PRAGMA table_info(drafts)").size(), 14 - c.lacking.size());
+            EXPECT_EQ(value_text(kept.query("SELECT date FROM drafts").at(0).at(0)), "15-01-2024");
+            EXPECT_EQ(value_text(kept.query("PRAGMA journal_mode").at(0).at(0)), "delete");
+        }
         auto cols = draft_columns();
         EXPECT_EQ(cols.size(), 14u);
         EXPECT_EQ(std::vector<std::string>(cols.end() - static_cast<long>(c.tail.size()), cols.end()), c.tail);
@@ -186,6 +194,73 @@ TEST_F(SchemaTest, AFailedStartLeavesTheFileAsItWas)
     EXPECT_THROW(init_db(), DbError);
     EXPECT_EQ(other.read("bank_drafts.db"), "not a database, but the user's file all the same\n");
     EXPECT_TRUE(backups(other).empty());
+}
+
+TEST_F(SchemaTest, ADamagedRegisterIsRefusedBeforeAnythingIsWrittenToIt)
+{
+    // An earlier register, which the start would otherwise copy and complete,
+    // with enough payees to span pages, one of them then damaged.
+    create_earlier_database({"observation"});
+    {
+        Connection conn;
+        conn.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                     "INSERT INTO payees (payee_name, address) SELECT 'payee ' || i, printf('%.*c', 100, 'a') FROM n");
+    }
+    const std::string damaged = testing::damaged_in_the_middle(dir.read("bank_drafts.db"));
+    dir.write("bank_drafts.db", damaged);
+
+    EXPECT_THROW(init_db(), DbError);
+    EXPECT_TRUE(dir.read("bank_drafts.db") == damaged);
+    EXPECT_TRUE(backups(dir).empty());
+    EXPECT_FALSE(fs::exists(DB_PATH + "-journal"));
+}
+
+TEST_F(SchemaTest, AStartRefusesARegisterThatWouldActOnTheProgramsWritesNamingWhy)
+{
+    struct Case {
+        std::map<std::string, std::string> replaced;
+        std::vector<std::string> extra;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{},
+         {"CREATE TRIGGER times_ten AFTER UPDATE OF status ON drafts "
+          "BEGIN UPDATE drafts SET amount = amount * 10 WHERE id = new.id; END",
+          "CREATE TRIGGER keep BEFORE DELETE ON drafts BEGIN SELECT RAISE(IGNORE); END"},
+         t("err_register_foreign_objects", {{"names", "keep, times_ten"}})},
+        {{}, {"CREATE VIEW cheap AS SELECT * FROM drafts"}, t("err_register_foreign_objects", {{"names", "cheap"}})},
+        {{{"drawer_layouts", "CREATE TABLE drawer_layouts (drawer_id INTEGER PRIMARY KEY, path TEXT)"}},
+         {},
+         t("err_register_table_shape", {{"table", "drawer_layouts"}, {"column", "path"}})},
+        {{{"drafts", "CREATE TABLE drafts (id TEXT PRIMARY KEY, serial TEXT, date TEXT, payee_id INTEGER, "
+                     "drawer_id INTEGER, amount REAL, due_date TEXT, purpose TEXT, status TEXT, created_at TEXT, "
+                     "updated_at TEXT)"}},
+         {},
+         t("err_register_table_shape", {{"table", "drafts"}, {"column", "id"}})},
+        {{{"payees", ""}}, {"CREATE TABLE notes (text TEXT)"}, t("err_register_no_table", {{"table", "payees"}})},
+    };
+    for (const auto& c : cases) {
+        TempAppDir fresh;
+        testing::make_register(DB_PATH, c.replaced, c.extra);
+        const std::string before = fresh.read("bank_drafts.db");
+        try {
+            init_db();
+            ADD_FAILURE() << "accepted; expected: " << c.said;
+        } catch (const DbError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(fresh.read("bank_drafts.db") == before) << c.said;
+        EXPECT_TRUE(backups(fresh).empty());
+    }
+}
+
+TEST_F(SchemaTest, ARegisterLeftInWriteAheadLogModeBecomesAnOrdinaryFile)
+{
+    testing::make_register(DB_PATH, {}, {"PRAGMA journal_mode = WAL", "INSERT INTO payees (payee_name) VALUES ('Ali')"});
+    init_db();
+    Connection conn;
+    EXPECT_EQ(value_text(conn.query("PRAGMA journal_mode").at(0).at(0)), "delete");
+    EXPECT_EQ(value_text(conn.query("SELECT payee_name FROM payees").at(0).at(0)), "Ali");
 }
 
 }  // namespace

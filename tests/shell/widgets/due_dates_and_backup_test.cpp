@@ -2,6 +2,7 @@
 #include "records/widgets/due_dates_tab.h"
 #include "support/fixed_clock.h"
 #include "support/modal_closer.h"
+#include "support/register_files.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -183,6 +184,30 @@ TEST_F(DueDatesWindowTest, BackUpThenRestoreFromTheFileMenu)
     EXPECT_TRUE(fake->shown.back().text.contains(qs(DB_PATH + ".backup_20240115093005")));
     EXPECT_EQ(ui().drafts()->row_count(), 1);
     EXPECT_EQ(first_column().size(), 2);  // the due-dates tab reloaded too
+}
+
+TEST_F(DueDatesWindowTest, BackUpOntoTheRegisterIsRefusedAndARestoreTellsWhatItLeftOut)
+{
+    add("BD-kept", "10/01/2024", 1000);
+    start();
+    fake->file_answers = {qs(DB_PATH)};
+    menu_entry(ui().menu("menu_file"), "menu_backup")->trigger();
+    ASSERT_FALSE(fake->shown.empty());
+    EXPECT_EQ(fake->shown.back().kind, "error");
+    EXPECT_TRUE(fake->shown.back().text.contains(qs(t("err_backup_onto_register", {{"path", DB_PATH}}))))
+        << ss(fake->shown.back().text);
+    EXPECT_EQ(ui().drafts()->row_count(), 1);
+
+    const std::string source = dir.file("with_trigger.db");
+    make_register(source, {},
+                  {"INSERT INTO payees (payee_name) VALUES ('Sami')",
+                   "CREATE TRIGGER keep BEFORE DELETE ON drafts BEGIN SELECT RAISE(IGNORE); END"});
+    fake->file_answers = {qs(source)};
+    menu_entry(ui().menu("menu_file"), "menu_restore")->trigger();
+    EXPECT_EQ(fake->shown.back().kind, "information");
+    EXPECT_TRUE(fake->shown.back().text.contains(qs(t("restore_left_out", {{"names", "keep"}}))))
+        << ss(fake->shown.back().text);
+    EXPECT_EQ(ui().drafts()->row_count(), 0);
 }
 
 }  // namespace
