@@ -61,6 +61,9 @@ const std::set<std::string> ADDED_KEYS = {
     "editor_undo", "editor_redo", "editor_zoom_fit", "editor_zoom_actual", "editor_save", "editor_save_as",
     "editor_close", "editor_save_as_title", "editor_confirm_close", "editor_saved", "drawer_layout_label",
     "drawer_layout_in_use", "preview_layout_used",
+    "err_register_no_file", "err_register_not_regular", "err_register_damaged", "err_register_no_table",
+    "err_register_not_table", "err_register_table_shape", "err_register_foreign_objects",
+    "err_backup_onto_register", "err_copy_exists", "restore_left_out", "status_unfinished_removed",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)
