@@ -274,7 +274,7 @@ TEST_F(KillTest, ARestoreWhileAnotherProcessWritesLosesNoCommittedChange)
     ASSERT_EQ(writer.line().rfind("committed", 0), 0u);
 
     std::vector<std::string> registers;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 12; ++round) {
         registers.push_back(restore_register_from(source).kept);
         clock->advance(std::chrono::seconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
