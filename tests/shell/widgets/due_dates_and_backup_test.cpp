@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QtTest/QTest>
 
+#include <filesystem>
 #include <functional>
 
 namespace bank_draft::testing {
@@ -183,6 +184,32 @@ TEST_F(DueDatesWindowTest, BackUpThenRestoreFromTheFileMenu)
     EXPECT_TRUE(fake->shown.back().text.contains(qs(DB_PATH + ".backup_20240115093005")));
     EXPECT_EQ(ui().drafts()->row_count(), 1);
     EXPECT_EQ(first_column().size(), 2);  // the due-dates tab reloaded too
+}
+
+TEST_F(DueDatesWindowTest, RestoreStartsInTheFolderOfTheLastBackup)
+{
+    start();
+    fake->file_answers.clear();
+    menu_entry(ui().menu("menu_file"), "menu_restore")->trigger();
+    EXPECT_EQ(fake->last_dir, qs(APP_DIR)) << "before any backup";
+
+    const std::string folder = dir.file("kept copies");
+    std::filesystem::create_directories(folder);
+    fake->file_answers = {qs(path_in(folder, "saved.db"))};
+    menu_entry(ui().menu("menu_file"), "menu_backup")->trigger();
+    ASSERT_EQ(fake->shown.back().kind, "information");
+
+    // Remembered across a restart, for the backup's own dialog too.
+    restart();
+    menu_entry(ui().menu("menu_file"), "menu_restore")->trigger();
+    EXPECT_EQ(fake->last_dir, qs(folder));
+    menu_entry(ui().menu("menu_file"), "menu_backup")->trigger();
+    EXPECT_TRUE(fake->last_dir.startsWith(qs(path_in(folder, ""))));
+
+    // A folder that is gone: the application directory again.
+    std::filesystem::remove_all(folder);
+    menu_entry(ui().menu("menu_file"), "menu_restore")->trigger();
+    EXPECT_EQ(fake->last_dir, qs(APP_DIR));
 }
 
 }  // namespace
