@@ -24,6 +24,8 @@ std::string LAYOUT_DIR;
 std::string LAYOUT_STATUS = "ok";
 std::optional<std::string> WIN_GEOM;
 std::optional<int> PREVIEW_HEIGHT;
+std::optional<std::string> LAST_BACKUP_DIR;
+std::optional<ListSort> LIST_SORT;
 std::map<std::string, PrinterCalibration> PRINTER_CALIBRATIONS;
 
 bool calibration_in_range(const PrinterCalibration& c)
@@ -44,6 +46,8 @@ void reset_settings()
     WIN_GEOM.reset();
     PRINTER_CALIBRATIONS.clear();
     PREVIEW_HEIGHT.reset();
+    LAST_BACKUP_DIR.reset();
+    LIST_SORT.reset();
 }
 
 namespace {
@@ -246,6 +250,24 @@ void load_config()
     else
         PREVIEW_HEIGHT.reset();
 
+    auto backup_dir = cfg.find("last_backup_dir");
+    if (backup_dir != cfg.end() && backup_dir->is_string() && !backup_dir->get<std::string>().empty())
+        LAST_BACKUP_DIR = backup_dir->get<std::string>();
+    else
+        LAST_BACKUP_DIR.reset();
+
+    // A column the list has, in either direction; anything else is the
+    // register's own order.
+    LIST_SORT.reset();
+    auto sort = cfg.find("list_sort");
+    if (sort != cfg.end() && sort->is_object()) {
+        auto column = sort->find("column");
+        auto descending = sort->find("descending");
+        if (column != sort->end() && column->is_number_integer() && column->get<std::int64_t>() >= 0 &&
+            column->get<std::int64_t>() < LIST_SORT_COLUMNS && descending != sort->end() && descending->is_boolean())
+            LIST_SORT = ListSort{column->get<int>(), descending->get<bool>()};
+    }
+
     apply_calibrations(cfg);
 }
 
@@ -264,6 +286,13 @@ std::string config_json(const std::string& lang)
         out += "null";
     if (PREVIEW_HEIGHT)
         out += ", \"preview_height\": " + std::to_string(*PREVIEW_HEIGHT);
+    if (LAST_BACKUP_DIR) {
+        out += ", \"last_backup_dir\": ";
+        write_string(out, *LAST_BACKUP_DIR);
+    }
+    if (LIST_SORT)
+        out += ", \"list_sort\": {\"column\": " + std::to_string(LIST_SORT->column) +
+               ", \"descending\": " + (LIST_SORT->descending ? "true" : "false") + "}";
     // Absent while nothing is calibrated, so the file stays as it always was.
     if (!PRINTER_CALIBRATIONS.empty()) {
         out += ", \"";

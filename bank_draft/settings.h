@@ -20,6 +20,18 @@ extern std::optional<std::string> WIN_GEOM;  // e.g. "1200x700+360+190"
 // The preview pane's height in pixels once the user has moved the divider
 // above it; until then the file holds no such member.
 extern std::optional<int> PREVIEW_HEIGHT;
+// The folder of the last backup, where Restore starts looking; no such
+// member until a backup has been made.
+extern std::optional<std::string> LAST_BACKUP_DIR;
+// The draft list's sort as the user left it: a column of the list and its
+// direction; none for the register's own order.
+struct ListSort {
+    int column = 0;
+    bool descending = false;
+    bool operator==(const ListSort&) const = default;
+};
+inline constexpr int LIST_SORT_COLUMNS = 12;
+extern std::optional<ListSort> LIST_SORT;
 
 // What one printer needs to put the bill where it belongs: the bitmap's
 // corner moved by the offsets (millimetres, in the device's own terms) and

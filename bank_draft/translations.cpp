@@ -46,6 +46,7 @@ constexpr Entry ENTRIES[] = {
 
     {"confirm_title", "Confirm", "Confirmation"},
     {"confirm_delete", "Delete selected draft?", "Supprimer la traite selectionnee ?"},
+    {"confirm_delete_named", "Delete draft {draft}?", "Supprimer la traite {draft} ?"},
 
     {"dlg_new_title", "New Bill of Exchange", "Nouvelle Traite"},
     {"dlg_edit_title", "Edit Bill of Exchange", "Modifier la Traite"},
@@ -152,6 +153,11 @@ constexpr Entry ENTRIES[] = {
     {"menu_export", "Export All to CSV", "Tout Exporter en CSV"},
     {"menu_exit", "Exit", "Quitter"},
     {"menu_about", "About", "A propos"},
+    {"menu_settings", "Settings", "Parametres"},
+    {"menu_language", "Language", "Langue"},
+    {"lang_en", "English", "English"},
+    {"lang_fr", "Fran\u00e7ais", "Fran\u00e7ais"},
+    {"help_title", "Velmora Help", "Aide de Velmora"},
     {"tip_preview", "Show or hide the preview of the selected draft", "Afficher ou masquer l'apercu de la traite selectionnee"},
     {"tip_refresh", "Read the list and the totals again", "Relire la liste et les totaux"},
     {"tip_load_layout", "Choose the form layout file", "Choisir le fichier de mise en page du formulaire"},

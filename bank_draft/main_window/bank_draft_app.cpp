@@ -5,6 +5,7 @@
 #include "printing/widgets/print_command.h"
 #include "records/widgets/drafts_tab.h"
 #include "records/widgets/due_dates_tab.h"
+#include "render/widgets/preview_pane.h"
 #include "reports/widgets/charts_tab.h"
 #include "reports/widgets/totals_table.h"
 #include "settings.h"
@@ -15,6 +16,7 @@
 #include "widgets/qt_language.h"
 #include "widgets/qt_text.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
@@ -35,6 +37,9 @@ BankDraftApp::BankDraftApp(MainWindow* window) : window_(window), ctx_(std::make
     window_->setMinimumSize(kMinWidth, kMinHeight);
     init_db();
     build_ui();
+    // The sort the user left, before the rows arrive.
+    if (LIST_SORT)
+        drafts_->sort_by(LIST_SORT->column, LIST_SORT->descending);
     load_drafts();
     // The other tabs are hidden at start and load again when chosen: filling
     // them waits until the window is on screen.
@@ -76,13 +81,16 @@ void BankDraftApp::change_language(const QString& lang)
     save_config(LANG);
     use_qt_language(LANG);
     _set_title();
+    // The list follows a switch made from the menu.
+    language_->setCurrentText(lang);
     rebuild_ui();
     // The list and the shown tab (the due dates with the list); a hidden tab
     // loads again when it is chosen.
-    _reload_drafts(get_selected_id());
+    _reload_drafts(drafts_->selected_id());
     if (auto* shown = qobject_cast<TotalsTable*>(tabs_->currentWidget()))
         shown->load();
     _show_layout_status();
+    _follow_language_in_help();
 }
 
 void BankDraftApp::rebuild_ui()
@@ -119,11 +127,14 @@ void BankDraftApp::_on_tab_changed(int index)
         default:
             break;  // the drafts tab keeps its list
     }
+    // The preview shows the draft selected on the tab now in front.
+    if (const std::optional<std::int64_t> id = get_selected_id())
+        preview_->select_draft(*id);
 }
 
 void BankDraftApp::_refresh_all()
 {
-    _reload_drafts(get_selected_id());
+    _reload_drafts(drafts_->selected_id());
     load_monthly_totals();
     load_payee_monthly_totals();
     load_status_totals();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -26,6 +27,7 @@ class Composer;
 class DraftDialog;
 class DraftsTab;
 class DueDatesTab;
+class HelpWindow;
 class MainWindow;
 class PreviewPane;
 class PrintCommand;
@@ -80,6 +82,7 @@ private:
     void build_menubar();
     void rebuild_ui();
     void _build_toolbar(QVBoxLayout* layout);
+    void _build_search_row(QVBoxLayout* layout);
     void _relabel_toolbar();
     void _install_shortcuts();
     void _set_title();
@@ -96,11 +99,16 @@ private:
     // Waits until the dialog is closed; a save reloads with its draft selected,
     // and the due-dates tab when it is shown.
     void _run_draft_dialog(DraftDialog& dialog);
+    // Shows the help page of the interface language in the program's own
+    // help window; a missing page is told.
     void _open_help();
+    // A shown help window turns to the page of the language now in use.
+    void _follow_language_in_help();
     void _show_about();
     void _apply_geometry();
     void _on_close();
-    // File > Exit: ends the event loop without _on_close, so nothing is saved.
+    // File > Exit: saves what closing the window saves, then ends the event
+    // loop.
     void _exit();
     // Runs `command` through run_command over the main window.
     void _run(const std::function<void()>& command);
@@ -130,6 +138,7 @@ private:
     PreviewPane* preview_ = nullptr;
     PrintCommand* print_ = nullptr;
     QLabel* status_ = nullptr;
+    QPointer<HelpWindow> help_;  // made on first use
 };
 
 }  // namespace bank_draft

@@ -17,9 +17,11 @@
 #include "widgets/qt_text.h"
 #include "widgets/table_style.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,12 +67,6 @@ public:
         line->setFrameShape(QFrame::VLine);
         line->setFrameShadow(QFrame::Sunken);
         add(line, 5, 5);
-    }
-    void stretch()
-    {
-        auto* fill = new QWidget(bar_);
-        fill->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        bar_->addWidget(fill);
     }
 
 private:
@@ -140,6 +136,13 @@ void BankDraftApp::build_ui()
     split_->setStretchFactor(1, 0);
     QObject::connect(split_, &QSplitter::splitterMoved, ctx, [this] { PREVIEW_HEIGHT = preview_->height(); });
     QObject::connect(drafts_, &DraftsTab::activated, ctx, [this] { _run([this] { edit_draft(); }); });
+    // Return opens the selected draft, as a double-click does.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* open = new QShortcut(QKeySequence(key), drafts_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        QObject::connect(open, &QShortcut::activated, ctx, [this] { _run([this] { edit_draft(); }); });
+    }
+    QObject::connect(due_dates_, &DueDatesTab::selected, ctx,
+                     [this](qint64 id) { _run([this, id] { preview_->select_draft(id); }); });
     QObject::connect(drafts_, &DraftsTab::selected, ctx,
                      [this](qint64 id) { _run([this, id] { preview_->select_draft(id); }); });
     QObject::connect(due_dates_, &DueDatesTab::activated, ctx,
@@ -237,41 +240,64 @@ void BankDraftApp::_build_toolbar(QVBoxLayout* outer)
         QObject::connect(offset_y_, &QLineEdit::returnPressed, ctx, run_apply);
     }
 
-    search_label_ = new QLabel(bar);
+    // In the window's toolbar area, where its overflow button opens the
+    // controls that do not fit; it cannot be hidden from there.
+    window_->addToolBar(Qt::TopToolBarArea, bar);
+    bar->toggleViewAction()->setVisible(false);
+    _build_search_row(outer);
+    _relabel_toolbar();
+}
+
+void BankDraftApp::_build_search_row(QVBoxLayout* outer)
+{
+    // A row of its own above the notebook: the search and the language stay
+    // in sight at any width, whatever the toolbar holds.
+    auto* row = new QWidget(window_);
+    row->setObjectName(QStringLiteral("search_row"));
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(5, 2, 5, 0);
+    l->setSpacing(2);
+    QObject* ctx = ctx_.get();
+
+    search_label_ = new QLabel(row);
     search_label_->setObjectName(QStringLiteral("search_label"));
-    l.add(search_label_, 10, 2);
-    search_ = new QLineEdit(bar);
+    l->addWidget(search_label_);
+    search_ = new QLineEdit(row);
     search_->setObjectName(QStringLiteral("search"));
-    set_char_width(search_, kSearchChars);
+    search_->setMinimumWidth(search_->fontMetrics().horizontalAdvance(QString(kSearchChars, QLatin1Char('0'))) + 12);
+    search_->setMaximumWidth(search_->minimumWidth() * 2);
     search_->setClearButtonEnabled(true);
-    l.add(search_, 2, 2);
+    search_label_->setBuddy(search_);
+    l->addWidget(search_, 1);
     QObject::connect(search_, &QLineEdit::textChanged, ctx, [this] { _run([this] { load_drafts(); }); });
     auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), search_, nullptr, nullptr, Qt::WidgetShortcut);
     QObject::connect(clear, &QShortcut::activated, search_, &QLineEdit::clear);
     auto* find = new QShortcut(QKeySequence::Find, window_);
-    QObject::connect(find, &QShortcut::activated, search_, [this] {
+    QObject::connect(find, &QShortcut::activated, ctx, [this] {
+        // The search filters the drafts list: show it with the field.
+        tabs_->setCurrentWidget(drafts_);
         search_->setFocus(Qt::ShortcutFocusReason);
         search_->selectAll();
     });
 
-    l.stretch();
-    l.spacing(5);
-    l.add(new QLabel(QStringLiteral("Lang:"), bar), 0, 0);
-    language_ = new QComboBox(bar);
+    l->addStretch(1);
+    l->addSpacing(5);
+    auto* lang_label = new QLabel(QStringLiteral("Lang:"), row);
+    l->addWidget(lang_label);
+    language_ = new QComboBox(row);
     language_->setObjectName(QStringLiteral("language"));
     language_->addItems({QStringLiteral("en"), QStringLiteral("fr")});
     language_->setCurrentText(qs(LANG));
     language_->setMinimumContentsLength(kLangChars);
     language_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    l.add(language_, 2, 2);
-    l.spacing(5);
+    lang_label->setBuddy(language_);
+    l->addWidget(language_);
     // activated, not currentIndexChanged: choosing the language in use
     // switches again (settings written, tables reloaded).
     QObject::connect(language_, &QComboBox::activated, ctx,
                      [this](int) { _run([this] { change_language(language_->currentText()); }); });
 
-    outer->addWidget(bar);
-    _relabel_toolbar();
+    outer->addWidget(row);
 }
 
 namespace {

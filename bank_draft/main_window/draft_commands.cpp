@@ -3,6 +3,7 @@
 #include "bank_draft_app.h"
 
 #include "main_window.h"
+#include "records/draft_caption.h"
 #include "records/draft_store.h"
 #include "records/widgets/draft_dialog.h"
 #include "records/widgets/drafts_tab.h"
@@ -32,20 +33,35 @@ void BankDraftApp::load_drafts()
 
 std::optional<std::int64_t> BankDraftApp::get_selected_id() const
 {
-    return drafts_ ? drafts_->selected_id() : std::nullopt;
+    // Only a selection the user can see counts: a draft highlighted on a
+    // hidden tab is not the one in front of them.
+    if (!tabs_)
+        return std::nullopt;
+    if (tabs_->currentWidget() == drafts_)
+        return drafts_->selected_id();
+    if (tabs_->currentWidget() == due_dates_)
+        return due_dates_->selected_id();
+    return std::nullopt;
 }
 
 void BankDraftApp::_reload_drafts(std::optional<std::int64_t> keep)
 {
+    const bool due_shown = tabs_->currentWidget() == due_dates_;
+    const std::optional<std::int64_t> due_kept = due_shown ? due_dates_->selected_id() : std::nullopt;
     load_drafts();
     // Selecting the draft draws it in a shown preview; otherwise the preview
     // draws again what it showed, or nothing once that is deleted.
-    if (keep && drafts_->select_id(*keep))
-        drafts_->setFocus();
-    else
+    if (keep && drafts_->select_id(*keep)) {
+        if (!due_shown)
+            drafts_->setFocus();
+    } else {
         preview_->refresh();
-    if (tabs_->currentWidget() == due_dates_)
+    }
+    if (due_shown) {
         load_due_dates();
+        if (due_kept)
+            due_dates_->select_id(*due_kept);
+    }
 }
 
 void BankDraftApp::_run_draft_dialog(DraftDialog& dialog)
@@ -53,7 +69,7 @@ void BankDraftApp::_run_draft_dialog(DraftDialog& dialog)
     QObject::connect(&dialog, &DraftDialog::saved, ctx_.get(),
                      [this, &dialog] { run_command(&dialog, [this, &dialog] { _reload_drafts(dialog.draft_id()); }); });
     QObject::connect(&dialog, &DraftDialog::register_closed, ctx_.get(),
-                     [this, &dialog] { run_command(&dialog, [this] { _reload_drafts(get_selected_id()); }); });
+                     [this, &dialog] { run_command(&dialog, [this] { _reload_drafts(drafts_->selected_id()); }); });
     dialog.exec();
 }
 
@@ -86,9 +102,20 @@ void BankDraftApp::delete_draft()
         dialogs().warning(window_, qs(t("warn_no_selection")), qs(t("warn_select_delete")));
         return;
     }
-    if (!dialogs().ask_yes_no(window_, qs(t("confirm_title")), qs(t("confirm_delete"))))
+    const std::optional<std::string> caption = draft_caption(*id);
+    if (!caption) {
+        // Gone meanwhile (another window, a restore): nothing to ask about.
+        dialogs().error(window_, qs(t("err_title")), qs(t("err_not_found")));
+        _reload_drafts(drafts_->selected_id());
         return;
-    const std::optional<std::int64_t> next = drafts_->neighbour_id(*id);
+    }
+    // The question names the draft, so that a wrong selection shows.
+    if (!dialogs().ask_yes_no(window_, qs(t("confirm_title")), qs(t("confirm_delete_named", {{"draft", *caption}}))))
+        return;
+    // The list keeps its place: the draft after the deleted one, or the
+    // draft that was selected in it when the deletion came from another tab.
+    const std::optional<std::int64_t> listed = drafts_->selected_id();
+    const std::optional<std::int64_t> next = listed == id ? drafts_->neighbour_id(*id) : listed;
     remove_draft(*id);
     _reload_drafts(next);
 }

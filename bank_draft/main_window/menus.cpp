@@ -1,18 +1,20 @@
 #include "bank_draft_app.h"
 
 #include "app_paths.h"
+#include "help_page.h"
 #include "main_window.h"
 #include "settings.h"
 #include "translations.h"
 #include "ui_text.h"
 #include "widgets/dialogs.h"
+#include "widgets/help_window.h"
 #include "widgets/qt_text.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 
-#include <filesystem>
 #include <map>
 
 namespace bank_draft {
@@ -26,20 +28,6 @@ QString entry_text(const char* key, const char* accelerator, QString& taken)
     if (accelerator)
         text += QLatin1Char('\t') + QLatin1String(accelerator);
     return text;
-}
-
-bool is_file(const std::string& path)
-{
-    std::error_code ec;
-    return std::filesystem::is_regular_file(fs_path(path), ec);
-}
-
-// No catalogue text says that the desktop could not open the page.
-QString help_open_failed_text(const std::string& path)
-{
-    const char* text = LANG == "fr" ? "Impossible d'ouvrir la page d'aide :\n{path}\nOuvrez-la avec un navigateur web."
-                                    : "Could not open the help page:\n{path}\nOpen it with a web browser.";
-    return qs(text).replace(QStringLiteral("{path}"), qs(path));
 }
 
 }  // namespace
@@ -83,6 +71,25 @@ void BankDraftApp::build_menubar()
     file->addSeparator();
     entry(file, "menu_exit", nullptr, &BankDraftApp::_exit);
 
+    // The language in a menu too: the toolbar's list can be out of sight.
+    QMenu* settings = menu("menu_settings");
+    QMenu* language = settings->addMenu(with_mnemonic(qs(t("menu_language")), taken[settings]));
+    language->setObjectName(QStringLiteral("menu_language"));
+    auto* languages = new QActionGroup(language);
+    for (const char* code : {"en", "fr"}) {
+        const std::string key = std::string("lang_") + code;
+        QAction* action = language->addAction(with_mnemonic(qs(t(key)), taken[language]));
+        action->setObjectName(qs(key));
+        action->setCheckable(true);
+        action->setChecked(LANG == code);
+        languages->addAction(action);
+        // Queued: the switch replaces this very menu bar.
+        QObject::connect(
+            action, &QAction::triggered, ctx,
+            [this, code] { _run([this, code] { change_language(QString::fromLatin1(code)); }); },
+            Qt::QueuedConnection);
+    }
+
     QMenu* help = menu("menu_help");
     entry(help, "menu_help_contents", nullptr, &BankDraftApp::_open_help);
     entry(help, "menu_about", nullptr, &BankDraftApp::_show_about);
@@ -93,15 +100,25 @@ void BankDraftApp::build_menubar()
 
 void BankDraftApp::_open_help()
 {
-    std::string path = path_in(APP_DIR, LANG == "fr" ? "help_fr.html" : "help.html");
-    if (!is_file(path))
-        path = path_in(APP_DIR, "help.html");
-    if (!is_file(path)) {
+    const std::optional<std::string> path = help_page_path(LANG);
+    if (!help_)
+        help_ = new HelpWindow(window_);
+    if (!path || !help_->show_page(qs(*path))) {
         dialogs().warning(window_, qs(t("err_title")), qs(t("err_help_not_found")));
         return;
     }
-    if (!dialogs().open_document(qs(path)))
-        dialogs().warning(window_, qs(t("err_title")), help_open_failed_text(path));
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+void BankDraftApp::_follow_language_in_help()
+{
+    if (!help_ || help_->isHidden())
+        return;
+    // The page of the new language; the one shown stays when it is missing.
+    if (const std::optional<std::string> path = help_page_path(LANG))
+        help_->show_page(qs(*path));
 }
 
 void BankDraftApp::_show_about()

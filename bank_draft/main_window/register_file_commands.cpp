@@ -3,27 +3,47 @@
 
 #include "app_paths.h"
 #include "main_window.h"
+#include "settings.h"
 #include "store/register_backup.h"
 #include "translations.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
 
+#include <filesystem>
+
 namespace bank_draft {
+
+namespace {
+
+// Where the file dialogs of backup and restore start: the folder of the last
+// backup while it is still there, else the application directory.
+std::string backup_folder()
+{
+    std::error_code ec;
+    if (LAST_BACKUP_DIR && std::filesystem::is_directory(fs_path(*LAST_BACKUP_DIR), ec))
+        return *LAST_BACKUP_DIR;
+    return APP_DIR;
+}
+
+}  // namespace
 
 void BankDraftApp::back_up_register()
 {
     const QString path = dialogs().save_file_name(window_, qs(t("backup_title")),
-                                                  qs(path_in(APP_DIR, default_backup_name())), {qs(t("backup_filter"))});
+                                                  qs(path_in(backup_folder(), default_backup_name())),
+                                                  {qs(t("backup_filter"))});
     if (path.isEmpty())
         return;
     back_up_register_to(ss(path));
+    LAST_BACKUP_DIR = utf8_of(fs_path(ss(path)).parent_path());
+    save_config(LANG);
     dialogs().information(window_, qs(t("backup_title")), qs(t("backup_done", {{"path", ss(path)}})));
 }
 
 void BankDraftApp::restore_register()
 {
     const QString path =
-        dialogs().open_file_name(window_, qs(t("restore_title")), qs(APP_DIR), {qs(t("backup_filter"))});
+        dialogs().open_file_name(window_, qs(t("restore_title")), qs(backup_folder()), {qs(t("backup_filter"))});
     if (path.isEmpty())
         return;
     if (!dialogs().ask_yes_no(window_, qs(t("restore_title")), qs(t("confirm_restore", {{"path", ss(path)}}))))

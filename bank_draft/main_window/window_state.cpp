@@ -2,6 +2,7 @@
 
 #include "window_geometry.h"
 #include "main_window.h"
+#include "records/widgets/drafts_tab.h"
 #include "settings.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,10 @@ void BankDraftApp::_on_close()
     // A failure here must not keep the window open.
     try {
         WIN_GEOM = geometry_text({window_->width(), window_->height(), window_->x(), window_->y()});
+        if (const auto sort = drafts_->sort_column())
+            LIST_SORT = ListSort{sort->first, sort->second};
+        else
+            LIST_SORT.reset();
         save_config(LANG);
     } catch (...) {
     }
@@ -63,8 +68,10 @@ void BankDraftApp::_on_close()
 
 void BankDraftApp::_exit()
 {
-    // exit(), not quit(): quit() would first ask the windows to close, and
-    // closing runs _on_close, which saves the geometry.
+    // Leaving by the menu keeps what leaving by the close button keeps.
+    // exit(), not quit(): quit() would ask every window to close, and an open
+    // register or help window could hold the program up.
+    _on_close();
     QCoreApplication::exit(0);
 }
 

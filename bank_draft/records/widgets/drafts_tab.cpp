@@ -3,6 +3,7 @@
 #include "draft_list.h"
 #include "records/draft_list_query.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QVBoxLayout>
 
@@ -45,5 +46,20 @@ std::optional<std::int64_t> DraftsTab::neighbour_id(std::int64_t id) const
 }
 
 void DraftsTab::relabel() { list_->relabel(); }
+
+std::optional<std::pair<int, bool>> DraftsTab::sort_column() const
+{
+    const QHeaderView* header = list_->horizontalHeader();
+    const int column = header->sortIndicatorSection();
+    if (column < 0 || column >= header->count())
+        return std::nullopt;
+    return std::pair{column, header->sortIndicatorOrder() == Qt::DescendingOrder};
+}
+
+void DraftsTab::sort_by(int column, bool descending)
+{
+    if (column >= 0 && column < list_->horizontalHeader()->count())
+        list_->sortByColumn(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
 
 }  // namespace bank_draft

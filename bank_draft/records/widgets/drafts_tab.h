@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace bank_draft {
 
@@ -30,6 +31,11 @@ public:
     std::optional<std::int64_t> neighbour_id(std::int64_t id) const;
     // Headings in the current language.
     void relabel();
+    // The column the list is sorted by and whether downwards; none while it
+    // shows the register's own order.
+    std::optional<std::pair<int, bool>> sort_column() const;
+    // Sorts by `column` as a heading click would.
+    void sort_by(int column, bool descending);
 
 signals:
     // A row became the selection.

@@ -11,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -48,6 +49,10 @@ DueDatesTab::DueDatesTab(QWidget* parent)
     connect(table_, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
         if (const DueDraft* d = model_->draft_at(index.row()))
             emit activated(d->id);
+    });
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (const std::optional<std::int64_t> id = selected_id())
+            emit selected(*id);
     });
     relabel();
 }

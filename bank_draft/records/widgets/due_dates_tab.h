@@ -32,6 +32,8 @@ public:
     void mark_paid();
 
 signals:
+    // A draft's row became the selection.
+    void selected(qint64 id);
     // A double-click or Return on a draft's row.
     void activated(qint64 id);
     // A draft was marked as paid: every view needs reloading.

@@ -2,6 +2,7 @@
 // platform: what the user sees at each step.
 
 #include "shell/widgets/main_window_fixture.h"
+#include "records/widgets/due_dates_tab.h"
 #include "support/fake_print_platform.h"
 #include "support/modal_closer.h"
 
@@ -51,10 +52,10 @@ protected:
     QString dialog_title;
 };
 
-TEST_F(PrintCommandTest, CtrlPOnAnyTabPrintsTheSelectedDraftOnTheBillPaper)
+TEST_F(PrintCommandTest, CtrlPOnTheDueDatesTabPrintsItsSelectedDraftOnTheBillPaper)
 {
-    ui().drafts()->select_id(id);
-    ui().notebook()->setCurrentIndex(2);
+    ui().notebook()->setCurrentIndex(5);
+    ASSERT_TRUE(ui().get<DueDatesTab>("due_dates_tab")->select_id(id));
     answer_dialog();
     QTest::keyClick(ui().notebook(), Qt::Key_P, Qt::ControlModifier);
     process_events();  // the command runs once the key has been handled

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QtTest/QTest>
 
+#include <filesystem>
 #include <functional>
 
 namespace bank_draft::testing {
@@ -208,6 +209,30 @@ TEST_F(DueDatesWindowTest, BackUpOntoTheRegisterIsRefusedAndARestoreTellsWhatItL
     EXPECT_TRUE(fake->shown.back().text.contains(qs(t("restore_left_out", {{"names", "keep"}}))))
         << ss(fake->shown.back().text);
     EXPECT_EQ(ui().drafts()->row_count(), 0);
+TEST_F(DueDatesWindowTest, RestoreStartsInTheFolderOfTheLastBackup)
+{
+    start();
+    fake->file_answers.clear();
+    menu_entry(ui().menu("menu_file"), "menu_restore")->trigger();
+    EXPECT_EQ(fake->last_dir, qs(APP_DIR)) << "before any backup";
+
+    const std::string folder = dir.file("kept copies");
+    std::filesystem::create_directories(folder);
+    fake->file_answers = {qs(path_in(folder, "saved.db"))};
+    menu_entry(ui().menu("menu_file"), "menu_backup")->trigger();
+    ASSERT_EQ(fake->shown.back().kind, "information");
+
+    // Remembered across a restart, for the backup's own dialog too.
+    restart();
+    menu_entry(ui().menu("menu_file"), "menu_restore")->trigger();
+    EXPECT_EQ(fake->last_dir, qs(folder));
+    menu_entry(ui().menu("menu_file"), "menu_backup")->trigger();
+    EXPECT_TRUE(fake->last_dir.startsWith(qs(path_in(folder, ""))));
+
+    // A folder that is gone: the application directory again.
+    std::filesystem::remove_all(folder);
+    menu_entry(ui().menu("menu_file"), "menu_restore")->trigger();
+    EXPECT_EQ(fake->last_dir, qs(APP_DIR));
 }
 
 }  // namespace

@@ -2,14 +2,18 @@
 
 #include "records/widgets/draft_list.h"
 #include "render/form_layout.h"
+#include "widgets/help_window.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QtTest/QTest>
 
 #include <fstream>
@@ -134,12 +138,20 @@ TEST_F(MainWindowTest, AboutShowsTheBuild)
         << fake->shown[0].text.toStdString();
 }
 
-TEST_F(MainWindowTest, HelpOpensThePageOfTheLanguageOrTheEnglishOne)
+// The help window, or null while help has not been shown.
+HelpWindow* help_window(const testing::WindowParts& ui) { return ui.find<HelpWindow>("help_window"); }
+
+QString help_text(const testing::WindowParts& ui)
+{
+    return help_window(ui) ? help_window(ui)->browser()->toPlainText().trimmed() : QString();
+}
+
+TEST_F(MainWindowTest, HelpShowsThePageOfTheLanguageOrTheEnglishOneInItsOwnWindow)
 {
     struct Case {
         const char* lang;
         std::vector<const char*> present;
-        const char* opened;  // nullptr: the warning
+        const char* shown;  // nullptr: the warning
     };
     const Case cases[] = {
         {"fr", {"help.html", "help_fr.html"}, "help_fr.html"},
@@ -152,47 +164,62 @@ TEST_F(MainWindowTest, HelpOpensThePageOfTheLanguageOrTheEnglishOne)
     QAction* help = menu_entry(ui().menu("menu_help"), "menu_help_contents");
     ASSERT_NE(help, nullptr);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.lang) + " -> " + (c.opened ? c.opened : "warning"));
+        SCOPED_TRACE(std::string(c.lang) + " -> " + (c.shown ? c.shown : "warning"));
         for (const char* name : {"help.html", "help_fr.html"})
             std::filesystem::remove(dir.file(name));
         for (const char* name : c.present)
-            dir.write(name, "<html></html>");
+            dir.write(name, std::string("<html><body><p>page ") + name + "</p></body></html>");
+        if (help_window(ui()))
+            help_window(ui())->close();
         LANG = c.lang;
         fake->shown.clear();
         help->trigger();
-        ASSERT_EQ(fake->shown.size(), 1u);
-        if (c.opened) {
-            EXPECT_EQ(fake->shown[0].kind, "open_document");
-            EXPECT_EQ(fake->shown[0].text, qs(dir.file(c.opened)));
+        if (c.shown) {
+            EXPECT_TRUE(fake->shown.empty()) << "no desktop program asked";
+            ASSERT_NE(help_window(ui()), nullptr);
+            EXPECT_TRUE(help_window(ui())->isVisible());
+            EXPECT_FALSE(help_window(ui())->isModal());
+            EXPECT_EQ(help_text(ui()), QStringLiteral("page %1").arg(QLatin1String(c.shown)));
+            EXPECT_EQ(help_window(ui())->windowTitle(), qs(t("help_title")));
         } else {
+            ASSERT_EQ(fake->shown.size(), 1u);
             EXPECT_EQ(fake->shown[0].kind, "warning");
             EXPECT_EQ(fake->shown[0].title, qs(t("err_title")));
             EXPECT_EQ(fake->shown[0].text, qs(t("err_help_not_found")));
+            EXPECT_TRUE(!help_window(ui()) || !help_window(ui())->isVisible());
         }
     }
 }
 
-// The desktop may have no program for HTML files.
-class RefusingDesktop : public testing::FakeDialogs {
-public:
-    bool open_document(const QString& path) override
-    {
-        testing::FakeDialogs::open_document(path);
-        return false;
-    }
-};
-
-TEST_F(MainWindowTest, HelpThatTheDesktopCannotOpenIsReported)
+TEST_F(MainWindowTest, TheHelpWindowFollowsTheLanguageAndFindsImagesBesideThePage)
 {
-    auto refusing = std::make_shared<RefusingDesktop>();
-    set_dialogs(refusing);
-    dir.write("help.html", "<html></html>");
-    LANG = "en";
+    dir.write("help.html", "<html><body><p>English</p><img src=\"shot.png\"></body></html>");
+    dir.write("help_fr.html", "<html><body><p>Francais</p><img src=\"shot.png\"></body></html>");
+    QImage shot(8, 8, QImage::Format_RGB32);
+    shot.fill(Qt::red);
+    ASSERT_TRUE(shot.save(qs(dir.file("shot.png"))));
+    LANG = "fr";
     start();
     ui().action("menu_help_contents")->trigger();
-    ASSERT_EQ(refusing->shown.size(), 2u);
-    EXPECT_EQ(refusing->shown[1].kind, "warning");
-    EXPECT_TRUE(refusing->shown[1].text.contains(qs(dir.file("help.html"))));
+    ASSERT_NE(help_window(ui()), nullptr);
+    EXPECT_EQ(help_text(ui()), QStringLiteral("Francais"));
+    const QVariant image =
+        help_window(ui())->browser()->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("shot.png")));
+    EXPECT_FALSE(image.isNull()) << "the page's image, found beside it";
+
+    // The window is not modal: the main window's commands still run.
+    app->change_language(QStringLiteral("en"));
+    EXPECT_EQ(help_text(ui()), QStringLiteral("English"));
+    EXPECT_EQ(help_window(ui())->windowTitle(), QStringLiteral("Velmora Help"));
+    help_window(ui())->grab().save(QStringLiteral("/tmp/velmora_help.png"));
+
+    // A closed window stays closed through a switch, and one window serves.
+    help_window(ui())->close();
+    app->change_language(QStringLiteral("fr"));
+    EXPECT_FALSE(help_window(ui())->isVisible());
+    ui().action("menu_help_contents")->trigger();
+    EXPECT_EQ(window->findChildren<HelpWindow*>().size(), 1);
+    EXPECT_EQ(help_text(ui()), QStringLiteral("Francais"));
 }
 
 TEST_F(MainWindowTest, TheBuildShipsBothHelpPagesBesideTheProgram)

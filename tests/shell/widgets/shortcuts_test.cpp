@@ -170,13 +170,15 @@ TEST_F(ShortcutTest, FireOnceFromAnyWidgetOnAnyTab)
     }
 }
 
-TEST_F(ShortcutTest, DeleteOnTheChartsTabActsOnTheHiddenSelection)
+TEST_F(ShortcutTest, DeleteOnTheChartsTabLeavesTheHiddenSelectionAlone)
 {
     ui().drafts()->select_id(gamma);
     ui().notebook()->setCurrentIndex(4);
     fake->yes_no_answers = {true};
     press(ui().notebook()->currentWidget(), Qt::Key_Delete);
-    EXPECT_FALSE(listed(gamma));
+    EXPECT_TRUE(listed(gamma));
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].text, qs(t("warn_select_delete")));
 }
 
 TEST_F(ShortcutTest, NothingFiresInAnotherWindow)

@@ -3,6 +3,7 @@
 #include "window_geometry.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -11,6 +12,8 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 
 namespace bank_draft {
 namespace {
@@ -45,28 +48,62 @@ TEST_F(WindowGeometryTest, CloseButtonSavesTheGeometryForTheNextStart)
     EXPECT_EQ(shown(), (WindowGeometry{1000, 600, 30, 40}));
 }
 
-TEST_F(WindowGeometryTest, ExitSavesNothing)
+// Leaving by File > Exit or by the close button keeps the same things: the
+// window's place and size and the list's sort.
+TEST_F(WindowGeometryTest, ExitAndCloseBothKeepTheWindowAndTheSort)
 {
-    start();
-    place(1000, 600, 30, 40);
-    window->close();
-    restart();
-    place(950, 550, 5, 6);
-    exit_through_menu();
+    const std::int64_t a = add_draft("S-B", "Beta", 10);
+    const std::int64_t b = add_draft("S-A", "Alpha", 30);
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } ways[] = {
+        {"exit", [this] { exit_through_menu(); }},
+        {"close", [this] { window->close(); }},
+    };
+    const int payee = 4;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        std::filesystem::remove(CONFIG_PATH);
+        restart();
+        EXPECT_EQ(ui().drafts()->id_at(0), b) << "newest first until the user sorts";
+        place(950, 550, 5, 6);
+        ui().drafts()->horizontalHeader()->setSortIndicator(payee, Qt::DescendingOrder);
+        way.leave();
+        ASSERT_TRUE(config_exists());
+        EXPECT_EQ(config().at("main_geom"), "950x550+5+6");
 
-    EXPECT_TRUE(window->isVisible()) << "Exit does not close the window";
-    EXPECT_EQ(config().at("main_geom"), "1000x600+30+40") << "the last close through the button";
-    restart();
-    EXPECT_EQ(shown(), (WindowGeometry{1000, 600, 30, 40}));
+        restart();
+        EXPECT_EQ(shown(), (WindowGeometry{950, 550, 5, 6}));
+        EXPECT_EQ(ui().drafts()->horizontalHeader()->sortIndicatorSection(), payee);
+        EXPECT_EQ(ui().drafts()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        EXPECT_EQ(ui().drafts()->id_at(0), a) << "Beta before Alpha";
+
+        // Back to the register's own order: nothing sorted at the next start.
+        ui().drafts()->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        way.leave();
+        restart();
+        EXPECT_EQ(ui().drafts()->horizontalHeader()->sortIndicatorSection(), -1);
+        EXPECT_EQ(ui().drafts()->id_at(0), b);
+    }
+}
+
+TEST_F(WindowGeometryTest, ASavedSortThatIsNotAColumnIsLeftOut)
+{
+    for (const char* sort : {R"({"column": 12, "descending": true})", R"({"column": -1, "descending": false})",
+                             R"({"column": "4", "descending": true})", R"({"column": 4})", R"("payee")"}) {
+        SCOPED_TRACE(sort);
+        dir.write("bank_draft_config.json", std::string(R"({"lang": "en", "list_sort": )") + sort + "}");
+        restart();
+        EXPECT_EQ(LANG, "en") << "the other members still read";
+        EXPECT_EQ(ui().drafts()->horizontalHeader()->sortIndicatorSection(), -1);
+    }
 }
 
 TEST_F(WindowGeometryTest, NoOrInvalidGeometryGivesTheCentredDefault)
 {
     const WindowGeometry centred = default_geometry(screen().width(), screen().height());
     start();
-    exit_through_menu();
-    EXPECT_FALSE(config_exists());
-    restart();
     EXPECT_EQ(shown(), centred);
 
     dir.write("bank_draft_config.json", R"({"lang": "en", "main_geom": "wide and tall"})");
