@@ -81,10 +81,12 @@ int run_startup(const std::vector<std::string>& args, const StartupOptions& opti
         dialogs().error(nullptr, qs(t("err_title")), start_failure(e.what(), false));
         return 1;
     }
-    // Said once: the files are gone at the next start.
+    // Said once: the files are gone at the next start. What the window
+    // wrote there (a missing layout) stays after it.
     if (!unfinished.empty())
         if (auto* status = window->findChild<QLabel*>(QStringLiteral("status")))
-            status->setText(qs(t("status_unfinished_removed", {{"n", std::to_string(unfinished.size())}})));
+            status->setText(qs(t("status_unfinished_removed", {{"n", std::to_string(unfinished.size())}})) +
+                            QStringLiteral("  |  ") + status->text());
     int status = QApplication::exec();
     controller.reset();
     return status;

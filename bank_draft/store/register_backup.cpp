@@ -63,8 +63,8 @@ void copy_rows(sqlite3* src, Connection& dst, const TableSpec& table)
     if (rc != SQLITE_OK)
         throw_db_error(src, rc);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> rows(raw, sqlite3_finalize);
-    Statement insert = dst.prepare("INSERT INTO \"" + std::string(table.name) + "\" (" + names + ") VALUES (" +
-                                   marks + ")");
+    Statement insert =
+        dst.prepare("INSERT INTO \"" + std::string(table.name) + "\" (" + names + ") VALUES (" + marks + ")");
     const int n = static_cast<int>(columns.size());
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         for (int i = 0; i < n; ++i)
@@ -81,8 +81,8 @@ void copy_rows(sqlite3* src, Connection& dst, const TableSpec& table)
 void copy_counters(sqlite3* src, Connection& dst)
 {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(src, "SELECT lower(name), seq FROM sqlite_sequence WHERE typeof(seq) = 'integer'", -1,
-                           &raw, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(src, "SELECT lower(name), seq FROM sqlite_sequence WHERE typeof(seq) = 'integer'", -1, &raw,
+                           nullptr) != SQLITE_OK) {
         sqlite3_finalize(raw);
         return;  // no table of the register ever counted an identity
     }

@@ -87,8 +87,9 @@ void check_columns(sqlite3* db, const TableSpec& spec, bool earlier)
     for (const auto& r : spec.references)
         wanted.emplace(r.column, r.table, r.on_delete);
     std::set<Ref> have;
-    for (const auto& row : rows_of(db, "SELECT \"from\", \"table\", ifnull(\"to\", 'id'), on_delete "
-                                       "FROM pragma_foreign_key_list(?1)",
+    for (const auto& row : rows_of(db,
+                                   "SELECT \"from\", \"table\", ifnull(\"to\", 'id'), on_delete "
+                                   "FROM pragma_foreign_key_list(?1)",
                                    &name)) {
         const Ref ref{lower(row[0]), lower(row[1]), upper(row[3])};
         if (lower(row[2]) != "id" || !wanted.count(ref))
@@ -161,7 +162,8 @@ void check_tables(sqlite3* db, bool earlier)
 std::vector<std::string> triggers_and_views(sqlite3* db)
 {
     std::vector<std::string> names;
-    for (const auto& row : rows_of(db, "SELECT name FROM sqlite_schema WHERE type IN ('trigger', 'view') ORDER BY name"))
+    for (const auto& row :
+         rows_of(db, "SELECT name FROM sqlite_schema WHERE type IN ('trigger', 'view') ORDER BY name"))
         names.push_back(row.at(0));
     return names;
 }
@@ -191,9 +193,6 @@ void copy_register(sqlite3* from, const std::string& to)
     run_sql(dst.get(), "PRAGMA journal_mode = DELETE");
 }
 
-void run_sql(sqlite3* db, const char* sql)
-{
-    rows_of(db, sql);
-}
+void run_sql(sqlite3* db, const char* sql) { rows_of(db, sql); }
 
 }  // namespace bank_draft

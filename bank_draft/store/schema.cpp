@@ -64,9 +64,7 @@ void check_before_use(const std::string& path)
         return;
     RegisterFile file = open_register_file(path, false);
     check_integrity(file.get(), true);
-    if (holds_no_table(file.get()))
-        return;
-    check_tables(file.get(), true);
+    // Also in a file without tables: a view would stand in for one.
     const auto foreign = triggers_and_views(file.get());
     if (!foreign.empty()) {
         std::string names;
@@ -74,6 +72,8 @@ void check_before_use(const std::string& path)
             names += (names.empty() ? "" : ", ") + n;
         throw DbError(t("err_register_foreign_objects", {{"names", names}}), SQLITE_ERROR);
     }
+    if (!holds_no_table(file.get()))
+        check_tables(file.get(), true);
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(StartupTest, WhatAnInterruptedBackupOrRestoreLeftIsRemovedAndSaidOnce)
     quit_when_running();
     EXPECT_EQ(run_startup({}, options()), 0);
     EXPECT_TRUE(boxes->shown.empty());
-    EXPECT_EQ(shown_status, qs(t("status_unfinished_removed", {{"n", "2"}})));
+    EXPECT_TRUE(shown_status.startsWith(qs(t("status_unfinished_removed", {{"n", "2"}})))) << ss(shown_status);
     for (const char* gone :
          {"bank_drafts.db.restoring", "bank_drafts.db.restoring-journal", "usb/saved.db.part", "bank_drafts.db.unfinished"})
         EXPECT_FALSE(fs::exists(dir.file(gone))) << gone;
@@ -143,7 +143,7 @@ TEST_F(StartupTest, WhatAnInterruptedBackupOrRestoreLeftIsRemovedAndSaidOnce)
 
     quit_when_running();
     EXPECT_EQ(run_startup({}, options()), 0);
-    EXPECT_NE(shown_status, qs(t("status_unfinished_removed", {{"n", "2"}})));
+    EXPECT_FALSE(shown_status.contains(qs(t("status_unfinished_removed", {{"n", "2"}})))) << ss(shown_status);
 }
 
 TEST_F(StartupTest, ARegisterWithTriggersIsRefusedNamingThemAndLeftAlone)

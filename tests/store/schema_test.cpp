@@ -238,6 +238,10 @@ TEST_F(SchemaTest, AStartRefusesARegisterThatWouldActOnTheProgramsWritesNamingWh
          {},
          t("err_register_table_shape", {{"table", "drafts"}, {"column", "id"}})},
         {{{"payees", ""}}, {"CREATE TABLE notes (text TEXT)"}, t("err_register_no_table", {{"table", "payees"}})},
+        // No table at all, but a view where the program would make one.
+        {{{"payees", ""}, {"drawers", ""}, {"drafts", ""}, {"drawer_layouts", ""}},
+         {"CREATE VIEW payees AS SELECT 1 AS id, 'x' AS payee_name, NULL AS address"},
+         t("err_register_foreign_objects", {{"names", "payees"}})},
     };
     for (const auto& c : cases) {
         TempAppDir fresh;

@@ -63,7 +63,10 @@ private:
             return SQLITE_FULL;
         return real_of(f)->pMethods->xWrite(real_of(f), buf, n, off);
     }
-    static int truncate(sqlite3_file* f, sqlite3_int64 size) { return real_of(f)->pMethods->xTruncate(real_of(f), size); }
+    static int truncate(sqlite3_file* f, sqlite3_int64 size)
+    {
+        return real_of(f)->pMethods->xTruncate(real_of(f), size);
+    }
     static int sync(sqlite3_file* f, int flags) { return real_of(f)->pMethods->xSync(real_of(f), flags); }
     static int size(sqlite3_file* f, sqlite3_int64* out) { return real_of(f)->pMethods->xFileSize(real_of(f), out); }
     static int lock(sqlite3_file* f, int level) { return real_of(f)->pMethods->xLock(real_of(f), level); }
@@ -79,9 +82,9 @@ private:
     static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out_flags)
     {
         // Version 1: no shared memory and no memory mapping, as the rollback journal needs none.
-        static const sqlite3_io_methods methods = {1,       close,   read,   write,  truncate, sync,    size,
-                                                   lock,    unlock,  reserved, control, sector, device, nullptr,
-                                                   nullptr, nullptr, nullptr, nullptr, nullptr};
+        static const sqlite3_io_methods methods = {1,       close,   read,     write,   truncate, sync,   size,
+                                                   lock,    unlock,  reserved, control, sector,   device, nullptr,
+                                                   nullptr, nullptr, nullptr,  nullptr, nullptr};
         auto* file = reinterpret_cast<File*>(f);
         file->real = reinterpret_cast<sqlite3_file*>(file + 1);
         file->real->pMethods = nullptr;
