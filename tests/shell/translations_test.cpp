@@ -61,6 +61,10 @@ const std::set<std::string> ADDED_KEYS = {
     "editor_undo", "editor_redo", "editor_zoom_fit", "editor_zoom_actual", "editor_save", "editor_save_as",
     "editor_close", "editor_save_as_title", "editor_confirm_close", "editor_saved", "drawer_layout_label",
     "drawer_layout_in_use", "preview_layout_used",
+    "dlg_confirm_discard", "dlg_pick_date", "drawer_delete_refused", "drawer_confirm_same_name",
+    "drawer_confirm_account", "payee_delete_refused", "payee_confirm_same_name", "validation_date_invalid",
+    "validation_due_date_invalid", "validation_invoice_date_invalid", "validation_account_long",
+    "validation_too_long", "due_fold_tip",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

@@ -381,6 +381,8 @@ TEST_F(DraftDialogTest, DatePickerFillsTheEntryFromTheKeyboardOrAClick)
     cal = d->date_picker("date")->calendar();
     ASSERT_TRUE(cal);
     cal->setSelectedDate(QDate(2024, 3, 1));
+    d->grab().save("/tmp/velmora_draft_dialog_dates.png");
+    cal->grab().save("/tmp/velmora_date_calendar.png");
     emit cal->clicked(QDate(2024, 3, 1));
     EXPECT_EQ(d->entry("date")->text(), "01/03/2024");
 }
