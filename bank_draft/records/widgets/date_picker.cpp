@@ -1,6 +1,7 @@
 #include "date_picker.h"
 
 #include "clock.h"
+#include "settings.h"
 #include "store/text_format.h"
 #include "translations.h"
 #include "widgets/qt_text.h"
@@ -9,6 +10,7 @@
 #include <QDate>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 
 namespace bank_draft {
 namespace {
@@ -54,6 +56,8 @@ void DatePicker::open_calendar()
     cal->setGridVisible(true);
     cal->setFirstDayOfWeek(Qt::Monday);
     cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Month and day names in the language of the window, not of the system.
+    cal->setLocale(QLocale(LANG == "fr" ? QLocale::French : QLocale::English));
     std::optional<CalendarDate> start = read_calendar_date(ss(entry_->text()));
     if (!start)
         start = read_calendar_date(now_text("%d/%m/%Y"));
