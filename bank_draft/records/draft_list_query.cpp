@@ -1,6 +1,7 @@
 #include "draft_list_query.h"
 
 #include "errors.h"
+#include "status_text.h"
 #include "store/amount_format.h"
 #include "store/database.h"
 #include "store/row_scan.h"
@@ -109,7 +110,7 @@ std::string DraftListRows::text(std::size_t row, DraftListCell cell) const
         case kInvoiceDate:
             return own(4);
         case kStatus:
-            return own(5);
+            return std::string(status_in_language(own(5)));
         default:
             return {};
     }

@@ -43,7 +43,8 @@ public:
     // The cell as the list shows it: the stored text, empty for a null or
     // for a payee or drawer that no longer exists; the amount in its
     // three-decimal display form of the current language, empty for a null
-    // or zero amount.
+    // or zero amount; a known status in the current language, whichever
+    // language stored it.
     std::string text(std::size_t row, DraftListCell cell) const;
     // The row showing draft `id`, if any.
     std::optional<std::size_t> find(std::int64_t id) const;

@@ -28,6 +28,38 @@ std::string amount_form_text(const Value& v)
     return value_text(v);
 }
 
+struct DateRule {
+    std::string DraftForm::*field;
+    const char* required_key;  // none for an optional date
+    const char* invalid_key;
+};
+constexpr DateRule DATE_RULES[] = {
+    {&DraftForm::date, "validation_date_required", "validation_date_invalid"},
+    {&DraftForm::due_date, "validation_due_date_required", "validation_due_date_invalid"},
+    {&DraftForm::invoice_date, nullptr, "validation_invoice_date_invalid"},
+};
+
+// The text to store for one date entry, or none when it must be refused.
+// The calendar check comes first; normalize_date keeps its own rule after it.
+std::optional<std::string> checked_date(const std::string& typed, const std::string& started)
+{
+    if (typed == started)
+        return typed;  // untouched: kept as stored, whatever its form
+    if (trimmed(typed).empty())
+        return std::string();
+    auto date = read_calendar_date(typed);
+    if (!date)
+        return std::nullopt;
+    return normalize_date(calendar_date_text(*date));
+}
+
+// A date as the preview shows it: its own form when it reads as a date.
+std::string preview_date(const std::string& typed)
+{
+    auto date = read_calendar_date(typed);
+    return date ? calendar_date_text(*date) : normalize_date(typed);
+}
+
 std::vector<Value> draft_values(const CheckedDraft& d)
 {
     return {d.payee_id, d.drawer_id, d.date, d.due_date, d.amount, d.purpose,
@@ -123,7 +155,8 @@ std::string typed_amount_words(std::string_view typed)
 }
 
 std::variant<CheckedDraft, std::string> check_draft(std::optional<std::int64_t> payee_id,
-                                                     std::optional<std::int64_t> drawer_id, const DraftForm& form)
+                                                    std::optional<std::int64_t> drawer_id, const DraftForm& form,
+                                                    const DraftForm& started)
 {
     if (!payee_id)
         return std::string("validation_payee_required");
@@ -136,18 +169,32 @@ std::variant<CheckedDraft, std::string> check_draft(std::optional<std::int64_t> 
     d.payee_id = *payee_id;
     d.drawer_id = *drawer_id;
     d.amount = *amount;
-    d.date = normalize_date(form.date);
-    if (d.date.empty())
-        return std::string("validation_date_required");
-    d.due_date = normalize_date(form.due_date);
-    if (d.due_date.empty())
-        return std::string("validation_due_date_required");
-    d.invoice_date = normalize_date(form.invoice_date);
+    std::string* out[] = {&d.date, &d.due_date, &d.invoice_date};
+    for (std::size_t i = 0; i < std::size(DATE_RULES); ++i) {
+        const DateRule& rule = DATE_RULES[i];
+        const std::string& typed = form.*rule.field;
+        if (rule.required_key && trimmed(typed).empty())
+            return std::string(rule.required_key);
+        auto text = checked_date(typed, started.*rule.field);
+        if (!text)
+            return std::string(rule.invalid_key);
+        *out[i] = std::move(*text);
+    }
     d.invoice_number = trimmed(form.invoice_number);
     d.purpose = trimmed(form.purpose);
     d.observation = trimmed(form.observation);
     d.status = trimmed(form.status);
     return d;
+}
+
+std::string_view date_field_of_failure(std::string_view failure_key)
+{
+    static constexpr std::string_view fields[] = {"date", "due_date", "invoice_date"};
+    for (std::size_t i = 0; i < std::size(DATE_RULES); ++i)
+        if ((DATE_RULES[i].required_key && failure_key == DATE_RULES[i].required_key) ||
+            failure_key == DATE_RULES[i].invalid_key)
+            return fields[i];
+    return {};
 }
 
 std::int64_t insert_draft(const CheckedDraft& draft)
@@ -220,9 +267,19 @@ std::optional<DuplicateDraft> find_duplicate(const CheckedDraft& draft, std::opt
             return std::nullopt;
         return DuplicateDraft{rule, id_value(rows[0][0]).value_or(0), value_text(rows[0][1]), value_text(rows[0][2])};
     };
-    if (!draft.invoice_number.empty())
-        if (auto d = first(DuplicateDraft::same_invoice, "invoice_number = ?", {draft.invoice_number}))
-            return d;
+    if (!draft.invoice_number.empty()) {
+        // "F-12" and "f-12" are one invoice. SQLite folds ASCII letters only,
+        // so the payee's invoice numbers are compared here, fully folded.
+        const std::string wanted = folded_case(trimmed(draft.invoice_number));
+        auto rows = conn.query(
+            "SELECT id, serial, date, invoice_number FROM drafts WHERE id <> ? AND payee_id = ? "
+            "AND invoice_number IS NOT NULL AND invoice_number <> '' ORDER BY id",
+            {own, draft.payee_id});
+        for (const auto& r : rows)
+            if (folded_case(trimmed(value_text(r[3]))) == wanted)
+                return DuplicateDraft{DuplicateDraft::same_invoice, id_value(r[0]).value_or(0), value_text(r[1]),
+                                      value_text(r[2])};
+    }
     // Amounts are stored to the millime; half a millime absorbs the binary rounding.
     return first(DuplicateDraft::same_amount_and_due_date, "abs(amount - ?) < 0.0005 AND due_date = ?",
                  {draft.amount, draft.due_date});
@@ -255,9 +312,9 @@ DraftView draft_preview_record(std::optional<std::int64_t> payee_id, std::option
         }
     }
     v.set("amount", read_draft_amount(form.amount).value_or(0.0));
-    v.set("date", normalize_date(form.date));
-    v.set("due_date", normalize_date(form.due_date));
-    v.set("invoice_date", normalize_date(form.invoice_date));
+    v.set("date", preview_date(form.date));
+    v.set("due_date", preview_date(form.due_date));
+    v.set("invoice_date", preview_date(form.invoice_date));
     v.set("invoice_number", trimmed(form.invoice_number));
     v.set("purpose", trimmed(form.purpose));
     v.set("observation", trimmed(form.observation));

@@ -31,6 +31,7 @@ std::string name_of(const NameList& list, std::optional<std::int64_t> id);
 // The texts of the draft dialog's entries.
 struct DraftForm {
     std::string date, due_date, amount, invoice_date, invoice_number, purpose, observation, status;
+    bool operator==(const DraftForm&) const = default;
 };
 
 // A new draft's entries: today's local date and the active status in the
@@ -65,10 +66,18 @@ struct CheckedDraft {
 };
 
 // Runs the save checks in order: payee, drawer, amount (read_draft_amount),
-// date, due date. Gives the checked draft, or the translation key
-// of the first failure.
+// date (given, then a calendar date), due date (the same), invoice date (a
+// calendar date when given). Gives the checked draft, or the translation key
+// of the first failure. A date is stored in the form dd/mm/yyyy, except one
+// left as it was in `started` (the entries as the dialog opened): a date
+// stored long ago in another form is kept as it is until the user changes it.
 std::variant<CheckedDraft, std::string> check_draft(std::optional<std::int64_t> payee_id,
-                                                     std::optional<std::int64_t> drawer_id, const DraftForm& form);
+                                                    std::optional<std::int64_t> drawer_id, const DraftForm& form,
+                                                    const DraftForm& started = {});
+
+// The translation key of each date field's refusal, for the dialog to point
+// at the entry: date, due_date, invoice_date.
+std::string_view date_field_of_failure(std::string_view failure_key);
 
 // Inserts a new draft with serial "BD-%Y%m%d%H%M%S" and both timestamps from
 // one reading of clock(); returns its identity. Throws IntegrityError when
@@ -93,7 +102,7 @@ struct DuplicateDraft {
     std::string serial, date;
 };
 // The oldest other draft (not `self`) with the same payee and invoice number
-// (when it has one), or else with the same payee, amount to the millime and
+// (when it has one; letter case ignored), or else with the same payee, amount to the millime and
 // due date; none when there is no such draft.
 std::optional<DuplicateDraft> find_duplicate(const CheckedDraft& draft, std::optional<std::int64_t> self);
 

@@ -116,6 +116,8 @@ std::optional<std::chrono::sys_days> read_due_date(std::string_view typed)
     return std::chrono::sys_days(date);
 }
 
+bool due_group_starts_folded(DueGroup group, std::size_t drafts) { return group == DueGroup::overdue && drafts > 50; }
+
 DueGroup due_group(std::int64_t days)
 {
     if (days < 0)

@@ -24,6 +24,11 @@ std::optional<std::chrono::sys_days> read_due_date(std::string_view text);
 // sixth day after, the seventh to the thirtieth, or later.
 DueGroup due_group(std::int64_t days);
 
+// Whether a group of the due-dates tab starts folded, showing its heading
+// only: the overdue group when it holds more than 50 bills, so that a long
+// backlog does not push what falls due this week out of sight.
+bool due_group_starts_folded(DueGroup group, std::size_t drafts);
+
 // A draft still to be paid: neither paid nor cancelled in either language.
 // Its texts live in the DueDates that holds it.
 struct DueDraft {

@@ -13,6 +13,9 @@ const PartyKind PAYEES{
     .new_title_key = "payee_new_title",
     .edit_title_key = "payee_edit_title",
     .validation_name_key = "validation_payee_name",
+    .draft_column = "payee_id",
+    .delete_refused_key = "payee_delete_refused",
+    .confirm_same_name_key = "payee_confirm_same_name",
     .register_width = 700,
     .register_height = 500,
     .register_min_width = 500,
@@ -23,7 +26,9 @@ const PartyKind PAYEES{
     .entry_chars = 35,
     .limited_field = std::nullopt,
     .limited_length = 0,
+    .limited_uncounted = "",
     .validation_limited_key = "",
+    .confirm_limited_key = "",
 };
 
 const PartyKind DRAWERS{
@@ -43,6 +48,9 @@ const PartyKind DRAWERS{
     .new_title_key = "drawer_new_title",
     .edit_title_key = "drawer_edit_title",
     .validation_name_key = "validation_drawer_name",
+    .draft_column = "drawer_id",
+    .delete_refused_key = "drawer_delete_refused",
+    .confirm_same_name_key = "drawer_confirm_same_name",
     .register_width = 800,
     .register_height = 500,
     .register_min_width = 600,
@@ -53,7 +61,10 @@ const PartyKind DRAWERS{
     .entry_chars = 30,
     .limited_field = 5,
     .limited_length = 20,
-    .validation_limited_key = "validation_account",
+    // Account numbers are often written in groups: "08 017 0012345678901 23".
+    .limited_uncounted = " -",
+    .validation_limited_key = "validation_account_long",
+    .confirm_limited_key = "drawer_confirm_account",
 };
 
 }  // namespace bank_draft

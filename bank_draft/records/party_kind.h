@@ -30,17 +30,24 @@ struct PartyKind {
     std::string_view new_title_key;
     std::string_view edit_title_key;
     std::string_view validation_name_key;
+    std::string_view draft_column;           // the drafts column that refers to a row
+    std::string_view delete_refused_key;     // {n}: the drafts that still refer to the row
+    std::string_view confirm_same_name_key;  // {name}: asked before a second row of that name
 
     int register_width, register_height, register_min_width, register_min_height;
     bool horizontal_scroll;
     int dialog_width, dialog_height;
     int entry_chars;
 
-    // The field whose entry refuses edits past `limited_length` characters and
-    // whose trimmed text must be exactly that long on save; none for payees.
+    // The field whose entry refuses edits past `limited_length` characters,
+    // not counting the `limited_uncounted` characters, which are dropped on
+    // save; longer text is refused on save, and text that is not exactly
+    // `limited_length` digits is asked about. None for payees.
     std::optional<std::size_t> limited_field;
     std::size_t limited_length = 0;
-    std::string_view validation_limited_key;
+    std::string_view limited_uncounted;
+    std::string_view validation_limited_key;  // refusal of a text too long
+    std::string_view confirm_limited_key;     // {account}: question about a text that is not all digits
 
     const PartyField& name_field() const { return fields.front(); }
 };

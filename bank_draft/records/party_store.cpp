@@ -3,6 +3,9 @@
 #include "store/database.h"
 #include "store/text_format.h"
 #include "text_length.h"
+#include "translations.h"
+
+#include <algorithm>
 
 namespace bank_draft {
 namespace {
@@ -65,15 +68,59 @@ std::vector<std::string> party_starting_values(const PartyKind& kind)
     return values;
 }
 
+std::string without_uncounted(const PartyKind& kind, std::string_view text)
+{
+    std::string out;
+    for (char c : text)  // the uncounted characters are ASCII: no byte of a longer character matches
+        if (kind.limited_uncounted.find(c) == std::string_view::npos)
+            out += c;
+    return out;
+}
+
 std::optional<std::string> check_party(const PartyKind& kind, std::vector<std::string>& values)
 {
     for (auto& v : values)
         v = trimmed(v);
+    if (kind.limited_field) {
+        std::string& limited = values.at(*kind.limited_field);
+        limited = without_uncounted(kind, limited);
+    }
     if (values.at(0).empty())
         return std::string(kind.validation_name_key);
-    if (kind.limited_field && code_point_count(values.at(*kind.limited_field)) != kind.limited_length)
+    if (kind.limited_field && code_point_count(values.at(*kind.limited_field)) > kind.limited_length)
         return std::string(kind.validation_limited_key);
     return std::nullopt;
+}
+
+std::vector<std::string> party_questions(const PartyKind& kind, const std::vector<std::string>& values,
+                                         std::optional<std::int64_t> self,
+                                         const std::optional<std::vector<std::string>>& started)
+{
+    // As check_party leaves them, so that an untouched field compares equal.
+    std::optional<std::vector<std::string>> before = started;
+    if (before)
+        check_party(kind, *before);
+    auto changed = [&](std::size_t field) { return !before || before->at(field) != values.at(field); };
+
+    std::vector<std::string> questions;
+    const std::string& name = values.at(0);
+    if (changed(0)) {
+        Connection conn;
+        const std::string name_column(kind.name_field().column);
+        auto rows = conn.query(
+            "SELECT 1 FROM " + std::string(kind.table) + " WHERE " + name_column + " = ? AND id <> ? LIMIT 1",
+            {name, self.value_or(0)});
+        if (!rows.empty())
+            questions.push_back(t(kind.confirm_same_name_key, {{"name", name}}));
+    }
+    if (kind.limited_field && changed(*kind.limited_field)) {
+        const std::string& limited = values.at(*kind.limited_field);
+        const bool digits = limited.size() == kind.limited_length &&
+                            std::all_of(limited.begin(), limited.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits)
+            questions.push_back(t(kind.confirm_limited_key, {{"account", limited}}));
+    }
+    return questions;
 }
 
 std::int64_t insert_party(const PartyKind& kind, const std::vector<std::string>& values)
@@ -113,6 +160,13 @@ void delete_party(const PartyKind& kind, std::int64_t id)
     Transaction tx(conn);
     conn.execute("DELETE FROM " + std::string(kind.table) + " WHERE id = ?", {id});
     tx.commit();
+}
+
+std::int64_t drafts_referring_to(const PartyKind& kind, std::int64_t id)
+{
+    Connection conn;
+    auto rows = conn.query("SELECT count(*) FROM drafts WHERE " + std::string(kind.draft_column) + " = ?", {id});
+    return static_cast<std::int64_t>(value_number(rows.at(0).at(0)));
 }
 
 }  // namespace bank_draft

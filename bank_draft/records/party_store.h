@@ -25,9 +25,25 @@ std::optional<std::vector<std::string>> read_party(const PartyKind& kind, std::i
 // The entries of a new row (or of a row that is gone).
 std::vector<std::string> party_starting_values(const PartyKind& kind);
 
-// Trims every value, then runs the save checks in order; returns the
-// translation key of the first failure, or none when the values may be saved.
+// The limited field's text without its uncounted characters (an account
+// number without its spaces and dashes); other texts unchanged.
+std::string without_uncounted(const PartyKind& kind, std::string_view text);
+
+// Trims every value and drops the limited field's uncounted characters, then
+// runs the save checks in order: name given, limited field not too long.
+// Returns the translation key of the first failure, or none when the values
+// may be saved.
 std::optional<std::string> check_party(const PartyKind& kind, std::vector<std::string>& values);
+
+// The yes/no questions to ask, in the current language and in order, before
+// saving values that passed check_party: another row already has exactly
+// this name; the limited field is not exactly `limited_length` digits. Each is
+// asked for a new row (`started` none) or when its field differs from what
+// the dialog started with, so an edit of the address does not ask again
+// about an old account number. `self` is the row edited, none for a new one.
+std::vector<std::string> party_questions(const PartyKind& kind, const std::vector<std::string>& values,
+                                         std::optional<std::int64_t> self,
+                                         const std::optional<std::vector<std::string>>& started);
 
 // Writes checked values in one transaction. Insert returns the new identity;
 // update returns the number of rows changed (0 when the row is gone).
@@ -36,5 +52,7 @@ int update_party(const PartyKind& kind, std::int64_t id, const std::vector<std::
 
 // Deletes one row; throws IntegrityError when drafts still refer to it.
 void delete_party(const PartyKind& kind, std::int64_t id);
+// How many drafts refer to the row.
+std::int64_t drafts_referring_to(const PartyKind& kind, std::int64_t id);
 
 }  // namespace bank_draft

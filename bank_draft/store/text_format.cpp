@@ -1,8 +1,13 @@
 #include "text_format.h"
 
+#include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace bank_draft {
@@ -28,7 +33,84 @@ std::vector<CodePoint> code_points(std::string_view s)
     return out;
 }
 
+// Digits only, `min` to `max` of them.
+std::optional<int> read_digits(std::string_view text, std::size_t min, std::size_t max)
+{
+    if (text.size() < min || text.size() > max)
+        return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    int n = 0;
+    std::from_chars(text.data(), text.data() + text.size(), n);
+    return n;
+}
+
 }  // namespace
+
+std::optional<CalendarDate> read_calendar_date(std::string_view typed)
+{
+    const std::string text = trimmed(typed);
+    const auto first = text.find_first_of("/.-");
+    if (first == std::string::npos)
+        return std::nullopt;
+    const char sep = text[first];
+    const auto second = text.find(sep, first + 1);
+    if (second == std::string::npos || text.find(sep, second + 1) != std::string::npos)
+        return std::nullopt;
+    const std::string_view view(text);
+    const std::string_view a = view.substr(0, first), b = view.substr(first + 1, second - first - 1),
+                           c = view.substr(second + 1);
+    std::optional<int> day, month, year;
+    if (a.size() == 4) {  // year first: 2027-02-15
+        year = read_digits(a, 4, 4);
+        month = read_digits(b, 1, 2);
+        day = read_digits(c, 1, 2);
+    } else {
+        day = read_digits(a, 1, 2);
+        month = read_digits(b, 1, 2);
+        year = read_digits(c, 4, 4);
+    }
+    if (!day || !month || !year || *year < 1000)
+        return std::nullopt;
+    const std::chrono::year_month_day ymd{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(*month)),
+                                          std::chrono::day(static_cast<unsigned>(*day))};
+    if (!ymd.ok())
+        return std::nullopt;
+    return CalendarDate{*day, *month, *year};
+}
+
+std::string calendar_date_text(const CalendarDate& date)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", date.day, date.month, date.year);
+    return buf;
+}
+
+std::string folded_case(std::string_view value)
+{
+    struct Close {
+        void operator()(UCaseMap* m) const { ucasemap_close(m); }
+    };
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCaseMap, Close> map(ucasemap_open(nullptr, U_FOLD_CASE_DEFAULT, &status));
+    if (U_FAILURE(status))
+        return std::string(value);
+    std::string out(value.size() * 3 + 4, '\0');
+    for (;;) {
+        status = U_ZERO_ERROR;
+        const int32_t n = ucasemap_utf8FoldCase(map.get(), out.data(), static_cast<int32_t>(out.size()), value.data(),
+                                                static_cast<int32_t>(value.size()), &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(static_cast<std::size_t>(n) + 1);
+            continue;
+        }
+        if (U_FAILURE(status))
+            return std::string(value);
+        out.resize(static_cast<std::size_t>(n));
+        return out;
+    }
+}
 
 bool is_white_space(int c)
 {

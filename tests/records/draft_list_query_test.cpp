@@ -90,6 +90,32 @@ TEST_F(DraftListQueryTest, AmountFollowsTheLanguage)
     EXPECT_EQ(rows.text(2, kAmount), "-42,000");
 }
 
+TEST_F(DraftListQueryTest, StatusShowsInTheCurrentLanguageWhicheverLanguageStoredIt)
+{
+    Connection conn;
+    conn.execute("UPDATE drafts SET status = 'En cours' WHERE id = 1");
+    conn.execute("UPDATE drafts SET status = 'Pay\u00e9e' WHERE id = 2");
+    conn.execute("UPDATE drafts SET status = 'On hold' WHERE id = 3");  // not a known status: as stored
+    // Rows by id 1..5: stored En cours, Payée, On hold, Cancelled, Paid.
+    const struct {
+        const char* lang;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"en", {"Active", "Paid", "On hold", "Cancelled", "Paid"}},
+        {"fr", {"En cours", "Pay\u00e9e", "On hold", "Annul\u00e9e", "Pay\u00e9e"}},
+    };
+    for (const auto& c : cases) {
+        LANG = c.lang;
+        const auto rows = query_draft_list(conn, "");
+        for (std::size_t i = 0; i < c.shown.size(); ++i)
+            EXPECT_EQ(rows.text(*rows.find(static_cast<std::int64_t>(i + 1)), kStatus), c.shown[i])
+                << c.lang << " draft " << i + 1;
+    }
+    LANG = "en";
+    // Stored as it was.
+    EXPECT_EQ(value_text(conn.query("SELECT status FROM drafts WHERE id = 1")[0][0]), "En cours");
+}
+
 TEST_F(DraftListQueryTest, SearchMatchesTheSevenFieldsOnly)
 {
     struct Case {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace bank_draft {
 namespace {
 
@@ -119,30 +121,42 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"amount_blank", "en", true, true, "   ", "1/1/24", "2/2/24", S("validation_amount")},
         CheckCase{"amount_letters", "en", true, true, "abc", "1/1/24", "2/2/24", S("validation_amount")},
         CheckCase{"date_blanks", "en", true, true, "5", " \t ", "", S("validation_date_required")},
-        CheckCase{"due_date_last", "en", true, true, "5", "1/1/24", "  ", S("validation_due_date_required")},
-        CheckCase{"english_grouping", "en", true, true, " 1,234.5 ", "d", "d", 1234.5},
-        CheckCase{"french_comma_decimal", "fr", true, true, "1 234,5", "d", "d", 1234.5},
-        CheckCase{"french_dot_without_comma", "fr", true, true, "1.234", "d", "d", 1.234},
+        CheckCase{"due_date_after_date", "en", true, true, "5", "1/1/2024", "  ", S("validation_due_date_required")},
+        // Dates must be calendar dates; the date is judged before the due date.
+        CheckCase{"date_no_such_day", "en", true, true, "5", "31/02/2027", "", S("validation_date_invalid")},
+        CheckCase{"date_letters", "en", true, true, "5", "abc", "15/02/2027", S("validation_date_invalid")},
+        CheckCase{"due_date_two_digit_year", "en", true, true, "5", "1/2/2027", "15/02/27",
+                  S("validation_due_date_invalid")},
+        CheckCase{"due_date_day_32", "fr", true, true, "5", "15.02.2027", "32/01/2027",
+                  S("validation_due_date_invalid")},
+        CheckCase{"english_grouping", "en", true, true, " 1,234.5 ", "15/01/2024", "15/04/2024", 1234.5},
+        CheckCase{"french_comma_decimal", "fr", true, true, "1 234,5", "15/01/2024", "15/04/2024", 1234.5},
+        CheckCase{"french_dot_without_comma", "fr", true, true, "1.234", "15/01/2024", "15/04/2024", 1.234},
         // The amount is stored as its three-decimal figure shows it.
-        CheckCase{"rounded_to_the_figure", "en", true, true, "1.2345", "d", "d", 1.234},
-        CheckCase{"rounded_with_carry", "en", true, true, "2.9996", "d", "d", 3.0},
-        CheckCase{"half_millime_shows_one", "en", true, true, "0.0005", "d", "d", 0.001},
-        CheckCase{"largest", "en", true, true, "1,000,000,000,000", "d", "d", 1e12},
-        CheckCase{"largest_with_millimes", "fr", true, true, "999999999999,999", "d", "d", 999999999999.999},
-        CheckCase{"french_no_break_space", "fr", true, true, "1\u00A0234,5", "d", "d", 1234.5},
-        CheckCase{"french_narrow_no_break_space", "fr", true, true, "1\u202F234,5", "d", "d", 1234.5},
+        CheckCase{"rounded_to_the_figure", "en", true, true, "1.2345", "15/01/2024", "15/04/2024", 1.234},
+        CheckCase{"rounded_with_carry", "en", true, true, "2.9996", "15/01/2024", "15/04/2024", 3.0},
+        CheckCase{"half_millime_shows_one", "en", true, true, "0.0005", "15/01/2024", "15/04/2024", 0.001},
+        CheckCase{"largest", "en", true, true, "1,000,000,000,000", "15/01/2024", "15/04/2024", 1e12},
+        CheckCase{"largest_with_millimes", "fr", true, true, "999999999999,999", "15/01/2024", "15/04/2024",
+                  999999999999.999},
+        CheckCase{"french_no_break_space", "fr", true, true, "1\u00A0234,5", "15/01/2024", "15/04/2024", 1234.5},
+        CheckCase{"french_narrow_no_break_space", "fr", true, true, "1\u202F234,5", "15/01/2024", "15/04/2024", 1234.5},
         // A bill cannot carry these.
-        CheckCase{"negative", "en", true, true, "-5", "d", "d", S("validation_amount")},
-        CheckCase{"zero", "en", true, true, "0", "d", "d", S("validation_amount")},
-        CheckCase{"below_half_a_millime", "en", true, true, "0.0004", "d", "d", S("validation_amount")},
-        CheckCase{"negative_rounding_to_zero", "en", true, true, "-0.0004", "d", "d", S("validation_amount")},
-        CheckCase{"above_the_bound", "en", true, true, "1000000000000.001", "d", "d", S("validation_amount")},
-        CheckCase{"eighteen_nines", "en", true, true, "999999999999999999", "d", "d", S("validation_amount")},
-        CheckCase{"1e18", "en", true, true, "1e18", "d", "d", S("validation_amount")},
-        CheckCase{"1e308", "en", true, true, "1e308", "d", "d", S("validation_amount")}),
+        CheckCase{"negative", "en", true, true, "-5", "15/01/2024", "15/04/2024", S("validation_amount")},
+        CheckCase{"zero", "en", true, true, "0", "15/01/2024", "15/04/2024", S("validation_amount")},
+        CheckCase{"below_half_a_millime", "en", true, true, "0.0004", "15/01/2024", "15/04/2024",
+                  S("validation_amount")},
+        CheckCase{"negative_rounding_to_zero", "en", true, true, "-0.0004", "15/01/2024", "15/04/2024",
+                  S("validation_amount")},
+        CheckCase{"above_the_bound", "en", true, true, "1000000000000.001", "15/01/2024", "15/04/2024",
+                  S("validation_amount")},
+        CheckCase{"eighteen_nines", "en", true, true, "999999999999999999", "15/01/2024", "15/04/2024",
+                  S("validation_amount")},
+        CheckCase{"1e18", "en", true, true, "1e18", "15/01/2024", "15/04/2024", S("validation_amount")},
+        CheckCase{"1e308", "en", true, true, "1e308", "15/01/2024", "15/04/2024", S("validation_amount")}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST(DraftCheckTexts, TrimsTextsAndNormalisesTheThreeDates)
+TEST(DraftCheckTexts, TrimsTextsAndWritesTheThreeDatesInTheirOwnForm)
 {
     DraftForm f;
     f.date = "  15-01-2024 ";
@@ -158,11 +172,59 @@ TEST(DraftCheckTexts, TrimsTextsAndNormalisesTheThreeDates)
     EXPECT_EQ(d.drawer_id, 4);
     EXPECT_EQ(d.date, "15/01/2024");
     EXPECT_EQ(d.due_date, "15/04/2024");
-    EXPECT_EQ(d.invoice_date, "2024/01/15");
+    EXPECT_EQ(d.invoice_date, "15/01/2024");
     EXPECT_EQ(d.invoice_number, "F-12");  // not a date: its dash stays
     EXPECT_EQ(d.purpose, "Goods");
     EXPECT_EQ(d.observation, "none");
     EXPECT_EQ(d.status, "En cours");
+}
+
+TEST(DraftCheckTexts, DatesLeftAsTheyWereStoredAreKeptTheOthersMustBeCalendarDates)
+{
+    // A draft stored long ago with dates in odd forms.
+    DraftForm started = filled_form();
+    started.date = "15/01/24";
+    started.due_date = "31/02/2027";
+    started.invoice_date = "1/2/24";
+
+    struct Case {
+        const char* what;
+        const char *date, *due_date, *invoice_date;
+        std::variant<std::array<const char*, 3>, std::string> expected;  // stored dates, or the warning key
+    };
+    const Case cases[] = {
+        {"untouched", "15/01/24", "31/02/2027", "1/2/24", std::array{"15/01/24", "31/02/2027", "1/2/24"}},
+        {"due date corrected", "15/01/24", "28-02-2027", "1/2/24", std::array{"15/01/24", "28/02/2027", "1/2/24"}},
+        {"invoice date cleared", "15/01/24", "31/02/2027", " ", std::array{"15/01/24", "31/02/2027", ""}},
+        {"date changed to another odd form", "16/01/24", "31/02/2027", "1/2/24", S("validation_date_invalid")},
+        {"invoice date changed to a short year", "15/01/24", "31/02/2027", "1/2/25",
+         S("validation_invoice_date_invalid")},
+        {"invoice date no such day", "15/01/24", "31/02/2027", "30.02.2024", S("validation_invoice_date_invalid")},
+        {"date emptied", "", "31/02/2027", "1/2/24", S("validation_date_required")},
+    };
+    for (const auto& c : cases) {
+        DraftForm f = started;
+        f.date = c.date;
+        f.due_date = c.due_date;
+        f.invoice_date = c.invoice_date;
+        auto r = check_draft(1, 2, f, started);
+        if (auto* key = std::get_if<std::string>(&c.expected)) {
+            ASSERT_TRUE(std::holds_alternative<std::string>(r)) << c.what;
+            EXPECT_EQ(std::get<std::string>(r), *key) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<CheckedDraft>(r)) << c.what << ": " << std::get<std::string>(r);
+        const auto& d = std::get<CheckedDraft>(r);
+        const auto& dates = std::get<std::array<const char*, 3>>(c.expected);
+        EXPECT_EQ(d.date, dates[0]) << c.what;
+        EXPECT_EQ(d.due_date, dates[1]) << c.what;
+        EXPECT_EQ(d.invoice_date, dates[2]) << c.what;
+    }
+    // Without a starting form (a new draft), every date is judged.
+    EXPECT_EQ(std::get<std::string>(check_draft(1, 2, started)), "validation_date_invalid");
+    EXPECT_EQ(date_field_of_failure("validation_invoice_date_invalid"), "invoice_date");
+    EXPECT_EQ(date_field_of_failure("validation_due_date_required"), "due_date");
+    EXPECT_EQ(date_field_of_failure("validation_amount"), "");
 }
 
 TEST_F(AppDirTest, NewDraftTakesSerialAndTimestampsFromTheClock)
@@ -179,7 +241,7 @@ TEST_F(AppDirTest, NewDraftTakesSerialAndTimestampsFromTheClock)
     EXPECT_EQ(value_number(r[1]), p);
     EXPECT_EQ(value_number(r[2]), d);
     EXPECT_DOUBLE_EQ(value_number(r[5]), 1500);
-    EXPECT_EQ(value_text(r[6]), "2024/01/15");
+    EXPECT_EQ(value_text(r[6]), "15/01/2024");
     EXPECT_EQ(value_text(r[11]), "15/01/2024 09:30:05");
     EXPECT_EQ(value_text(r[12]), "15/01/2024 09:30:05");
 
@@ -347,10 +409,12 @@ TEST_F(AppDirTest, DuplicatesAreTheSamePayeeWithTheInvoiceOrWithAmountAndDueDate
     };
     const Case cases[] = {
         {"same invoice", ali, "F-17", "99", "01/06/2024", std::nullopt, Rule::same_invoice},
+        {"same invoice in other letter case", ali, " f-17", "99", "01/06/2024", std::nullopt, Rule::same_invoice},
         {"same amount and due date", ali, "F-18", "1500.000", "15/04/2024", std::nullopt,
          Rule::same_amount_and_due_date},
         {"no invoice, same amount and due date", ali, "", "1500", "15-04-2024", std::nullopt,
          Rule::same_amount_and_due_date},
+        {"a longer invoice number", ali, "F-171", "99", "01/06/2024", std::nullopt, std::nullopt},
         {"another payee", sami, "F-17", "1500", "15/04/2024", std::nullopt, std::nullopt},
         {"one millime more", ali, "F-18", "1500.001", "15/04/2024", std::nullopt, std::nullopt},
         {"another due date", ali, "", "1500", "16/04/2024", std::nullopt, std::nullopt},

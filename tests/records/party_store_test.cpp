@@ -1,7 +1,8 @@
-#include "errors.h"
 #include "records/party_store.h"
+#include "errors.h"
 #include "store/database.h"
 #include "support/temp_app_dir.h"
+#include "translations.h"
 
 #include <gtest/gtest.h>
 
@@ -74,15 +75,36 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"payee_ok", &PAYEES, {"Ali", ""}, std::nullopt},
         CheckCase{"payee_blank_name", &PAYEES, {" \t ", "Tunis"}, "validation_payee_name"},
         CheckCase{"drawer_ok", &DRAWERS, drawer("D", ACC20), std::nullopt},
-        CheckCase{"drawer_name_before_account", &DRAWERS, drawer("  ", "short"), "validation_drawer_name"},
-        CheckCase{"account_19", &DRAWERS, drawer("D", ACC20.substr(1)), "validation_account"},
-        CheckCase{"account_21", &DRAWERS, drawer("D", ACC20 + "1"), "validation_account"},
-        CheckCase{"account_empty", &DRAWERS, drawer("D", ""), "validation_account"},
-        CheckCase{"inner_spaces_count", &DRAWERS, drawer("D", "12 345 6789012345 78"), std::nullopt},
-        CheckCase{"leading_blank_trimmed_to_19", &DRAWERS, drawer("D", " " + ACC20.substr(1)), "validation_account"},
+        // Not too long: saved after a question (party_questions), never refused.
+        CheckCase{"account_19", &DRAWERS, drawer("D", ACC20.substr(1)), std::nullopt},
+        CheckCase{"account_empty", &DRAWERS, drawer("D", ""), std::nullopt},
+        CheckCase{"leading_blank_trimmed_to_19", &DRAWERS, drawer("D", " " + ACC20.substr(1)), std::nullopt},
+        CheckCase{"account_21", &DRAWERS, drawer("D", ACC20 + "1"), "validation_account_long"},
+        // Spaces and dashes do not count: 23 characters typed in groups are 20 digits.
+        CheckCase{"grouped_with_spaces", &DRAWERS, drawer("D", "08 017 0012345678901 23"), std::nullopt},
+        CheckCase{"grouped_with_dashes", &DRAWERS, drawer("D", "08-017-0012345678901-23"), std::nullopt},
+        CheckCase{"grouped_21_digits", &DRAWERS, drawer("D", "08 017 00123456789012 23"), "validation_account_long"},
         CheckCase{"blanks_around_20", &DRAWERS, drawer("D", "  " + ACC20 + " "), std::nullopt},
         // Characters, not bytes: 20 accented letters are 40 bytes of UTF-8.
-        CheckCase{"accented_20", &DRAWERS, drawer("D", [] { std::string s; for (int i = 0; i < 20; ++i) s += "é"; return s; }()), std::nullopt},
+        CheckCase{"accented_20", &DRAWERS,
+                  drawer("D",
+                         [] {
+                             std::string s;
+                             for (int i = 0; i < 20; ++i)
+                                 s += "é";
+                             return s;
+                         }()),
+                  std::nullopt},
+        CheckCase{"accented_21", &DRAWERS,
+                  drawer("D",
+                         [] {
+                             std::string s;
+                             for (int i = 0; i < 21; ++i)
+                                 s += "é";
+                             return s;
+                         }()),
+                  "validation_account_long"},
+        CheckCase{"drawer_name_before_account", &DRAWERS, drawer("  ", ACC20 + "1"), "validation_drawer_name"},
         CheckCase{"empty_currency_allowed", &DRAWERS, drawer("D", ACC20, ""), std::nullopt}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -92,6 +114,42 @@ TEST_F(AppDirTest, CheckTrimsEveryValueAndKeepsAnEmptyCurrency)
     v[1] = "\tRue 1 ";
     ASSERT_EQ(check_party(DRAWERS, v), std::nullopt);
     EXPECT_EQ(v, (Values{"Sotumag", "Rue 1", "Sfax", "BIAT", "Av. Bourguiba", ACC20, ""}));
+
+    // The account is kept without its grouping, whole: the bill spaces it itself.
+    v = drawer("Sotumag", " 08 017 0012345678901-23 ");
+    ASSERT_EQ(check_party(DRAWERS, v), std::nullopt);
+    EXPECT_EQ(v[5], "08017001234567890123");
+}
+
+TEST_F(AppDirTest, QuestionsBeforeSavingASecondNameOrAnAccountThatIsNotTwentyDigits)
+{
+    const std::int64_t ali = insert_party(PAYEES, {"Ali", ""});
+    const std::int64_t sotumag = insert_party(DRAWERS, drawer("Sotumag", "1234"));
+    auto questions = [](const PartyKind& kind, Values v, std::optional<std::int64_t> self,
+                        std::optional<Values> started = std::nullopt) {
+        EXPECT_EQ(check_party(kind, v), std::nullopt);
+        return party_questions(kind, v, self, started);
+    };
+    const std::string same_ali = t("payee_confirm_same_name", {{"name", "Ali"}});
+    const std::string short_account = t("drawer_confirm_account", {{"account", "1234"}});
+
+    EXPECT_EQ(questions(PAYEES, {"Ali", ""}, std::nullopt), Values{same_ali});
+    EXPECT_EQ(questions(PAYEES, {" Ali ", ""}, std::nullopt), Values{same_ali});
+    EXPECT_TRUE(questions(PAYEES, {"ali", ""}, std::nullopt).empty());                 // exactly the same name only
+    EXPECT_TRUE(questions(PAYEES, {"Ali", "Tunis"}, ali, Values{"Ali", ""}).empty());  // the row itself
+    const std::int64_t bechir = insert_party(PAYEES, {"Bechir", ""});
+    EXPECT_EQ(questions(PAYEES, {"Ali", ""}, bechir, Values{"Bechir", ""}), Values{same_ali});  // renamed onto Ali
+
+    EXPECT_EQ(questions(DRAWERS, drawer("Other", "1234"), std::nullopt), Values{short_account});
+    EXPECT_EQ(questions(DRAWERS, drawer("Sotumag", "12-34"), std::nullopt),
+              (Values{t("drawer_confirm_same_name", {{"name", "Sotumag"}}), short_account}));
+    EXPECT_EQ(questions(DRAWERS, drawer("Other", "1234567890123456789X"), std::nullopt),
+              Values{t("drawer_confirm_account", {{"account", "1234567890123456789X"}})});
+    EXPECT_TRUE(questions(DRAWERS, drawer("Other", "08 017 0012345678901 23"), std::nullopt).empty());
+    // An edit that leaves the stored account alone, even typed in groups, asks nothing about it.
+    EXPECT_TRUE(questions(DRAWERS, drawer("Sotumag", " 12 34"), sotumag, drawer("Sotumag", "1234")).empty());
+    EXPECT_EQ(questions(DRAWERS, drawer("Sotumag", "123"), sotumag, drawer("Sotumag", "1234")),
+              Values{t("drawer_confirm_account", {{"account", "123"}})});
 }
 
 TEST_F(AppDirTest, DeletingAReferencedPartyIsRefusedAndKeepsIt)
@@ -105,6 +163,9 @@ TEST_F(AppDirTest, DeletingAReferencedPartyIsRefusedAndKeepsIt)
     }
     EXPECT_THROW(delete_party(PAYEES, used), IntegrityError);
     EXPECT_THROW(delete_party(DRAWERS, d), IntegrityError);
+    EXPECT_EQ(drafts_referring_to(PAYEES, used), 1);
+    EXPECT_EQ(drafts_referring_to(DRAWERS, d), 1);
+    EXPECT_EQ(drafts_referring_to(PAYEES, unused), 0);
     EXPECT_TRUE(read_party(PAYEES, used));
     EXPECT_TRUE(read_party(DRAWERS, d));
 

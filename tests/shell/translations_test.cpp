@@ -64,6 +64,10 @@ const std::set<std::string> ADDED_KEYS = {
     "err_register_no_file", "err_register_not_regular", "err_register_damaged", "err_register_no_table",
     "err_register_not_table", "err_register_table_shape", "err_register_foreign_objects",
     "err_backup_onto_register", "err_copy_exists", "restore_left_out", "status_unfinished_removed",
+    "dlg_confirm_discard", "dlg_pick_date", "drawer_delete_refused", "drawer_confirm_same_name",
+    "drawer_confirm_account", "payee_delete_refused", "payee_confirm_same_name", "validation_date_invalid",
+    "validation_due_date_invalid", "validation_invoice_date_invalid", "validation_account_long",
+    "validation_too_long", "due_fold_tip",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

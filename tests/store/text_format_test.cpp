@@ -17,6 +17,61 @@ TEST(TextFormat, NormalizeDateTrimsAndTurnsDashesIntoSlashesOnly)
         EXPECT_EQ(normalize_date(in), out) << in;
 }
 
+TEST(TextFormat, CalendarDateTakesCommonFormsAndRefusesWhatIsNoDate)
+{
+    // Accepted forms come back as dd/mm/yyyy; nullptr marks a refusal.
+    const std::pair<const char*, const char*> cases[] = {
+        {"15/02/2027", "15/02/2027"},
+        {"1/2/2027", "01/02/2027"},
+        {"15.02.2027", "15/02/2027"},
+        {"15-02-2027", "15/02/2027"},
+        {"2027-02-15", "15/02/2027"},
+        {"2027/2/5", "05/02/2027"},
+        {" 15/02/2027\t", "15/02/2027"},
+        {"29/02/2028", "29/02/2028"},
+        {"31/12/2027", "31/12/2027"},
+        {"31/02/2027", nullptr},
+        {"29/02/2027", nullptr},
+        {"32/01/2027", nullptr},
+        {"00/01/2027", nullptr},
+        {"15/13/2027", nullptr},
+        {"15/00/2027", nullptr},
+        {"abc", nullptr},
+        {"15/02/27", nullptr},
+        {"15/02/0227", nullptr},
+        {"", nullptr},
+        {"   ", nullptr},
+        {"15/02-2027", nullptr},
+        {"15/02/2027/1", nullptr},
+        {"15 02 2027", nullptr},
+        {"+1/02/2027", nullptr},
+        {"15/02/2027x", nullptr},
+        {"2027-02-15-", nullptr},
+        {"123/02/2027", nullptr},
+        {"\xD9\xA1/02/2027", nullptr},  // an Arabic-Indic digit is not taken as a day
+    };
+    for (const auto& [in, out] : cases) {
+        const auto date = read_calendar_date(in);
+        if (!out) {
+            EXPECT_FALSE(date) << in;
+            continue;
+        }
+        ASSERT_TRUE(date) << in;
+        EXPECT_EQ(calendar_date_text(*date), out) << in;
+        // The program's own form reads back to the same date, and normalize_date leaves it alone.
+        EXPECT_EQ(normalize_date(out), out);
+        EXPECT_TRUE(read_calendar_date(out));
+    }
+}
+
+TEST(TextFormat, FoldedCaseIgnoresCaseBeyondAscii)
+{
+    EXPECT_EQ(folded_case("INV-2024/A"), folded_case("inv-2024/a"));
+    EXPECT_EQ(folded_case("FACT\xC3\x89"), folded_case("fact\xC3\xa9"));  // É and é
+    EXPECT_NE(folded_case("F-1"), folded_case("F-2"));
+    EXPECT_EQ(folded_case(""), "");
+}
+
 TEST(TextFormat, TrimmedKeepsInnerSpaceAndNonSpaceCharacters)
 {
     EXPECT_EQ(trimmed(" \t a b \n"), "a b");

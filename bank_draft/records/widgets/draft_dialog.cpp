@@ -1,5 +1,6 @@
 #include "draft_dialog.h"
 
+#include "date_picker.h"
 #include "party_manager.h"
 #include "render/widgets/draft_preview.h"
 #include "status_text.h"
@@ -27,7 +28,7 @@ namespace bank_draft {
 namespace {
 
 // Entry rows below the two drop-downs: form key and label key.
-const std::pair<const char*, const char*> ENTRY_ROWS[] = {
+const std::pair<std::string_view, const char*> ENTRY_ROWS[] = {
     {"date", "field_date"},
     {"due_date", "field_due_date"},
     {"amount", "field_amount"},
@@ -115,13 +116,19 @@ DraftDialog::DraftDialog(QWidget* parent, Composer& composer, const QString& tit
 
     for (const auto& [key, label_key] : ENTRY_ROWS) {
         auto* edit = new QLineEdit(this);
-        edit->setObjectName(key);
+        edit->setObjectName(qs(key));
         set_width_chars(edit, 35);
-        edit->setText(qs(*form_field(form, key)));
+        edit->setText(qs(*form_field(form, std::string(key))));
         edit->setCursorPosition(0);
-        add_form_row(grid, row++, form_label(qs(t(label_key)), this), edit, {});
-        entries_[key] = edit;
-        if (std::string_view(key) == "amount")
+        add_form_row(grid, row, form_label(qs(t(label_key)), this), edit, {});
+        if (key.ends_with("date")) {
+            auto* picker = new DatePicker(edit, this);
+            grid->addWidget(picker, row, 2, Qt::AlignLeft);
+            pickers_[std::string(key)] = picker;
+        }
+        ++row;
+        entries_[std::string(key)] = edit;
+        if (key == "amount")
             _add_amount_words(grid, row++, edit);
     }
 
@@ -153,6 +160,28 @@ DraftDialog::DraftDialog(QWidget* parent, Composer& composer, const QString& tit
     connect(preview, &QPushButton::clicked, this, [this] { run_command(this, [this] { _preview(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save_btn, &QPushButton::clicked, this, [this] { save(); });
+
+    started_ = this->form();
+    started_payee_ = _shown(payee_box_);
+    started_drawer_ = _shown(drawer_box_);
+}
+
+DatePicker* DraftDialog::date_picker(const std::string& key) const
+{
+    auto it = pickers_.find(key);
+    return it == pickers_.end() ? nullptr : it->second;
+}
+
+bool DraftDialog::has_changes() const
+{
+    return form() != started_ || _shown(payee_box_) != started_payee_ || _shown(drawer_box_) != started_drawer_;
+}
+
+void DraftDialog::reject()
+{
+    if (has_changes() && !dialogs().ask_yes_no(this, qs(t("confirm_title")), qs(t("dlg_confirm_discard"))))
+        return;
+    QDialog::reject();
 }
 
 // The amount in words under its entry, following every keystroke: a typed
@@ -181,9 +210,13 @@ QString DraftDialog::_shown(const QComboBox* box) { return box->currentIndex() <
 
 void DraftDialog::_show_status(const QString& status)
 {
-    int i = status_box_->findText(status, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // A status saved in the other language selects its match in this one.
+    const QString shown = qs(status_in_language(ss(status)));
+    int i = status_box_->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
     status_box_->setPlaceholderText(i < 0 ? status : QString());
     status_box_->setCurrentIndex(i);
+    stored_status_ = status;
+    started_status_index_ = i;
 }
 
 QLineEdit* DraftDialog::entry(const std::string& key) const
@@ -197,7 +230,10 @@ DraftForm DraftDialog::form() const
     DraftForm f;
     for (const auto& [key, edit] : entries_)
         *form_field(f, key) = ss(edit->text());
-    f.status = ss(status_box_->currentIndex() < 0 ? status_box_->placeholderText() : status_box_->currentText());
+    // Left as it opened, the status keeps its stored text: nothing the user
+    // did not touch is rewritten.
+    const int i = status_box_->currentIndex();
+    f.status = ss(i == started_status_index_ ? stored_status_ : status_box_->currentText());
     return f;
 }
 
@@ -239,9 +275,13 @@ void DraftDialog::_open_register(PartyManager* manager)
 void DraftDialog::save()
 {
     auto checked = check_draft(_get_selected_id(_shown(payee_box_), payees_),
-                               _get_selected_id(_shown(drawer_box_), drawers_), form());
+                               _get_selected_id(_shown(drawer_box_), drawers_), form(), started_);
     if (auto* failed = std::get_if<std::string>(&checked)) {
         dialogs().warning(this, qs(t("validation_title")), qs(t(*failed)));
+        if (QLineEdit* wrong = entry(std::string(date_field_of_failure(*failed)))) {
+            wrong->setFocus(Qt::OtherFocusReason);
+            wrong->selectAll();
+        }
         return;
     }
     bool written = false;

@@ -17,6 +17,7 @@ class QLineEdit;
 namespace bank_draft {
 
 class Composer;
+class DatePicker;
 class PartyManager;
 
 // The modal dialog that creates or changes one draft. Built completely by its
@@ -43,14 +44,21 @@ public:
     void save();
     // Shows the bill as the form stands, without checks and without writing.
     void _preview();
+    // Escape, Cancel and the close control: asks before discarding changes.
+    void reject() override;
+    // True when an entry or a choice differs from what the dialog opened with.
+    bool has_changes() const;
 
-    // The entries as they stand; the status is the text shown, whatever its language.
+    // The entries as they stand. The status is the stored text while the
+    // choice is left as it opened (a status stored in the other language
+    // shows as its match in this one), else the text chosen.
     DraftForm form() const;
     QComboBox* payee_box() const { return payee_box_; }
     QComboBox* drawer_box() const { return drawer_box_; }
     QComboBox* status_box() const { return status_box_; }
     QLineEdit* entry(const std::string& key) const;  // date, due_date, amount, invoice_date, ...
     QLabel* amount_words() const { return amount_words_; }
+    DatePicker* date_picker(const std::string& key) const;  // date, due_date, invoice_date
     // The draft edited, or the one a save of a new draft created.
     std::optional<std::int64_t> draft_id() const { return draft_id_; }
 
@@ -77,6 +85,12 @@ private:
     QComboBox* status_box_ = nullptr;
     QLabel* amount_words_ = nullptr;
     std::map<std::string, QLineEdit*> entries_;
+    std::map<std::string, DatePicker*> pickers_;
+    QString stored_status_;
+    int started_status_index_ = -1;
+    // What the dialog opened with, to tell changes.
+    DraftForm started_;
+    QString started_payee_, started_drawer_;
 };
 
 }  // namespace bank_draft

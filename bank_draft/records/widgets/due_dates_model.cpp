@@ -1,11 +1,14 @@
 #include "due_dates_model.h"
 
+#include "status_text.h"
 #include "store/amount_format.h"
 #include "translations.h"
 #include "widgets/qt_text.h"
 #include "widgets/table_style.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QStyle>
 
 namespace bank_draft {
 namespace {
@@ -40,13 +43,49 @@ void DueDatesModel::set_groups(DueDates groups)
 {
     beginResetModel();
     groups_ = std::move(groups);
+    _count_rows();
+    endResetModel();
+}
+
+void DueDatesModel::_count_rows()
+{
     rows_ = 0;
     for (std::size_t g = 0; g < kDueGroups; ++g) {
         const auto n = static_cast<int>(groups_[g].drafts.size());
         first_row_[g] = n ? rows_ : -1;
-        rows_ += n ? n + 1 : 0;
+        rows_ += n ? (folded(g) ? 1 : n + 1) : 0;
     }
+}
+
+bool DueDatesModel::folded(std::size_t group) const
+{
+    if (chosen_fold_[group])
+        return *chosen_fold_[group];
+    return due_group_starts_folded(static_cast<DueGroup>(group), groups_[group].drafts.size());
+}
+
+void DueDatesModel::set_folded(std::size_t group, bool folded)
+{
+    if (folded == this->folded(group)) {
+        chosen_fold_[group] = folded;
+        return;
+    }
+    beginResetModel();
+    chosen_fold_[group] = folded;
+    _count_rows();
     endResetModel();
+}
+
+std::optional<std::size_t> DueDatesModel::group_at(int row) const
+{
+    if (row < 0 || row >= rows_)
+        return std::nullopt;
+    return locate(row).first;
+}
+
+std::optional<int> DueDatesModel::heading_row(std::size_t group) const
+{
+    return first_row_[group] < 0 ? std::nullopt : std::optional<int>(first_row_[group]);
 }
 
 std::pair<std::size_t, int> DueDatesModel::locate(int row) const
@@ -63,13 +102,15 @@ const DueDraft* DueDatesModel::draft_at(int row) const
     if (row < 0 || row >= rows_)
         return nullptr;
     const auto [group, index] = locate(row);
-    return index < 0 ? nullptr : &groups_[group].drafts[static_cast<std::size_t>(index)];
+    return index < 0 || folded(group) ? nullptr : &groups_[group].drafts[static_cast<std::size_t>(index)];
 }
 
 std::optional<int> DueDatesModel::row_of(std::int64_t id) const
 {
     for (std::size_t g = 0; g < kDueGroups; ++g) {
         const auto& drafts = groups_[g].drafts;
+        if (folded(g))
+            continue;
         for (std::size_t i = 0; i < drafts.size(); ++i)
             if (drafts[i].id == id)
                 return first_row_[g] + 1 + static_cast<int>(i);
@@ -120,6 +161,12 @@ QVariant DueDatesModel::data(const QModelIndex& index, int role) const
                 return index.column() ? QVariant() : qs(t("due_group_line", {{"group", t(GROUP_KEYS[group])},
                                                                               {"n", static_cast<std::int64_t>(g.drafts.size())},
                                                                               {"total", fmt_amount(g.total, 3)}}));
+            case Qt::DecorationRole:  // an arrow to the right when folded, down when open
+                return index.column() ? QVariant()
+                                      : QVariant(QApplication::style()->standardIcon(
+                                            folded(group) ? QStyle::SP_ArrowRight : QStyle::SP_ArrowDown));
+            case Qt::ToolTipRole:
+                return qs(t("due_fold_tip"));
             case Qt::FontRole: {
                 QFont bold;
                 bold.setBold(true);
@@ -144,7 +191,7 @@ QVariant DueDatesModel::data(const QModelIndex& index, int role) const
                 case 3: return qs(d.payee);
                 case 4: return qs(amount_cell_text(d.amount));
                 case 5: return qs(d.currency);
-                default: return qs(d.status);
+                default: return qs(status_in_language(d.status));
             }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(

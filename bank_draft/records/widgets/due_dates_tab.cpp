@@ -9,9 +9,12 @@
 #include "widgets/qt_text.h"
 #include "widgets/table_style.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -54,7 +57,77 @@ DueDatesTab::DueDatesTab(QWidget* parent)
         if (const std::optional<std::int64_t> id = selected_id())
             emit selected(*id);
     });
+    connect(model_, &QAbstractItemModel::modelReset, this, &DueDatesTab::_span_headings);
+    table_->installEventFilter(this);
+    table_->viewport()->installEventFilter(this);
     relabel();
+}
+
+bool DueDatesTab::group_folded(std::size_t group) const { return model_->folded(group); }
+
+void DueDatesTab::set_group_folded(std::size_t group, bool folded)
+{
+    const std::optional<std::int64_t> keep = selected_id();
+    model_->set_folded(group, folded);
+    if (keep && select_id(*keep))
+        return;
+    if (const auto heading = model_->heading_row(group))
+        table_->setCurrentIndex(model_->index(*heading, 0));
+}
+
+bool DueDatesTab::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press on a heading folds or unfolds its group and goes no further, so
+    // that the selected draft stays selected.
+    if (watched == table_->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int row = table_->indexAt(mouse->position().toPoint()).row();
+        const auto group = model_->group_at(row);
+        if (!group || model_->draft_at(row) || mouse->button() != Qt::LeftButton)
+            return QWidget::eventFilter(watched, event);
+        // A double-click is one fold: the double-click event does nothing,
+        // and a second press that comes with it is not taken either.
+        const bool second = last_fold_press_ && mouse->timestamp() >= *last_fold_press_ &&
+                            mouse->timestamp() - *last_fold_press_ <
+                                static_cast<quint64>(QApplication::doubleClickInterval());
+        if (event->type() == QEvent::MouseButtonPress && !second) {
+            last_fold_press_ = mouse->timestamp();
+            set_group_folded(*group, !model_->folded(*group));
+        }
+        return true;
+    }
+    if (watched != table_ || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const int row = table_->currentIndex().row();
+    const auto group = model_->group_at(row);
+    if (!group)
+        return false;
+    const bool heading = !model_->draft_at(row);
+    switch (key->key()) {
+        case Qt::Key_Left:
+            if (!model_->folded(*group)) {
+                table_->clearSelection();  // its drafts go out of sight
+                set_group_folded(*group, true);
+            } else if (const auto h = model_->heading_row(*group)) {
+                table_->setCurrentIndex(model_->index(*h, 0));
+            }
+            return true;
+        case Qt::Key_Right:
+            if (model_->folded(*group))
+                set_group_folded(*group, false);
+            return true;
+        case Qt::Key_Space:
+            if (!heading)
+                return false;
+            set_group_folded(*group, !model_->folded(*group));
+            return true;
+        default:
+            return false;
+    }
 }
 
 void DueDatesTab::load()

@@ -15,7 +15,9 @@ struct DueDraft;
 
 // The notebook's due-dates tab: the drafts still to be paid, grouped as
 // overdue, due this week, in the next 30 days, later, and with a due date
-// that cannot be read, with the Mark as Paid command.
+// that cannot be read, with the Mark as Paid command. A group folds and
+// unfolds by a click on its heading, Space on the heading, or Left and Right
+// on any of its rows.
 class DueDatesTab : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +32,10 @@ public:
     // The command: asks, then stores the paid status of the current language
     // and tells marked_paid(). Warns when no draft is selected.
     void mark_paid();
+    // Folds or unfolds a group; the selected draft stays selected when it is
+    // still shown, else the group's heading becomes the current row.
+    void set_group_folded(std::size_t group, bool folded);
+    bool group_folded(std::size_t group) const;
 
 signals:
     // A draft's row became the selection.
@@ -39,6 +45,9 @@ signals:
     // A draft was marked as paid: every view needs reloading.
     void marked_paid();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void _span_headings();
     // The draft of the selected row; none when no draft's row is selected.
@@ -47,6 +56,7 @@ private:
     DueDatesModel* model_;
     QTableView* table_;
     QPushButton* mark_paid_;
+    std::optional<quint64> last_fold_press_;  // event time of the last press that folded or unfolded
 };
 
 }  // namespace bank_draft

@@ -2,7 +2,10 @@
 
 namespace bank_draft {
 
-LengthLimitValidator::LengthLimitValidator(std::size_t limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+LengthLimitValidator::LengthLimitValidator(std::size_t limit, QObject* parent, const QString& uncounted)
+    : QValidator(parent), limit_(limit), uncounted_(uncounted)
+{
+}
 
 QValidator::State LengthLimitValidator::validate(QString& input, int&) const
 {
@@ -10,9 +13,12 @@ QValidator::State LengthLimitValidator::validate(QString& input, int&) const
         return Acceptable;
     qsizetype points = 0;
     for (qsizetype i = 0; i < input.size(); ++i)
-        if (!input.at(i).isLowSurrogate())
+        if (!input.at(i).isLowSurrogate() && !uncounted_.contains(input.at(i)))
             ++points;
-    return static_cast<std::size_t>(points) > limit_ ? Invalid : Acceptable;
+    if (static_cast<std::size_t>(points) <= limit_)
+        return Acceptable;
+    emit refused();
+    return Invalid;
 }
 
 }  // namespace bank_draft

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace bank_draft {
@@ -47,6 +48,7 @@ PartyDialog::PartyDialog(QWidget* parent, const PartyKind& kind, const QString& 
         // A row deleted meanwhile starts like a new one.
         if (auto stored = read_party(kind, *id))
             values = std::move(*stored);
+        started_ = values;
     }
     for (std::size_t i = 0; i < kind.fields.size(); ++i) {
         const PartyField& f = kind.fields[i];
@@ -54,9 +56,11 @@ PartyDialog::PartyDialog(QWidget* parent, const PartyKind& kind, const QString& 
         edit->setObjectName(qs(f.column));
         set_width_chars(edit, kind.entry_chars);
         if (kind.limited_field == i) {
-            auto* limit = new LengthLimitValidator(kind.limited_length, edit);
+            auto* limit = new LengthLimitValidator(kind.limited_length, edit, qs(kind.limited_uncounted));
             limit->set_program_text(qs(values[i]));
             edit->setValidator(limit);
+            connect(limit, &LengthLimitValidator::refused, this,
+                    [this, field = qs(t(f.label_key))] { _refused(field); });
         }
         edit->setText(qs(values[i]));
         edit->setCursorPosition(0);
@@ -98,6 +102,15 @@ void PartyDialog::save()
         dialogs().warning(this, qs(t("validation_title")), qs(t(*failed)));
         return;
     }
+    bool asked = false;
+    run_command(this, [&] {
+        for (const std::string& question : party_questions(kind_, values, id_, started_))
+            if (!dialogs().ask_yes_no(this, qs(t("confirm_title")), qs(question)))
+                return;
+        asked = true;
+    });
+    if (!asked)
+        return;
     bool done = false;
     run_command(this, [&] {
         if (id_)
@@ -111,6 +124,21 @@ void PartyDialog::save()
         return;  // the reason is shown; the entries stay for another try
     emit saved();
     accept();
+}
+
+void PartyDialog::_refused(const QString& field)
+{
+    // Shown once the key or the paste is done with, not inside the entry's
+    // own handling of it; a held key gives one message, not one per repeat.
+    if (refusal_pending_)
+        return;
+    refusal_pending_ = true;
+    QTimer::singleShot(0, this, [this, field] {
+        dialogs().warning(this, qs(t("validation_title")),
+                          qs(t("validation_too_long",
+                               {{"field", ss(field)}, {"n", static_cast<std::int64_t>(kind_.limited_length)}})));
+        refusal_pending_ = false;
+    });
 }
 
 void PartyDialog::add_row(QLabel* label, QWidget* field)

@@ -24,8 +24,9 @@ public:
     // `id` none for a new row.
     PartyDialog(QWidget* parent, const PartyKind& kind, const QString& title, std::optional<std::int64_t> id);
 
-    // Checks, writes, tells saved() and closes. A failed check or write
-    // leaves the dialog open with every entry.
+    // Checks, asks about a second row of the same name or an account that is
+    // not 20 digits, writes, tells saved() and closes. A failed check or
+    // write, or No to a question, leaves the dialog open with every entry.
     void save();
 
     QLineEdit* entry(std::string_view column) const;  // none for an unknown column
@@ -41,9 +42,14 @@ protected:
     virtual void written(std::int64_t id) { (void)id; }
 
 private:
+    // An edit refused in a limited entry: says why, once per burst of keys.
+    void _refused(const QString& field);
+
     const PartyKind& kind_;
     QGridLayout* grid_ = nullptr;
     std::optional<std::int64_t> id_;
+    std::optional<std::vector<std::string>> started_;  // the stored values; none for a new row
+    bool refusal_pending_ = false;
     std::vector<QLineEdit*> entries_;  // in field order
 };
 

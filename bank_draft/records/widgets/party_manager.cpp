@@ -161,14 +161,14 @@ void PartyManager::delete_row()
         dialogs().warning(this, qs(t("warn_no_selection")), qs(t(kind_.warn_select_key)));
         return;
     }
-    const QString confirm = qs(t(kind_.confirm_delete_key));
-    if (!dialogs().ask_yes_no(this, qs(t("confirm_title")), confirm))
+    if (!dialogs().ask_yes_no(this, qs(t("confirm_title")), qs(t(kind_.confirm_delete_key))))
         return;
     try {
         delete_party(kind_, *id);
     } catch (const IntegrityError&) {
-        // Drafts refer to the row: the question already said this would fail.
-        dialogs().error(this, qs(t("err_title")), confirm);
+        // Drafts refer to the row: say how many, and what to do about them.
+        dialogs().error(this, qs(t("err_title")),
+                        qs(t(kind_.delete_refused_key, {{"n", drafts_referring_to(kind_, *id)}})));
     }
     load();
 }

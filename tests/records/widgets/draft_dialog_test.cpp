@@ -1,23 +1,26 @@
+#include "records/widgets/draft_dialog.h"
 #include "records/draft_store.h"
 #include "records/party_store.h"
-#include "records/widgets/draft_dialog.h"
+#include "records/widgets/date_picker.h"
 #include "records/widgets/draft_list.h"
 #include "records/widgets/party_dialog.h"
 #include "records/widgets/party_manager.h"
 #include "records_fixture.h"
 #include "settings.h"
+#include "status_text.h"
 #include "store/database.h"
 #include "support/fixed_clock.h"
 #include "translations.h"
 #include "widgets/qt_text.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QLineEdit>
 #include <QTableWidget>
-#include <QApplication>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -145,7 +148,7 @@ TEST_F(DraftDialogTest, SaveWarnsForTheFirstFailedCheckInOrderThenWrites)
     EXPECT_EQ(row["serial"], "BD-20240115093005");
     EXPECT_EQ(row["date"], "15/01/2024");
     EXPECT_EQ(row["due_date"], "15/04/2024");
-    EXPECT_EQ(row["invoice_date"], "2024/01/15");
+    EXPECT_EQ(row["invoice_date"], "15/01/2024");
     EXPECT_EQ(row["amount"], "1234.5");
     EXPECT_EQ(row["purpose"], "Marchandises");
     EXPECT_EQ(row["status"], "En cours");
@@ -195,7 +198,7 @@ TEST_F(DraftDialogTest, SavingWhatLooksLikeAnotherDraftAsksAndNoKeepsEveryEntry)
     EXPECT_TRUE(fake->shown.size() == 1u && fake->shown[0].text.contains("BD-20240115093005"));
 }
 
-TEST_F(DraftDialogTest, EditingKeepsAStatusOfTheOtherLanguageAndTheSerial)
+TEST_F(DraftDialogTest, AStatusOfTheOtherLanguageShowsAsItsMatchAndIsKeptUntilChanged)
 {
     std::int64_t p = add_payee("Ali"), dr = add_drawer("Sotumag");
     {
@@ -211,8 +214,11 @@ TEST_F(DraftDialogTest, EditingKeepsAStatusOfTheOtherLanguageAndTheSerial)
     EXPECT_EQ(d->payee_box()->currentText(), "Ali");
     EXPECT_EQ(d->drawer_box()->currentText(), "Sotumag");
     EXPECT_EQ(d->entry("amount")->text(), "1500.0");
+    // Shown as the English choice it means, stored text untouched.
+    EXPECT_EQ(d->status_box()->currentIndex(), 0);
+    EXPECT_EQ(d->status_box()->currentText(), "Active");
     EXPECT_EQ(d->form().status, "En cours");
-    EXPECT_EQ(d->status_box()->findText("En cours"), -1);  // shown, though not offered
+    EXPECT_FALSE(d->has_changes());
     d->save();
     EXPECT_TRUE(fake->shown.empty());
     auto row = stored(1);
@@ -222,11 +228,212 @@ TEST_F(DraftDialogTest, EditingKeepsAStatusOfTheOtherLanguageAndTheSerial)
     EXPECT_EQ(row["created_at"], "01/01/2023 08:00:00");
     EXPECT_EQ(row["updated_at"], "15/01/2024 09:30:05");
 
-    // Choosing an offered status replaces it.
+    // Choosing another status stores it in the language of the window.
     auto again = open(1);
     again->status_box()->setCurrentIndex(2);
     again->save();
-    EXPECT_EQ(stored(1)["status"], t("status_paid"));
+    EXPECT_EQ(stored(1)["status"], "Paid");
+
+    // Each known text of either language selects its choice; an unknown one is shown as stored.
+    const std::pair<const char*, int> cases[] = {
+        {"Pay\u00e9e", 2}, {"Annul\u00e9e", 1}, {"Expired", 3}, {"Active", 0}, {"On hold", -1}};
+    for (const char* lang : {"en", "fr"}) {
+        LANG = lang;
+        for (const auto& [status, index] : cases) {
+            Connection conn;
+            conn.execute("UPDATE drafts SET status = ? WHERE id = 1", {std::string(status)});
+            auto shown = open(1);
+            EXPECT_EQ(shown->status_box()->currentIndex(), index) << lang << " " << status;
+            if (index >= 0)
+                EXPECT_EQ(shown->status_box()->currentText(), qs(t(STATUS_KEYS[static_cast<std::size_t>(index)])));
+            else
+                EXPECT_EQ(shown->status_box()->placeholderText(), status);
+            EXPECT_EQ(shown->form().status, status);
+        }
+    }
+    LANG = "en";
+}
+
+TEST_F(DraftDialogTest, DatesMustBeCalendarDatesAndCommonFormsAreTurnedIntoTheirOwn)
+{
+    add_payee("Ali");
+    add_drawer("Sotumag");
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* stored;  // nullptr: refused with the field's message
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"due_date", "1/2/2027", "01/02/2027", nullptr},
+        {"due_date", "15.02.2027", "15/02/2027", nullptr},
+        {"due_date", "15-02-2027", "15/02/2027", nullptr},
+        {"due_date", " 2027-02-15 ", "15/02/2027", nullptr},
+        {"invoice_date", "2027-02-15", "15/02/2027", nullptr},
+        {"due_date", "31/02/2027", nullptr, "validation_due_date_invalid"},
+        {"due_date", "32/01/2027", nullptr, "validation_due_date_invalid"},
+        {"due_date", "abc", nullptr, "validation_due_date_invalid"},
+        {"due_date", "15/02/27", nullptr, "validation_due_date_invalid"},
+        {"date", "29/02/2027", nullptr, "validation_date_invalid"},
+        {"invoice_date", "15/02/27", nullptr, "validation_invoice_date_invalid"},
+    };
+    int amount = 0;
+    for (const auto& c : cases) {
+        fake->shown.clear();
+        clock->advance(std::chrono::seconds(1));  // a serial of its own
+        auto d = open();
+        pick(d->payee_box(), "Ali");
+        pick(d->drawer_box(), "Sotumag");
+        d->entry("amount")->setText(QString::number(++amount));  // no duplicate question
+        d->entry("due_date")->setText("15/04/2024");
+        d->entry(c.field)->setText(c.typed);
+        d->save();
+        if (!c.stored) {
+            ASSERT_EQ(fake->shown.size(), 1u) << c.typed;
+            EXPECT_EQ(fake->shown[0].kind, "warning");
+            EXPECT_EQ(fake->shown[0].text, qs(t(c.refusal))) << c.typed;
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(d->entry(c.field)->text(), c.typed) << "the entry is kept";
+            EXPECT_EQ(d->focusWidget(), d->entry(c.field)) << "the wrong field takes the focus";
+            d->hide();
+            continue;
+        }
+        EXPECT_TRUE(fake->shown.empty()) << c.typed << ": " << (fake->shown.empty() ? "" : ss(fake->shown[0].text));
+        ASSERT_EQ(d->result(), QDialog::Accepted) << c.typed;
+        EXPECT_EQ(stored(*d->draft_id())[c.field], c.stored) << c.typed;
+    }
+}
+
+TEST_F(DraftDialogTest, StoredDatesInOtherFormsAreShownAndKeptUntilChanged)
+{
+    std::int64_t p = add_payee("Ali"), dr = add_drawer("Sotumag");
+    {
+        Connection conn;
+        conn.execute(
+            "INSERT INTO drafts (serial, payee_id, drawer_id, date, due_date, invoice_date, amount, status) "
+            "VALUES ('BD-1', ?, ?, '2024/01/15', '31/02/2027', '1/2/24', 5, 'Active')",
+            {p, dr});
+    }
+    auto d = open(1);
+    EXPECT_EQ(d->entry("date")->text(), "2024/01/15");
+    EXPECT_EQ(d->entry("due_date")->text(), "31/02/2027");
+    EXPECT_EQ(d->entry("invoice_date")->text(), "1/2/24");
+    d->entry("purpose")->setText("Goods");
+    d->save();
+    EXPECT_TRUE(fake->shown.empty());
+    auto row = stored(1);
+    EXPECT_EQ(row["date"], "2024/01/15");
+    EXPECT_EQ(row["due_date"], "31/02/2027");
+    EXPECT_EQ(row["invoice_date"], "1/2/24");
+    EXPECT_EQ(row["purpose"], "Goods");
+
+    // A changed date must be a real one.
+    auto again = open(1);
+    again->entry("due_date")->setText("30/02/2027");
+    again->save();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].text, qs(t("validation_due_date_invalid")));
+    again->entry("due_date")->setText("28/02/2027");
+    again->save();
+    EXPECT_EQ(stored(1)["due_date"], "28/02/2027");
+    EXPECT_EQ(stored(1)["invoice_date"], "1/2/24");
+}
+
+TEST_F(DraftDialogTest, DatePickerFillsTheEntryFromTheKeyboardOrAClick)
+{
+    add_payee("Ali");
+    auto d = open();
+    for (const char* key : {"date", "due_date", "invoice_date"})
+        ASSERT_TRUE(d->date_picker(key)) << key;
+    EXPECT_FALSE(d->date_picker("amount"));
+    EXPECT_NE(d->date_picker("due_date")->focusPolicy() & Qt::TabFocus, 0) << "reachable with Tab";
+
+    // Alt+Down in an empty entry opens on today; arrows and Return choose.
+    QLineEdit* due = d->entry("due_date");
+    due->setFocus();
+    QTest::keyClick(due, Qt::Key_Down, Qt::AltModifier);
+    QCalendarWidget* cal = d->date_picker("due_date")->calendar();
+    ASSERT_TRUE(cal);
+    EXPECT_TRUE(cal->isVisible());
+    EXPECT_EQ(cal->selectedDate(), QDate(2024, 1, 15));
+    QWidget* grid = cal->focusWidget() ? cal->focusWidget() : cal;
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(due->text(), "23/01/2024");
+    flush_deletes();
+    EXPECT_FALSE(d->date_picker("due_date")->calendar());
+
+    // The button opens on the entry's own date; Escape leaves the entry as it was.
+    d->entry("invoice_date")->setText("2027-02-15");
+    QTest::mouseClick(d->date_picker("invoice_date"), Qt::LeftButton);
+    cal = d->date_picker("invoice_date")->calendar();
+    ASSERT_TRUE(cal);
+    EXPECT_EQ(cal->selectedDate(), QDate(2027, 2, 15));
+    QTest::keyClick(cal->focusWidget() ? cal->focusWidget() : cal, Qt::Key_Escape);
+    flush_deletes();
+    EXPECT_FALSE(d->date_picker("invoice_date")->calendar());
+    EXPECT_EQ(d->entry("invoice_date")->text(), "2027-02-15");
+    EXPECT_TRUE(d->isVisible()) << "Escape closed the calendar, not the dialog";
+
+    // A click on a day takes it at once.
+    d->date_picker("date")->open_calendar();
+    cal = d->date_picker("date")->calendar();
+    ASSERT_TRUE(cal);
+    cal->setSelectedDate(QDate(2024, 3, 1));
+    d->grab().save("/tmp/velmora_draft_dialog_dates.png");
+    cal->grab().save("/tmp/velmora_date_calendar.png");
+    emit cal->clicked(QDate(2024, 3, 1));
+    EXPECT_EQ(d->entry("date")->text(), "01/03/2024");
+}
+
+TEST_F(DraftDialogTest, EscapeOrCloseAsksBeforeDiscardingChangesOnly)
+{
+    add_payee("Ali");
+    // Nothing changed: Escape closes without a question.
+    auto d = open();
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(fake->shown.empty());
+
+    struct Case {
+        const char* what;
+        std::function<void(DraftDialog&)> change;
+        std::function<void(DraftDialog&)> leave;
+    };
+    const Case cases[] = {
+        {"typed amount, Escape", [](DraftDialog& w) { QTest::keyClicks(w.entry("amount"), "12"); },
+         [](DraftDialog& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"chosen payee, close control", [](DraftDialog& w) { w.payee_box()->setCurrentIndex(0); },
+         [](DraftDialog& w) { w.close(); }},
+        {"other status, Cancel", [](DraftDialog& w) { w.status_box()->setCurrentIndex(2); },
+         [](DraftDialog& w) { w.reject(); }},
+    };
+    for (const auto& c : cases) {
+        fake->shown.clear();
+        auto w = open();
+        c.change(*w);
+        fake->yes_no_answers = {false};
+        c.leave(*w);
+        ASSERT_EQ(fake->shown.size(), 1u) << c.what;
+        EXPECT_EQ(fake->shown[0].kind, "question");
+        EXPECT_EQ(fake->shown[0].text, qs(t("dlg_confirm_discard")));
+        EXPECT_TRUE(w->isVisible()) << c.what << ": No keeps the dialog and its entries";
+        fake->yes_no_answers = {true};
+        c.leave(*w);
+        EXPECT_FALSE(w->isVisible()) << c.what;
+        EXPECT_EQ(w->result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(draft_count(), 0u);
+
+    // A change undone is no change.
+    fake->shown.clear();
+    auto undone = open();
+    undone->entry("amount")->setText("5");
+    undone->entry("amount")->clear();
+    QTest::keyClick(undone.get(), Qt::Key_Escape);
+    EXPECT_FALSE(undone->isVisible());
+    EXPECT_TRUE(fake->shown.empty());
 }
 
 TEST_F(DraftDialogTest, AmountInWordsFollowsTheTypingInTheInterfaceLanguage)
@@ -330,7 +537,7 @@ TEST_F(DraftDialogTest, DraftRemovedMeanwhileOpensAsNewAndSavingWritesNothing)
     d->payee_box()->setCurrentIndex(0);
     d->drawer_box()->setCurrentIndex(0);
     d->entry("amount")->setText("1");
-    d->entry("due_date")->setText("x");
+    d->entry("due_date")->setText("01/02/2024");
     d->save();
     EXPECT_TRUE(fake->shown.empty());
     EXPECT_EQ(d->result(), QDialog::Accepted);

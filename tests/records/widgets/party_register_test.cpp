@@ -164,12 +164,14 @@ TEST_F(RegisterTest, BlankNameIsRefusedAndTheEntriesStay)
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->entry("address")->text(), "Rue 9");
 
-    // The name comes first; then the account must be exactly 20 characters.
+    // The name comes first; then an account that is not 20 digits is asked about.
     d->entry("drawer_name")->setText("Sotumag");
     d->entry("account_number")->setText(qs(" " + ACC20.substr(1)));
+    fake->yes_no_answers = {false};
     d->save();
     ASSERT_EQ(fake->shown.size(), 2u);
-    EXPECT_EQ(fake->shown[1].text, qs(t("validation_account")));
+    EXPECT_EQ(fake->shown[1].kind, "question");
+    EXPECT_EQ(fake->shown[1].text, qs(t("drawer_confirm_account", {{"account", ACC20.substr(1)}})));
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(list_parties(DRAWERS).empty());
     m->close();
@@ -186,37 +188,60 @@ TEST_F(RegisterTest, NewDrawerStartsWithTndAndAnEmptiedCurrencyStaysEmpty)
         EXPECT_EQ(d->entry(f.column)->text(), f.column == "currency" ? "TND" : "") << f.column;
 
     d->entry("drawer_name")->setText("Sotumag");
-    d->entry("account_number")->setText(qs("12 345 6789012345 78"));  // 20 with its inner spaces
+    d->entry("account_number")->setText(qs("08 017 0012345678901-23"));  // 20 digits in groups
     d->entry("currency")->clear();
     d->save();
     EXPECT_TRUE(fake->shown.empty());
     auto rows = list_parties(DRAWERS);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].values[5], "12 345 6789012345 78");
+    EXPECT_EQ(rows[0].values[5], "08017001234567890123");
     EXPECT_EQ(rows[0].values[6], "");
     EXPECT_EQ(m->status_line()->text(), qs(t("drawer_status_total", {{"n", std::int64_t{1}}})));
     m->close();
 }
 
-TEST_F(RegisterTest, AccountEntryRefusesAnyEditPastTwentyCharacters)
+TEST_F(RegisterTest, AccountEntryRefusesAnyEditPastTwentyCharactersAndSaysSo)
 {
     auto* m = new DrawerManager(root.get());
     m->new_drawer();
     auto* d = open_dialog<DrawerDialog>(m);
     ASSERT_TRUE(d);
     QLineEdit* acc = d->entry("account_number");
+    const QString too_long =
+        qs(t("validation_too_long", {{"field", t("drawer_hdr_account")}, {"n", std::int64_t{20}}}));
+    // The refusals said so far, once each refused edit is done with.
+    auto refusals = [&] {
+        QApplication::processEvents();
+        int n = 0;
+        for (const auto& box : fake->shown)
+            n += box.kind == "warning" && box.text == too_long;
+        return n;
+    };
 
     QTest::keyClicks(acc, "123456789012345678901");  // the 21st keystroke is refused
     EXPECT_EQ(acc->text(), "12345678901234567890");
+    EXPECT_EQ(refusals(), 1);
+
+    // Spaces and dashes do not count: the grouped form of 20 digits goes in whole.
+    acc->clear();
+    QTest::keyClicks(acc, "08 017 0012345678901 23");
+    EXPECT_EQ(acc->text(), "08 017 0012345678901 23");
+    acc->clear();
+    QApplication::clipboard()->setText("08-017-0012345678901-23");
+    acc->paste();
+    EXPECT_EQ(acc->text(), "08-017-0012345678901-23");
+    EXPECT_EQ(refusals(), 1);
 
     acc->setText("123456789012345678");
     acc->end(false);
     QApplication::clipboard()->setText("abc");
     acc->paste();  // 21 characters: refused as a whole, not cut to fit
     EXPECT_EQ(acc->text(), "123456789012345678");
+    EXPECT_EQ(refusals(), 2);
     QApplication::clipboard()->setText("ab");
     acc->paste();
     EXPECT_EQ(acc->text(), "123456789012345678ab");
+    EXPECT_EQ(refusals(), 2);
 
     // Characters are counted as a user sees them, not as UTF-16 units.
     acc->clear();
@@ -226,7 +251,88 @@ TEST_F(RegisterTest, AccountEntryRefusesAnyEditPastTwentyCharacters)
     EXPECT_EQ(acc->text(), emoji.repeated(20));
     QTest::keyClicks(acc, "x");
     EXPECT_EQ(acc->text(), emoji.repeated(20));
+    EXPECT_EQ(refusals(), 3);
     m->close();
+}
+
+TEST_F(RegisterTest, AccountThatIsNotTwentyDigitsIsSavedOnlyAfterAYes)
+{
+    auto* m = new DrawerManager(root.get());
+    m->new_drawer();
+    auto* d = open_dialog<DrawerDialog>(m);
+    ASSERT_TRUE(d);
+    d->entry("drawer_name")->setText("Sotumag");
+    d->entry("account_number")->setText("0801 7001");
+    fake->yes_no_answers = {false};
+    d->save();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "question");
+    EXPECT_EQ(fake->shown[0].text, qs(t("drawer_confirm_account", {{"account", "08017001"}})));
+    EXPECT_TRUE(d->isVisible()) << "No keeps the dialog and its entries";
+    EXPECT_EQ(d->entry("account_number")->text(), "0801 7001");
+    EXPECT_TRUE(list_parties(DRAWERS).empty());
+
+    d->save();  // Yes
+    EXPECT_FALSE(d->isVisible());
+    auto rows = list_parties(DRAWERS);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].values[5], "08017001");
+
+    // Editing another field of that drawer does not ask again about its account.
+    fake->shown.clear();
+    select_row(m, 0);
+    m->edit_drawer();
+    auto* e = open_dialog<DrawerDialog>(m);
+    ASSERT_TRUE(e);
+    e->entry("address")->setText("Rue 2");
+    e->save();
+    EXPECT_TRUE(fake->shown.empty());
+    EXPECT_EQ(list_parties(DRAWERS)[0].values[1], "Rue 2");
+    m->close();
+}
+
+TEST_F(RegisterTest, ASecondRowOfExactlyTheSameNameAsksFirst)
+{
+    insert_party(PAYEES, {"Ali", ""});
+    insert_party(DRAWERS, drawer_values("Sotumag", ACC20));
+    struct Case {
+        const char* what;
+        bool drawers;
+        const char* name;
+        bool answer;
+        bool asked;
+        std::size_t rows_after;
+    };
+    const Case cases[] = {
+        {"payee, No", false, " Ali ", false, true, 1},
+        {"payee, Yes", false, "Ali", true, true, 2},
+        {"payee, other case is another name", false, "ALI", true, false, 3},
+        {"drawer, No", true, "Sotumag", false, true, 1},
+        {"drawer, Yes", true, "Sotumag", true, true, 2},
+    };
+    for (const auto& c : cases) {
+        fake->shown.clear();
+        PartyManager* m = c.drawers ? static_cast<PartyManager*>(new DrawerManager(root.get()))
+                                    : static_cast<PartyManager*>(new PayeeManager(root.get()));
+        m->new_row();
+        auto* d = open_child<PartyDialog>(m);
+        ASSERT_TRUE(d) << c.what;
+        d->entry(c.drawers ? "drawer_name" : "payee_name")->setText(c.name);
+        if (c.drawers)
+            d->entry("account_number")->setText(qs(ACC20));
+        fake->yes_no_answers = {c.answer};
+        d->save();
+        ASSERT_EQ(fake->shown.size(), c.asked ? 1u : 0u) << c.what;
+        if (c.asked) {
+            EXPECT_EQ(fake->shown[0].kind, "question");
+            EXPECT_EQ(fake->shown[0].text, qs(t(c.drawers ? "drawer_confirm_same_name" : "payee_confirm_same_name",
+                                                {{"name", c.drawers ? "Sotumag" : "Ali"}})));
+        }
+        EXPECT_EQ(d->isVisible(), !c.answer) << c.what;
+        EXPECT_EQ(list_parties(c.drawers ? DRAWERS : PAYEES).size(), c.rows_after) << c.what;
+        m->close();
+        flush_deletes();
+    }
 }
 
 TEST_F(RegisterTest, StoredLongAccountIsShownWholeUntilOneEditShortensIt)
@@ -248,6 +354,9 @@ TEST_F(RegisterTest, StoredLongAccountIsShownWholeUntilOneEditShortensIt)
     acc->end(false);
     QTest::keyClick(acc, Qt::Key_Backspace);  // still 23 afterwards: refused
     EXPECT_EQ(acc->text(), qs(ACC20 + "XYZW"));
+    QApplication::processEvents();
+    ASSERT_EQ(fake->shown.size(), 1u) << "the refusal is told";
+    EXPECT_EQ(fake->shown[0].kind, "warning");
     acc->selectAll();
     QTest::keyClicks(acc, "9");
     EXPECT_EQ(acc->text(), "9");
@@ -286,14 +395,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoSelection,
                                            NoSelectionCase{"delete_drawer", true, &PartyManager::delete_row}),
                          [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(RegisterTest, DeletingAReferencedPayeeIsRefusedWithTheConfirmationText)
+TEST_F(RegisterTest, DeletingAReferencedPayeeIsRefusedSayingWhy)
 {
     std::int64_t used = insert_party(PAYEES, {"Used", ""});
     insert_party(PAYEES, {"Unused", ""});
     std::int64_t d = insert_party(DRAWERS, drawer_values("D", ACC20));
     {
         Connection conn;
-        conn.execute("INSERT INTO drafts (serial, payee_id, drawer_id) VALUES ('BD-1', ?, ?)", {used, d});
+        conn.execute("INSERT INTO drafts (serial, payee_id, drawer_id) VALUES ('BD-1', ?, ?), ('BD-2', ?, ?)",
+                     {used, d, used, d});
     }
     auto* m = new PayeeManager(root.get());
     const QString confirm = qs(t("payee_confirm_delete"));
@@ -306,7 +416,8 @@ TEST_F(RegisterTest, DeletingAReferencedPayeeIsRefusedWithTheConfirmationText)
     EXPECT_EQ(fake->shown[0].text, confirm);
     EXPECT_EQ(fake->shown[1].kind, "error");
     EXPECT_EQ(fake->shown[1].title, qs(t("err_title")));
-    EXPECT_EQ(fake->shown[1].text, confirm);
+    EXPECT_EQ(fake->shown[1].text, qs(t("payee_delete_refused", {{"n", std::int64_t{2}}})));
+    EXPECT_NE(fake->shown[1].text, confirm) << "says why, not the question again";
     ASSERT_EQ(m->table()->rowCount(), 2);
     EXPECT_EQ(m->get_selected_id(), std::nullopt);
 
@@ -322,6 +433,16 @@ TEST_F(RegisterTest, DeletingAReferencedPayeeIsRefusedWithTheConfirmationText)
     EXPECT_EQ(fake->shown.size(), 4u);
     EXPECT_EQ(m->status_line()->text(), qs(t("payee_status_total", {{"n", std::int64_t{1}}})));
     m->close();
+
+    // The drawer's refusal likewise.
+    fake->shown.clear();
+    auto* dm = new DrawerManager(root.get());
+    select_row(dm, 0);
+    dm->delete_drawer();
+    ASSERT_EQ(fake->shown.size(), 2u);
+    EXPECT_EQ(fake->shown[1].text, qs(t("drawer_delete_refused", {{"n", std::int64_t{2}}})));
+    EXPECT_EQ(dm->table()->rowCount(), 1);
+    dm->close();
 }
 
 TEST_F(RegisterTest, ClosingTheRegisterReloadsTheDraftListAndDestroysIt)
