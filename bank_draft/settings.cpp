@@ -27,6 +27,7 @@ std::optional<int> PREVIEW_HEIGHT;
 std::optional<std::string> LAST_BACKUP_DIR;
 std::optional<ListSort> LIST_SORT;
 std::map<std::string, PrinterCalibration> PRINTER_CALIBRATIONS;
+PrintChoice PRINT_CHOICE;
 
 bool calibration_in_range(const PrinterCalibration& c)
 {
@@ -48,6 +49,7 @@ void reset_settings()
     PREVIEW_HEIGHT.reset();
     LAST_BACKUP_DIR.reset();
     LIST_SORT.reset();
+    PRINT_CHOICE = {};
 }
 
 namespace {
@@ -128,6 +130,29 @@ void apply_calibrations(const json& cfg)
     for (const auto& [printer, value] : it->items())
         if (auto c = calibration_value(value); c && !printer.empty())
             PRINTER_CALIBRATIONS[printer] = *c;
+}
+
+constexpr const char* PRINT_CHOICE_MEMBER = "print_choice";
+
+// {"printer": name, "papers": {printer: form name or null}}; what is not of
+// that shape is left out alone.
+void apply_print_choice(const json& cfg)
+{
+    PRINT_CHOICE = {};
+    auto it = cfg.find(PRINT_CHOICE_MEMBER);
+    if (it == cfg.end() || !it->is_object())
+        return;
+    if (auto printer = it->find("printer"); printer != it->end() && printer->is_string())
+        PRINT_CHOICE.printer = printer->get<std::string>();
+    auto papers = it->find("papers");
+    if (papers == it->end() || !papers->is_object())
+        return;
+    for (const auto& [printer, paper] : papers->items()) {
+        if (paper.is_string())
+            PRINT_CHOICE.papers[printer] = paper.get<std::string>();
+        else if (paper.is_null())
+            PRINT_CHOICE.papers[printer] = std::nullopt;
+    }
 }
 
 // A JSON string with every character beyond ASCII as a \u escape (astral
@@ -269,6 +294,7 @@ void load_config()
     }
 
     apply_calibrations(cfg);
+    apply_print_choice(cfg);
 }
 
 std::string config_json(const std::string& lang)
@@ -312,6 +338,28 @@ std::string config_json(const std::string& lang)
             sep = ", ";
         }
         out += "}";
+    }
+    if (PRINT_CHOICE.printer || !PRINT_CHOICE.papers.empty()) {
+        out += ", \"";
+        out += PRINT_CHOICE_MEMBER;
+        out += "\": {\"printer\": ";
+        if (PRINT_CHOICE.printer)
+            write_string(out, *PRINT_CHOICE.printer);
+        else
+            out += "null";
+        out += ", \"papers\": {";
+        const char* sep = "";
+        for (const auto& [printer, paper] : PRINT_CHOICE.papers) {
+            out += sep;
+            write_string(out, printer);
+            out += ": ";
+            if (paper)
+                write_string(out, *paper);
+            else
+                out += "null";
+            sep = ", ";
+        }
+        out += "}}";
     }
     out += "}";
     return out;

@@ -54,6 +54,16 @@ bool calibration_in_range(const PrinterCalibration& c);
 // is one.
 extern std::map<std::string, PrinterCalibration> PRINTER_CALIBRATIONS;
 
+// The printer last chosen for a bill and, for each printer, the paper last
+// chosen on it: a form name, or none for the printer's default paper.
+// Written to the settings file only once a bill has been printed.
+struct PrintChoice {
+    std::optional<std::string> printer;
+    std::map<std::string, std::optional<std::string>> papers;
+    bool operator==(const PrintChoice&) const = default;
+};
+extern PrintChoice PRINT_CHOICE;
+
 // Initial values before any settings file is read (needs APP_DIR).
 void reset_settings();
 

@@ -102,6 +102,8 @@ constexpr Entry ENTRIES[] = {
      "Failed on {failed} printer(s) (of {total}).",
      "Format '{fmt}' ajoute a {added} imprimante(s).\nDeja present sur {exists} imprimante(s).\n"
      "Echec sur {failed} imprimante(s) (sur {total})."},
+    {"format_failed_list", "Failed on:", "Echec sur :"},
+    {"format_failed_printer", "{printer}: {reason}", "{printer} : {reason}"},
     {"format_spooler_restarted", "Print spooler service restarted to apply the change.",
      "Le service de file d'attente a ete redemarre pour appliquer le changement."},
     {"format_spooler_failed",
@@ -250,6 +252,49 @@ constexpr Entry ENTRIES[] = {
      "This printer cannot feed the 175 x 115 mm form and does not support custom paper sizes.",
      "Cette imprimante ne peut pas alimenter le format 175 x 115 mm et ne prend pas en charge les formats "
      "personnalises."},
+    {"print_error_with_code", "{cause} ({code})", "{cause} ({code})"},
+    {"print_err_access_denied", "access denied", "acces refuse"},
+    {"print_err_job_cancelled", "the job was cancelled", "le travail a ete annule"},
+    {"print_err_job_aborted", "the print server aborted the job", "le serveur d'impression a interrompu le travail"},
+    {"print_err_not_supported", "the printer does not support it", "l'imprimante ne le permet pas"},
+    {"print_err_invalid_parameter", "the printer refused the job's settings",
+     "l'imprimante a refuse les reglages du travail"},
+    {"print_err_server_unreachable", "the print server cannot be reached", "le serveur d'impression est injoignable"},
+    {"print_err_no_printer", "the printer was not found", "l'imprimante est introuvable"},
+    {"print_err_printer_deleted", "the printer's queue was removed", "la file de l'imprimante a ete supprimee"},
+    {"print_err_not_accepting", "the queue is not accepting jobs", "la file n'accepte pas de travaux"},
+    {"print_err_busy", "the printer is busy", "l'imprimante est occupee"},
+    {"print_pending_paused",
+     "Sent to {printer}; the printer has not printed it yet: it is paused.\n"
+     "The bill prints once its queue is resumed; do not print it again unless you cancel that job.",
+     "Envoyee a {printer} ; l'imprimante ne l'a pas encore imprimee : elle est en pause.\n"
+     "La traite s'imprimera a la reprise de sa file ; ne l'imprimez pas de nouveau sans annuler ce travail."},
+    {"print_pending_stopped",
+     "Sent to {printer}; the printer has not printed it yet: it is stopped.\n"
+     "The bill prints once the printer is back; do not print it again unless you cancel that job.",
+     "Envoyee a {printer} ; l'imprimante ne l'a pas encore imprimee : elle est arretee.\n"
+     "La traite s'imprimera au retour de l'imprimante ; ne l'imprimez pas de nouveau sans annuler ce travail."},
+    {"print_pending_gone",
+     "Sent to {printer}; the printer has not printed it yet: it is gone.\n"
+     "Check whether the bill came out before printing it again.",
+     "Envoyee a {printer} ; l'imprimante ne l'a pas encore imprimee : elle a disparu.\n"
+     "Verifiez si la traite est sortie avant de l'imprimer de nouveau."},
+    {"print_pending_waiting",
+     "Sent to {printer}; the printer has not printed it yet: it is still waiting in the queue.\n"
+     "Check whether the bill came out before printing it again.",
+     "Envoyee a {printer} ; l'imprimante ne l'a pas encore imprimee : elle attend encore dans la file.\n"
+     "Verifiez si la traite est sortie avant de l'imprimer de nouveau."},
+    {"print_refused_layout", "This bill cannot be printed: its layout {path} is invalid.\n{reason}",
+     "Cette traite ne peut pas etre imprimee : sa mise en page {path} est invalide.\n{reason}"},
+    {"print_refused_layout_missing", "This bill cannot be printed: its drawer's layout {path} is not there.",
+     "Cette traite ne peut pas etre imprimee : la mise en page de son tireur {path} est introuvable."},
+    {"print_refused_no_value",
+     "This bill cannot be printed: its layout places none of the draft's values, so the sheet would come out blank.",
+     "Cette traite ne peut pas etre imprimee : sa mise en page ne place aucune valeur de la traite, la feuille "
+     "sortirait vierge."},
+    {"print_refused_amount", "This bill cannot be printed: its amount ({amount}) is not a finite number.",
+     "Cette traite ne peut pas etre imprimee : son montant ({amount}) n'est pas un nombre fini."},
+    {"print_about_draft", "Draft {serial} - {payee} - {amount}", "Traite {serial} - {payee} - {amount}"},
 
     {"search_label", "  Search:", "  Recherche :"},
     {"search_placeholder", "Payee, drawer, bank, serial, invoice...", "Beneficiaire, tireur, banque, numero, facture..."},

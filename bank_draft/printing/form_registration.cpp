@@ -1,5 +1,6 @@
 #include "printing/form_registration.h"
 
+#include "printing/print_error_text.h"
 #include "printing/registration_platform.h"
 #include "printing/spooler.h"
 #include "translations.h"
@@ -9,6 +10,16 @@
 #include <utility>
 
 namespace bank_draft {
+
+namespace {
+
+bool already_present(std::uint32_t code)
+{
+    return std::find(std::begin(ALREADY_EXISTS_CODES), std::end(ALREADY_EXISTS_CODES), code) !=
+           std::end(ALREADY_EXISTS_CODES);
+}
+
+}  // namespace
 
 std::vector<FormResult> add_print_format_to_all()
 {
@@ -26,8 +37,7 @@ FormInstallReport count_form_results(std::vector<FormResult> results)
     for (const FormResult& r : results) {
         if (r.added)
             ++report.added;
-        else if (std::find(std::begin(ALREADY_EXISTS_CODES), std::end(ALREADY_EXISTS_CODES), r.code) !=
-                 std::end(ALREADY_EXISTS_CODES))
+        else if (already_present(r.code))
             ++report.exists;
         else
             ++report.failed;
@@ -70,6 +80,15 @@ RegistrationMessage registration_message(const FormInstallReport& report)
                                          {"exists", std::int64_t{report.exists}},
                                          {"failed", std::int64_t{report.failed}},
                                          {"total", std::int64_t{report.total}}});
+        // Each printer that failed, with why, so that the user knows where
+        // to look.
+        std::string failures;
+        for (const FormResult& r : report.results)
+            if (!r.added && !already_present(r.code))
+                failures += "\n" + t("format_failed_printer", {{"printer", r.printer},
+                                                               {"reason", print_error_text(static_cast<long>(r.code))}});
+        if (!failures.empty())
+            message.text += "\n\n" + t("format_failed_list") + failures;
         if (report.added > 0 && report.restarted)
             message.text += "\n\n" + t(*report.restarted ? "format_spooler_restarted" : "format_spooler_failed");
     }

@@ -42,4 +42,33 @@ std::size_t preselected_printer(const std::vector<std::string>& printers, const 
     return 0;
 }
 
+std::size_t preselected_printer(const std::vector<std::string>& printers, const std::optional<std::string>& last_chosen,
+                                const std::optional<std::string>& default_name)
+{
+    if (last_chosen && std::find(printers.begin(), printers.end(), *last_chosen) != printers.end())
+        return preselected_printer(printers, last_chosen);
+    return preselected_printer(printers, default_name);
+}
+
+std::size_t preselected_paper(const std::vector<PaperEntry>& entries, const PrintChoice& choice,
+                              const std::string& printer)
+{
+    const auto last = choice.papers.find(printer);
+    if (last == choice.papers.end())
+        return 0;
+    const std::optional<std::string>& name = last->second;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::optional<PaperSpec>& paper = entries[i].paper;
+        if (paper ? name && paper->form_name == *name : !name)
+            return i;
+    }
+    return 0;
+}
+
+void remember_print_choice(PrintChoice& choice, const std::string& printer, const std::optional<PaperSpec>& paper)
+{
+    choice.printer = printer;
+    choice.papers[printer] = paper ? std::optional(paper->form_name) : std::nullopt;
+}
+
 }  // namespace bank_draft

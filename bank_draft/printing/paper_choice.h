@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/spooler.h"
+#include "settings.h"
 
 #include <optional>
 #include <string>
@@ -29,5 +30,17 @@ std::vector<PaperEntry> paper_entries(const std::vector<FormRecord>& forms, cons
 
 // The printer preselected: the default one when it is listed, else the first.
 std::size_t preselected_printer(const std::vector<std::string>& printers, const std::optional<std::string>& default_name);
+// The same, the printer last chosen coming first when it is still listed.
+std::size_t preselected_printer(const std::vector<std::string>& printers, const std::optional<std::string>& last_chosen,
+                                const std::optional<std::string>& default_name);
+
+// The paper preselected on `printer`: the one last chosen there (`choice`)
+// when the list still holds it, else the bill entry (0).
+std::size_t preselected_paper(const std::vector<PaperEntry>& entries, const PrintChoice& choice,
+                              const std::string& printer);
+
+// Notes `paper` as the last one chosen on `printer`, and the printer as the
+// last one chosen.
+void remember_print_choice(PrintChoice& choice, const std::string& printer, const std::optional<PaperSpec>& paper);
 
 }  // namespace bank_draft

@@ -1,6 +1,7 @@
 #include "printing/print_fallback.h"
 
 #include "printing/paper_probe.h"
+#include "printing/print_error_text.h"
 #include "printing/print_job.h"
 #include "translations.h"
 
@@ -19,6 +20,18 @@ void remove(TempFile& pdf)
 PrintReport information(std::string text) { return {PrintReport::Box::information, t("print_choose_title"), std::move(text), {}}; }
 PrintReport error(std::string text) { return {PrintReport::Box::error, t("err_title"), std::move(text), {}}; }
 
+PrintReport warning(std::string text) { return {PrintReport::Box::warning, t("print_choose_title"), std::move(text), {}}; }
+
+// A job the spooler holds without printing it: said as such, never as printed.
+PrintReport not_printed_yet(const std::string& printer, JobState state)
+{
+    const char* key = state == JobState::paused    ? "print_pending_paused"
+                      : state == JobState::stopped ? "print_pending_stopped"
+                      : state == JobState::gone    ? "print_pending_gone"
+                                                   : "print_pending_waiting";
+    return warning(t(key, {{"printer", printer}}));
+}
+
 }  // namespace
 
 PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper,
@@ -29,8 +42,12 @@ PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, cons
         remove(pdf);
         return information(t("print_success_size", {{"printer", printer}, {"w", first.width_mm}, {"h", first.height_mm}}));
     }
+    if (first.kind == PrintOutcome::Kind::pending) {
+        remove(pdf);
+        return not_printed_yet(printer, first.state);
+    }
     if (first.kind == PrintOutcome::Kind::failed) {
-        PrintReport report = error(t("print_failed", {{"err", std::int64_t{first.code}}}));
+        PrintReport report = error(t("print_failed", {{"err", print_error_text(first.code)}}));
         report.kept.emplace(std::move(pdf));
         return report;
     }
@@ -46,8 +63,10 @@ PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, cons
     const double h = *min_h;
     if (second.kind == PrintOutcome::Kind::printed)
         return information(t("print_fallback_done", {{"printer", printer}, {"min_h", h}}));
+    if (second.kind == PrintOutcome::Kind::pending)
+        return not_printed_yet(printer, second.state);
     const std::string err = second.kind == PrintOutcome::Kind::clamped ? PrintOutcome::CLAMPED_MARKER
-                                                                        : std::to_string(second.code);
+                                                                        : print_error_text(second.code);
     return error(t("print_fallback_failed", {{"min_h", h}, {"err", err}}));
 }
 

@@ -13,7 +13,7 @@ struct PrintOutcome;
 
 // What the print command tells the user once the job has run.
 struct PrintReport {
-    enum class Box { information, error };
+    enum class Box { information, warning, error };
     Box box = Box::error;
     std::string title;
     std::string text;

@@ -121,9 +121,17 @@ PrintOutcome run_print_job(const PrintRequest& request, const PageRaster& raster
 {
     PrintPlatform& platform = print_platform();
     const std::optional<DevMode> devmode = build_devmode(request.printer, request.paper);
-    // The bill form refused outright: no point measuring the default paper.
-    if (request.paper && request.paper->form_name == BILL_FORM_NAME && !devmode)
-        return PrintOutcome::clamped();
+    if (request.paper && !devmode) {
+        // No device mode because the printer (or its server) cannot be
+        // reached is a failure with its reason, not a paper the driver refused.
+        PrinterHandle handle = nullptr;
+        if (!platform.open_printer(request.printer, PrinterAccess::none, handle))
+            return failed_nonzero(platform);
+        platform.close_printer(handle);
+        // The bill form refused outright: no point measuring the default paper.
+        if (request.paper->form_name == BILL_FORM_NAME)
+            return PrintOutcome::clamped();
+    }
 
     DeviceContext dc(platform, request.printer, devmode ? devmode->data() : nullptr);
     if (!dc)
@@ -163,6 +171,8 @@ PrintOutcome run_print_job(const PrintRequest& request, const PageRaster& raster
     const int ended = platform.end_doc(dc.get());
     if (drawn <= 0 || ended <= 0)
         return failed_nonzero(platform);
+    if (const JobState state = platform.job_state(dc.get()); state != JobState::printed)
+        return PrintOutcome::pending(state);
     return PrintOutcome::printed(w_mm, h_mm);
 }
 

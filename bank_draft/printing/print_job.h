@@ -19,18 +19,22 @@ inline const std::string CALIBRATION_JOB_NAME = "Calibration Page";
 
 // The result of a print job.
 struct PrintOutcome {
-    enum class Kind { printed, failed, clamped };
+    // pending: handed over, but not printed when the job stopped waiting.
+    enum class Kind { printed, failed, clamped, pending };
     static constexpr const char* CLAMPED_MARKER = "FORM_CLAMPED";
 
     Kind kind = Kind::failed;
     double width_mm = 0;  // printed: the printable area measured
     double height_mm = 0;
     long code = 0;  // failed: the platform's error code
+    JobState state = JobState::printed;  // pending: why it has not printed
 
-    static PrintOutcome printed(double w, double h) { return {Kind::printed, w, h, 0}; }
-    static PrintOutcome failed(long code) { return {Kind::failed, 0, 0, code}; }
-    static PrintOutcome clamped() { return {Kind::clamped, 0, 0, 0}; }
+    static PrintOutcome printed(double w, double h) { return {Kind::printed, w, h, 0, JobState::printed}; }
+    static PrintOutcome failed(long code) { return {Kind::failed, 0, 0, code, JobState::printed}; }
+    static PrintOutcome clamped() { return {Kind::clamped, 0, 0, 0, JobState::printed}; }
+    static PrintOutcome pending(JobState why) { return {Kind::pending, 0, 0, 0, why}; }
 };
+
 
 // Renders page 0 of a PDF at `dpi` on both axes; throws Error on failure.
 // Rows aligned to 4 bytes spare the job a copy of the page.
@@ -66,7 +70,9 @@ Placement bill_placement(int dpi_x, int dpi_y, int physical_offset_x, int physic
 // Prints the first page of the PDF as one bitmap at the bill's true size
 // times the scales, its corner on the sheet's corner moved by the offsets.
 // Clamped, with nothing printed, when the printable area is more than 15 mm
-// off the requested paper on either axis. Raster errors leave as exceptions.
+// off the requested paper on either axis. Pending when the spooler took the
+// job but has not printed it. A printer that cannot be reached fails with the
+// reason, not clamped. Raster errors leave as exceptions.
 PrintOutcome run_print_job(const PrintRequest& request, const PageRaster& raster);
 
 // The sheet and printable area of `printer` on `paper` (none: its default),

@@ -69,6 +69,25 @@ struct StretchArgs {
 using PrinterHandle = void*;
 using DeviceHandle = void*;
 
+// Where a job stands once end_doc has handed it over: printed, or still
+// waiting because its queue is paused, its printer stopped or unreachable,
+// its queue gone, or for no reason the spooler tells.
+enum class JobState { printed, paused, stopped, gone, waiting };
+
+// Failure codes the printing code names in words: the spooler's own values.
+// (Not the Windows macro names, which the Windows backend has in scope.)
+namespace print_error {
+constexpr std::uint32_t access_denied = 5;
+constexpr std::uint32_t not_supported = 50;
+constexpr std::uint32_t job_cancelled = 63;
+constexpr std::uint32_t invalid_parameter = 87;
+constexpr std::uint32_t job_aborted = 995;
+constexpr std::uint32_t server_unreachable = 1722;
+constexpr std::uint32_t invalid_printer_name = 1801;
+constexpr std::uint32_t printer_deleted = 1905;
+constexpr std::uint32_t printer_not_found = 3012;
+}  // namespace print_error
+
 class PrintPlatform {
 public:
     virtual ~PrintPlatform() = default;
@@ -101,6 +120,9 @@ public:
     // Above 0 when the job was handed over (and, where the spooler tells,
     // ended without being cancelled or aborted).
     virtual int end_doc(DeviceHandle dc) = 0;
+    // After an end_doc above 0: whether the job has been printed. A spooler
+    // that tells no more than the hand-over answers printed.
+    virtual JobState job_state(DeviceHandle) { return JobState::printed; }
     virtual void delete_dc(DeviceHandle dc) = 0;
 
     // The code of the last failure on this thread; 0 when none is known.

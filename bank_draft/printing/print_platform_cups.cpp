@@ -2,8 +2,9 @@
 // papers, and the device mode carries the request to a "driver" that keeps a
 // paper only when the queue can really take it. A job goes out as one PDF
 // page exactly the size of the sheet with the bitmap drawn at true size.
-// Failure codes are CUPS's IPP status codes, or the job's final state
-// (7 cancelled, 8 aborted) for a job that ended without being printed.
+// Failure codes are CUPS's IPP status codes, the spooler's codes for a job
+// that ended without being printed (cancelled, aborted), and the server's
+// being out of reach.
 
 #include "printing/cups_queue.h"
 #include "printing/devmode.h"
@@ -22,22 +23,27 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace bank_draft {
 
 namespace {
 
-constexpr std::uint32_t ERROR_NOT_SUPPORTED = 50;
-constexpr std::uint32_t ERROR_INVALID_PRINTER_NAME = 1801;
-constexpr std::uint32_t ERROR_INVALID_PARAMETER = 87;
-// A queue still busy with the job after this long has taken it, as far as
-// the program can tell; waiting on would freeze the window for nothing.
+constexpr std::uint32_t ERROR_NOT_SUPPORTED = print_error::not_supported;
+constexpr std::uint32_t ERROR_INVALID_PRINTER_NAME = print_error::invalid_printer_name;
+constexpr std::uint32_t ERROR_INVALID_PARAMETER = print_error::invalid_parameter;
+// A job not printed after this long is reported as still waiting; waiting on
+// would freeze the window for nothing.
 constexpr auto JOB_WAIT_LIMIT = std::chrono::seconds(30);
+// A printer the scheduler has been trying to reach this long is taken as
+// stopped: every job spends a moment connecting.
+constexpr auto UNREACHABLE_AFTER = std::chrono::seconds(5);
 
 thread_local std::uint32_t last_failure = 0;
 
@@ -46,6 +52,20 @@ std::uint32_t fail(std::uint32_t code)
     last_failure = code;
     return code;
 }
+
+// Whether the scheduler takes a connection at all.
+bool server_answers()
+{
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 2000, nullptr);
+    if (!http)
+        return false;
+    httpClose(http);
+    return true;
+}
+
+// Why a queue could not be opened: its server out of reach, or no such
+// queue (the scheduler's own answer says "not found" for both).
+std::uint32_t queue_failure() { return server_answers() ? ERROR_INVALID_PRINTER_NAME : print_error::server_unreachable; }
 
 // The driver-private part of our device modes: the paper kept, exactly.
 constexpr std::uint32_t PRIVATE_MAGIC = 0x434D4C56;  // "VLMC"
@@ -172,7 +192,7 @@ public:
             return 1;
         Queue q(printer_);
         if (!q.ok())
-            return (fail(ERROR_INVALID_PRINTER_NAME), 0);
+            return (fail(queue_failure()), 0);
         cups_option_t* options = nullptr;
         int n = 0;
         n = cupsAddOption("media", paper_.media.c_str(), n, &options);
@@ -208,6 +228,7 @@ public:
     }
 
     int end_doc();
+    JobState job_state() const { return state_; }
 
 private:
     struct OptionsFree {
@@ -226,13 +247,14 @@ private:
     std::unique_ptr<SheetPdf> page_;
     int job_id_ = 0;
     bool finished_ = false;
+    JobState state_ = JobState::printed;
 };
 
 bool CupsDevice::send(const std::string& pdf)
 {
     Queue q(printer_);
     if (!q.ok())
-        return (fail(ERROR_INVALID_PRINTER_NAME), false);
+        return (fail(queue_failure()), false);
     if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, q.dest(), q.info(), job_id_, title_.c_str(), CUPS_FORMAT_PDF, 0,
                               nullptr, 1) != HTTP_STATUS_CONTINUE ||
         cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data(), pdf.size()) != HTTP_STATUS_CONTINUE) {
@@ -244,25 +266,118 @@ bool CupsDevice::send(const std::string& pdf)
     return true;
 }
 
+// A job's state as the scheduler tells it, or none when it knows no such job
+// (or cannot be reached).
+std::optional<ipp_jstate_t> job_state_of(int job_id)
+{
+    char uri[256];
+    std::snprintf(uri, sizeof uri, "ipp://localhost/jobs/%d", job_id);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    std::optional<ipp_jstate_t> state;
+    if (response && cupsLastError() <= IPP_STATUS_OK_CONFLICTING)
+        if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
+            state = static_cast<ipp_jstate_t>(ippGetInteger(a, 0));
+    ippDelete(response);
+    return state;
+}
+
+// What holds a job back on its queue, as far as the queue's state tells.
+enum class QueueHold { none, paused, stopped, connecting, gone };
+
+// Whether the device behind a network queue takes a connection; a queue
+// whose device is not on the network is taken to answer. The scheduler
+// only says so in a message meant for people.
+bool device_answers(const char* uri)
+{
+    if (!uri)
+        return true;
+    char scheme[32], user[256], host[256], resource[1024];
+    int port = 0;
+    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host, &port,
+                        resource, sizeof resource) < HTTP_URI_STATUS_OK)
+        return true;
+    const std::string kind = scheme;
+    if (kind != "ipp" && kind != "ipps" && kind != "socket" && kind != "http" && kind != "https" && kind != "lpd")
+        return true;
+    // A plain connection to the device's port, nothing sent.
+    http_t* http = httpConnect2(host, port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 1000, nullptr);
+    if (!http)
+        return false;
+    httpClose(http);
+    return true;
+}
+
+QueueHold queue_hold(const std::string& printer)
+{
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.c_str(), nullptr);
+    if (!dest)
+        return QueueHold::gone;
+    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    const char* reasons = cupsGetOption("printer-state-reasons", dest->num_options, dest->options);
+    const std::string why = reasons ? reasons : "";
+    const bool stopped = state && std::atoi(state) == IPP_PSTATE_STOPPED;
+    const bool answers = device_answers(cupsGetOption("device-uri", dest->num_options, dest->options));
+    cupsFreeDests(1, dest);
+    // A queue stopped by hand (cupsdisable) says "paused"; any other stop is
+    // the printer's own.
+    if (stopped)
+        return why.find("paused") != std::string::npos ? QueueHold::paused : QueueHold::stopped;
+    if (why.find("offline") != std::string::npos || why.find("shutdown") != std::string::npos)
+        return QueueHold::stopped;
+    if (why.find("connecting-to-device") != std::string::npos || !answers)
+        return QueueHold::connecting;
+    return QueueHold::none;
+}
+
 // The queue accepts a job it cannot print and cancels it afterwards: only
-// the job's final state tells.
+// the job's final state tells. A job its queue holds back for a reason
+// already known is not waited for.
 int CupsDevice::wait_for_job()
 {
-    const auto until = std::chrono::steady_clock::now() + JOB_WAIT_LIMIT;
+    const auto start = std::chrono::steady_clock::now();
+    bool connecting = false;
+    auto connecting_since = start;
     for (;;) {
-        cups_job_t* jobs = nullptr;
-        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer_.c_str(), 0, CUPS_WHICHJOBS_ALL);
-        ipp_jstate_t state = IPP_JSTATE_PENDING;
-        for (int i = 0; i < n; ++i)
-            if (jobs[i].id == job_id_)
-                state = jobs[i].state;
-        cupsFreeJobs(n, jobs);
-        if (state == IPP_JSTATE_COMPLETED)
+        const auto now = std::chrono::steady_clock::now();
+        const std::optional<ipp_jstate_t> job = job_state_of(job_id_);
+        if (job == IPP_JSTATE_COMPLETED)
             return 1;
-        if (state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED)
-            return (fail(static_cast<std::uint32_t>(state)), 0);
-        if (std::chrono::steady_clock::now() >= until)
+        if (job == IPP_JSTATE_CANCELED) {
+            // Removing a queue cancels its jobs: the queue is what went.
+            if (queue_hold(printer_) == QueueHold::gone) {
+                state_ = JobState::gone;
+                return 1;
+            }
+            return (fail(print_error::job_cancelled), 0);
+        }
+        if (job == IPP_JSTATE_ABORTED)
+            return (fail(print_error::job_aborted), 0);
+        const QueueHold hold = queue_hold(printer_);
+        if (!job || hold == QueueHold::gone) {
+            state_ = JobState::gone;
             return 1;
+        }
+        if (hold == QueueHold::paused || hold == QueueHold::stopped) {
+            state_ = hold == QueueHold::paused ? JobState::paused : JobState::stopped;
+            return 1;
+        }
+        if (hold != QueueHold::connecting) {
+            connecting = false;
+        } else if (!connecting) {
+            connecting = true;
+            connecting_since = now;
+        } else if (now - connecting_since >= UNREACHABLE_AFTER) {
+            state_ = JobState::stopped;
+            return 1;
+        }
+        if (now - start >= JOB_WAIT_LIMIT) {
+            state_ = JobState::waiting;
+            return 1;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
@@ -398,7 +513,7 @@ public:
         cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
         if (!dest) {
             length = 0;
-            return (fail(ERROR_INVALID_PRINTER_NAME), false);
+            return (fail(queue_failure()), false);
         }
         const std::string name = dest->name;
         cupsFreeDests(1, dest);
@@ -409,7 +524,7 @@ public:
     {
         Queue q(name);
         if (!q.ok())
-            return (fail(ERROR_INVALID_PRINTER_NAME), false);
+            return (fail(queue_failure()), false);
         handle = new CupsPrinter{name, read_papers(q)};
         return true;
     }
@@ -457,7 +572,7 @@ public:
     {
         Queue q(printer);
         if (!q.ok())
-            return (fail(ERROR_INVALID_PRINTER_NAME), nullptr);
+            return (fail(queue_failure()), nullptr);
         const QueuePapers papers = read_papers(q);
         QueuePaper paper = papers.default_paper;
         if (dm) {
@@ -490,6 +605,8 @@ public:
     int end_page(DeviceHandle) override { return 1; }
 
     int end_doc(DeviceHandle dc) override { return static_cast<CupsDevice*>(dc)->end_doc(); }
+
+    JobState job_state(DeviceHandle dc) override { return static_cast<CupsDevice*>(dc)->job_state(); }
 
     void delete_dc(DeviceHandle dc) override { delete static_cast<CupsDevice*>(dc); }
 

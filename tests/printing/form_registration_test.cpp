@@ -70,8 +70,13 @@ TEST_F(FormRegistration, CountsEachPrinterAndAddsTheSpoolerLineOnlyWhenAFormWasA
     const Case cases[] = {
         {"no printers", {}, true, done(0, 0, 0, 0), 0},
         {"present everywhere", {1835, 183, 80}, true, done(0, 3, 0, 3), 0},
-        {"two added, one denied", {std::nullopt, std::nullopt, 5}, true, done(2, 0, 1, 3) + SPOOLER_RESTARTED, 1},
-        {"restart failed", {std::nullopt, 50}, false, done(1, 0, 1, 2) + SPOOLER_FAILED, 1},
+        // Each failed printer named with its cause; those that have the form are not.
+        {"two added, one denied", {std::nullopt, std::nullopt, 5}, true,
+         done(2, 0, 1, 3) + "\n\nFailed on:\nP2: access denied (5)" + SPOOLER_RESTARTED, 1},
+        {"restart failed", {std::nullopt, 50}, false,
+         done(1, 0, 1, 2) + "\n\nFailed on:\nP1: the printer does not support it (50)" + SPOOLER_FAILED, 1},
+        {"two failed, one present", {80, 1801, 4242}, true,
+         done(0, 1, 2, 3) + "\n\nFailed on:\nP1: the printer was not found (1801)\nP2: 4242", 0},
         {"no restart needed", {std::nullopt, 80}, std::nullopt, done(1, 1, 0, 2), 1},
     };
     for (const Case& c : cases) {

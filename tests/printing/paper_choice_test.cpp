@@ -65,5 +65,45 @@ TEST(PaperChoice, TheDefaultPrinterIsPreselectedWhenListedElseTheFirst)
     EXPECT_EQ(preselected_printer(printers, std::nullopt), 0u);
 }
 
+// The choice last made for a bill comes back while the lists still hold it.
+TEST(PaperChoice, TheLastChoiceIsPreselectedWhileItIsStillOffered)
+{
+    const std::vector<PaperEntry> entries = paper_entries(
+        {{"A4", 210000, 297000}, {BILL_FORM_NAME, 175000, 115000}, {"Letter", 215900, 279400}}, DEFAULT);
+    PrintChoice choice;
+    remember_print_choice(choice, "Office", PaperSpec{"Letter", 215900, 279400});
+    remember_print_choice(choice, "Lab", std::nullopt);
+    EXPECT_EQ(choice.printer, "Lab");
+
+    struct Case {
+        const char* name;
+        std::string printer;
+        std::optional<std::optional<std::string>> remembered;  // none: nothing for this printer
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {"a form of the printer", "Office", std::optional<std::string>("Letter"), 2},
+        {"the bill form itself", "Office", std::optional<std::string>(BILL_FORM_NAME), 0},
+        {"the default paper", "Office", std::optional<std::string>(), 3},
+        {"a form no longer listed", "Office", std::optional<std::string>("A3"), 0},
+        {"nothing remembered", "Office", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        PrintChoice own;
+        if (c.remembered)
+            own.papers[c.printer] = *c.remembered;
+        EXPECT_EQ(preselected_paper(entries, own, c.printer), c.expected) << c.name;
+        // Remembered on one printer only.
+        EXPECT_EQ(preselected_paper(entries, own, "Other"), 0u) << c.name;
+    }
+    EXPECT_EQ(preselected_paper(entries, choice, "Office"), 2u);
+    EXPECT_EQ(preselected_paper(entries, choice, "Lab"), 3u);
+
+    const std::vector<std::string> printers = {"A", "B", "C"};
+    EXPECT_EQ(preselected_printer(printers, std::string("C"), std::string("B")), 2u);
+    EXPECT_EQ(preselected_printer(printers, std::string("Gone"), std::string("B")), 1u);
+    EXPECT_EQ(preselected_printer(printers, std::nullopt, std::nullopt), 0u);
+}
+
 }  // namespace
 }  // namespace bank_draft

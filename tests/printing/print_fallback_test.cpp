@@ -74,7 +74,37 @@ TEST_F(PrintFallback, EachOutcomeGivesItsBoxAndDecidesTheFileFate)
          "Printed successfully on P (170 x 110 mm).", false},
         {"printed, halves to even", {PrintOutcome::printed(171.5, 109.5)}, false, Box::information, "Print",
          "Printed successfully on P (172 x 110 mm).", false},
-        {"failed", {PrintOutcome::failed(5)}, false, Box::error, "Error", "Printing failed.\n5", true},
+        // A failure names its cause, the code after it; an unknown code shows alone.
+        {"failed", {PrintOutcome::failed(5)}, false, Box::error, "Error", "Printing failed.\naccess denied (5)", true},
+        {"cancelled by the queue", {PrintOutcome::failed(63)}, false, Box::error, "Error",
+         "Printing failed.\nthe job was cancelled (63)", true},
+        {"queue not accepting jobs", {PrintOutcome::failed(0x506)}, false, Box::error, "Error",
+         "Printing failed.\nthe queue is not accepting jobs (1286)", true},
+        {"server gone", {PrintOutcome::failed(1722)}, false, Box::error, "Error",
+         "Printing failed.\nthe print server cannot be reached (1722)", true},
+        {"unknown code", {PrintOutcome::failed(4242)}, false, Box::error, "Error", "Printing failed.\n4242", true},
+        // Sent but not printed: never reported as printed; the job holds the bill.
+        {"paused", {PrintOutcome::pending(JobState::paused)}, false, Box::warning, "Print",
+         "Sent to P; the printer has not printed it yet: it is paused.\n"
+         "The bill prints once its queue is resumed; do not print it again unless you cancel that job.",
+         false},
+        {"stopped", {PrintOutcome::pending(JobState::stopped)}, false, Box::warning, "Print",
+         "Sent to P; the printer has not printed it yet: it is stopped.\n"
+         "The bill prints once the printer is back; do not print it again unless you cancel that job.",
+         false},
+        {"gone", {PrintOutcome::pending(JobState::gone)}, false, Box::warning, "Print",
+         "Sent to P; the printer has not printed it yet: it is gone.\n"
+         "Check whether the bill came out before printing it again.",
+         false},
+        {"still waiting", {PrintOutcome::pending(JobState::waiting)}, false, Box::warning, "Print",
+         "Sent to P; the printer has not printed it yet: it is still waiting in the queue.\n"
+         "Check whether the bill came out before printing it again.",
+         false},
+        {"fallback paused", {PrintOutcome::clamped(), PrintOutcome::pending(JobState::paused)}, false, Box::warning,
+         "Print",
+         "Sent to P; the printer has not printed it yet: it is paused.\n"
+         "The bill prints once its queue is resumed; do not print it again unless you cancel that job.",
+         false},
         {"fallback printed", {PrintOutcome::clamped(), PrintOutcome::printed(170, 131)}, false, Box::information,
          "Print",
          "Printed on P (175 x 141 mm), content at the top.\n\nNote: this printer cannot feed the 175 x 115 mm form, "
@@ -85,7 +115,8 @@ TEST_F(PrintFallback, EachOutcomeGivesItsBoxAndDecidesTheFileFate)
          "(FORM_CLAMPED).",
          false},
         {"fallback failed", {PrintOutcome::clamped(), PrintOutcome::failed(87)}, false, Box::error, "Error",
-         "This printer cannot feed the 175 x 115 mm form. The fallback size 175 x 141 mm was also rejected (87).",
+         "This printer cannot feed the 175 x 115 mm form. The fallback size 175 x 141 mm was also rejected (the "
+         "printer refused the job's settings (87)).",
          false},
         {"default paper not measurable", {PrintOutcome::clamped()}, true, Box::error, "Error",
          "This printer cannot feed the 175 x 115 mm form and does not support custom paper sizes.", false},

@@ -237,6 +237,37 @@ TEST(RunPrintJob, FailuresCarryTheLastErrorAndDeleteTheDeviceContext)
     }
 }
 
+TEST(RunPrintJob, AJobTheSpoolerHoldsIsPendingNeverPrinted)
+{
+    for (JobState state : {JobState::paused, JobState::stopped, JobState::gone, JobState::waiting}) {
+        FakePrintPlatform fake;
+        fake.printers = {{"P"}};
+        fake.printers[0].caps_by_paper[{1750, 1150}] = printable_mm(170, 110);
+        fake.job_state_value = state;
+        RecordingRaster raster;
+        const PrintOutcome out = run_print_job(request(), raster.function());
+        EXPECT_EQ(out.kind, PrintOutcome::Kind::pending) << static_cast<int>(state);
+        EXPECT_EQ(out.state, state);
+        EXPECT_EQ(fake.dcs_deleted, 1);
+    }
+}
+
+// A printer that can no longer be opened (its server gone since the dialog)
+// is a failure with that reason, not a paper the driver refused.
+TEST(RunPrintJob, AnUnreachablePrinterFailsWithItsReasonNotClamped)
+{
+    for (const std::optional<PaperSpec>& paper : {std::optional(BILL), std::optional(PaperSpec{"A4", 210000, 297000})}) {
+        FakePrintPlatform fake;
+        fake.printers = {{"P"}};
+        fake.fail(FakeCall::open_printer, print_error::server_unreachable);
+        RecordingRaster raster;
+        const PrintOutcome out = run_print_job(request(paper), raster.function());
+        EXPECT_EQ(out.kind, PrintOutcome::Kind::failed) << paper->form_name;
+        EXPECT_EQ(out.code, static_cast<long>(print_error::server_unreachable));
+        EXPECT_EQ(fake.dcs_created, 0);
+    }
+}
+
 TEST(RunPrintJob, ZeroCapabilityFailsWithTheLastErrorOrOne)
 {
     for (int which = 0; which < 4; ++which) {

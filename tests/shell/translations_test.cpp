@@ -68,6 +68,13 @@ const std::set<std::string> ADDED_KEYS = {
     "drawer_confirm_account", "payee_delete_refused", "payee_confirm_same_name", "validation_date_invalid",
     "validation_due_date_invalid", "validation_invoice_date_invalid", "validation_account_long",
     "validation_too_long", "due_fold_tip",
+    // The print outcome, refusals at print, the draft named in the printer dialog.
+    "print_error_with_code", "print_err_access_denied", "print_err_job_cancelled", "print_err_job_aborted",
+    "print_err_not_supported", "print_err_invalid_parameter", "print_err_server_unreachable", "print_err_no_printer",
+    "print_err_printer_deleted", "print_err_not_accepting", "print_err_busy", "print_pending_paused",
+    "print_pending_stopped", "print_pending_gone", "print_pending_waiting", "print_refused_layout",
+    "print_refused_layout_missing", "print_refused_no_value", "print_refused_amount", "print_about_draft",
+    "format_failed_list", "format_failed_printer",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

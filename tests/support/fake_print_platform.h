@@ -68,6 +68,7 @@ public:
     void fail(FakeCall call, std::uint32_t code, int from = 1) { failures_[call] = {code, from}; }
     bool keep_bits = true;
     std::uint32_t last_error_value = 0;  // what last_error() answers
+    JobState job_state_value = JobState::printed;  // where a handed-over job stands
 
     // What was done.
     int opened = 0, closed = 0;
@@ -100,6 +101,7 @@ public:
                     const BitmapInfoHeader& header) override;
     int end_page(DeviceHandle dc) override;
     int end_doc(DeviceHandle dc) override;
+    JobState job_state(DeviceHandle) override { return job_state_value; }
     void delete_dc(DeviceHandle dc) override;
     std::uint32_t last_error() override { return last_error_value; }
 

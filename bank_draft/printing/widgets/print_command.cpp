@@ -2,11 +2,15 @@
 
 #include "printer_paper_dialog.h"
 #include "printing/calibration.h"
+#include "printing/paper_choice.h"
 #include "printing/print_fallback.h"
 #include "printing/print_job.h"
+#include "printing/print_refusal.h"
 #include "render/calibration_page.h"
 #include "printing/spooler.h"
 #include "render/widgets/composer.h"
+#include "settings.h"
+#include "store/amount_format.h"
 #include "store/database.h"
 #include "store/draft_view.h"
 #include "store/drawer_layout.h"
@@ -39,9 +43,21 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
         dialogs().error(parent_, qs(t("err_title")), qs(t("err_not_found")));
         return;
     }
-    const auto choice = choose_printer();
+    if (const auto refusal = bill_print_refusal(*record, own_layout)) {
+        dialogs().error(parent_, qs(t("err_title")), qs(*refusal));
+        return;
+    }
+    const auto choice = choose_printer(t("print_about_draft", {{"serial", record->text("serial")},
+                                                               {"payee", record->text("payee_name")},
+                                                               {"amount", fmt_amount(record->amount(), 3) + " " +
+                                                                              record->text("currency")}}));
     if (!choice)
         return;
+    // Kept for the next bill, whatever becomes of this one.
+    const PrintChoice before = PRINT_CHOICE;
+    remember_print_choice(PRINT_CHOICE, choice->first, choice->second);
+    if (PRINT_CHOICE != before)
+        save_config(LANG);
     const auto outside = bill_fields_outside(*record, choice->first, choice->second, own_layout);
     if (!outside.empty() &&
         !dialogs().ask_yes_no(parent_, qs(t("print_outside_title")),
@@ -63,20 +79,22 @@ void PrintCommand::run_calibration_page()
                                }));
 }
 
-std::optional<std::pair<std::string, std::optional<PaperSpec>>> PrintCommand::choose_printer()
+std::optional<std::pair<std::string, std::optional<PaperSpec>>> PrintCommand::choose_printer(const std::string& about)
 {
     const std::vector<std::string> printers = enum_printers();
     if (printers.empty()) {
         dialogs().warning(parent_, qs(t("print_choose_title")), qs(t("print_no_printers")));
         return std::nullopt;
     }
-    return PrinterPaperDialog::ask(printers, parent_);
+    return PrinterPaperDialog::ask(printers, parent_, about);
 }
 
 void PrintCommand::show(const PrintReport& report)
 {
     if (report.box == PrintReport::Box::information)
         dialogs().information(parent_, qs(report.title), qs(report.text));
+    else if (report.box == PrintReport::Box::warning)
+        dialogs().warning(parent_, qs(report.title), qs(report.text));
     else
         dialogs().error(parent_, qs(report.title), qs(report.text));
 }

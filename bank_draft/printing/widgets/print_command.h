@@ -20,7 +20,9 @@ struct PrintReport;
 // chosen, the bill composed without background and printed, with the
 // fallback height when the driver did not keep the paper, and the outcome
 // in a message box over `parent`. A bill with values where the printer cannot
-// print goes out only once the user has said so.
+// print goes out only once the user has said so; one that would come out
+// wrong (an amount that is no number, an unreadable layout, no value on the
+// sheet) is refused before a printer is chosen.
 class PrintCommand : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +36,8 @@ public:
 private:
     // The printer and paper, or none once the user has been told there is
     // no printer or has cancelled.
-    std::optional<std::pair<std::string, std::optional<PaperSpec>>> choose_printer();
+    // `about` names what is about to be printed.
+    std::optional<std::pair<std::string, std::optional<PaperSpec>>> choose_printer(const std::string& about = {});
     void show(const PrintReport& report);
 
     Composer& composer_;

@@ -1,12 +1,14 @@
 #include "printer_paper_dialog.h"
 
 #include "printing/spooler.h"
+#include "settings.h"
 #include "translations.h"
 #include "widgets/qt_text.h"
 #include "widgets/window_placement.h"
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,7 +21,9 @@ namespace {
 constexpr int kListChars = 42;
 }  // namespace
 
-PrinterPaperDialog::PrinterPaperDialog(const std::vector<std::string>& printers, QWidget* parent) : QDialog(parent)
+PrinterPaperDialog::PrinterPaperDialog(const std::vector<std::string>& printers, QWidget* parent,
+                                       const std::string& about)
+    : QDialog(parent)
 {
     setObjectName("printer_paper_dialog");
     setWindowTitle(qs(t("print_choose_title")));
@@ -27,13 +31,24 @@ PrinterPaperDialog::PrinterPaperDialog(const std::vector<std::string>& printers,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 10);
     layout->setSpacing(4);
+    if (!about.empty()) {
+        // The draft named, so that a wrong selection shows before it prints.
+        auto* what = new QLabel(qs(about), this);
+        what->setObjectName("print_about");
+        what->setTextFormat(Qt::PlainText);
+        QFont bold = what->font();
+        bold.setBold(true);
+        what->setFont(bold);
+        layout->addWidget(what);
+        layout->addSpacing(6);
+    }
     layout->addWidget(new QLabel(qs(t("print_choose_prompt")), this));
 
     printer_ = new QComboBox(this);
     printer_->setObjectName("printer_list");
     for (const std::string& name : printers)
         printer_->addItem(qs(name));
-    printer_->setCurrentIndex(static_cast<int>(preselected_printer(printers, default_printer())));
+    printer_->setCurrentIndex(static_cast<int>(preselected_printer(printers, PRINT_CHOICE.printer, default_printer())));
     printer_->setMinimumContentsLength(kListChars);
     printer_->installEventFilter(this);
     layout->addWidget(printer_);
@@ -91,7 +106,7 @@ void PrinterPaperDialog::refresh_papers()
     paper_->clear();
     for (const PaperEntry& e : entries_)
         paper_->addItem(qs(e.label));
-    paper_->setCurrentIndex(0);
+    paper_->setCurrentIndex(static_cast<int>(preselected_paper(entries_, PRINT_CHOICE, printer)));
 }
 
 void PrinterPaperDialog::confirm()
@@ -105,9 +120,9 @@ void PrinterPaperDialog::confirm()
 }
 
 std::optional<PrinterPaperDialog::Choice> PrinterPaperDialog::ask(const std::vector<std::string>& printers,
-                                                                 QWidget* parent)
+                                                                 QWidget* parent, const std::string& about)
 {
-    PrinterPaperDialog dialog(printers, parent);
+    PrinterPaperDialog dialog(printers, parent, about);
     dialog.adjustSize();
     place_centred(&dialog, dialog.width(), dialog.height());
     dialog.exec();

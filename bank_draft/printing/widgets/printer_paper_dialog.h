@@ -14,19 +14,23 @@ class QComboBox;
 namespace bank_draft {
 
 // The printer and the paper for one print: the printers handed in, and for
-// the one shown its paper list, the bill paper first and preselected.
+// the one shown its paper list, the bill paper first. Preselected are the
+// printer and, on each printer, the paper last chosen for a bill
+// (PRINT_CHOICE), else the default printer and the bill paper.
 class PrinterPaperDialog : public QDialog {
     Q_OBJECT
 public:
-    // `printers` is never empty.
-    PrinterPaperDialog(const std::vector<std::string>& printers, QWidget* parent);
+    // `printers` is never empty. `about`, when not empty, names what is
+    // about to be printed, above the lists.
+    PrinterPaperDialog(const std::vector<std::string>& printers, QWidget* parent, const std::string& about = {});
 
     // The printer and paper (none: the printer's default) once confirmed.
     using Choice = std::pair<std::string, std::optional<PaperSpec>>;
     const std::optional<Choice>& choice() const { return choice_; }
 
     // Shows the dialog modally; the choice, or none when cancelled or closed.
-    static std::optional<Choice> ask(const std::vector<std::string>& printers, QWidget* parent);
+    static std::optional<Choice> ask(const std::vector<std::string>& printers, QWidget* parent,
+                                     const std::string& about = {});
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,7 @@
 #include "printing/calibration.h"
 #include "printing/devmode.h"
 #include "printing/lab/lab_files.h"
+#include "printing/print_error_text.h"
 #include "printing/print_job.h"
 #include "printing/print_platform.h"
 #include "printing/spooler.h"
@@ -11,7 +12,9 @@
 #include "render/raster.h"
 #include "render/temp_file.h"
 #include "settings.h"
+#include "translations.h"
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <hpdf.h>
 
@@ -122,6 +125,7 @@ protected:
         if (server.empty())
             GTEST_SKIP() << "runs under ctest, which starts the lab";
         setenv("CUPS_SERVER", server.c_str(), 1);
+        LANG = "en";
         PRINT_OFFSET_X_MM = 0;
         PRINT_OFFSET_Y_MM = 0;
     }
@@ -303,6 +307,72 @@ TEST_F(CupsLab, JobTheQueueCancelsIsAFailure)
     EXPECT_LE(p.end_doc(dc), 0);
     EXPECT_NE(p.last_error(), 0u);
     p.delete_dc(dc);
+}
+
+// A lab command against the lab's scheduler, e.g. lab_admin("cupsdisable LabA").
+void lab_admin(const std::string& command)
+{
+    run(command + " -h " + lab_note("server") + " >/dev/null 2>&1");
+}
+
+// A queue state changed for one test, put back on every path.
+struct QueueChange {
+    std::string undo;
+    ~QueueChange() { lab_admin(undo); }
+};
+
+// A queue that has not printed the job is never reported as printed: paused
+// by hand, its printer out of reach, or the queue removed meanwhile.
+TEST_F(CupsLab, AJobTheQueueHoldsIsSentNotPrinted)
+{
+    const TempFile bill = test_bill();
+    {
+        lab_admin("cupsdisable LabA");
+        const QueueChange resume{"cupsenable LabA"};
+        const QueueChange drop{"cancel -a LabA"};
+        const auto before = received("A");
+        const PrintOutcome out =
+            print_pdf_direct(bill.path(), "LabA", PaperSpec{BILL_FORM_NAME, 175000, 115000}, BILL_JOB_NAME);
+        EXPECT_EQ(out.kind, PrintOutcome::Kind::pending);
+        EXPECT_EQ(out.state, JobState::paused);
+        EXPECT_EQ(received("A"), before);
+    }
+
+    // A queue whose printer refuses every connection, as a printer switched
+    // off or killed does; the same queue removed while the job waits.
+    const std::string ppd = (fs::path(lab_out("A")).parent_path().parent_path() / "etc/ppd/LabA.ppd").string();
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed" : "unreachable");
+        lab_admin("lpadmin -p LabDead -E -v socket://127.0.0.1:9 -P '" + ppd + "'");
+        const QueueChange remove{"lpadmin -x LabDead"};
+        if (removed)
+            run("(sleep 2; lpadmin -h " + lab_note("server") + " -x LabDead) >/dev/null 2>&1 &");
+        const PrintOutcome out = print_pdf_direct(bill.path(), "LabDead", std::nullopt, BILL_JOB_NAME);
+        EXPECT_EQ(out.kind, PrintOutcome::Kind::pending) << out.code;
+        EXPECT_EQ(out.state, removed ? JobState::gone : JobState::stopped);
+    }
+}
+
+// Failures name their cause: a queue that accepts no jobs, and a server
+// gone since the printer was chosen (not a paper the printer cannot feed).
+TEST_F(CupsLab, FailuresNameTheirCause)
+{
+    const TempFile bill = test_bill();
+    {
+        lab_admin("cupsreject LabA");
+        const QueueChange accept{"cupsaccept LabA"};
+        const PrintOutcome out =
+            print_pdf_direct(bill.path(), "LabA", PaperSpec{BILL_FORM_NAME, 175000, 115000}, BILL_JOB_NAME);
+        ASSERT_EQ(out.kind, PrintOutcome::Kind::failed);
+        EXPECT_EQ(print_error_text(out.code), "the queue is not accepting jobs (1286)");
+    }
+    // Nothing listens on this port.
+    cupsSetServer("localhost:9");
+    const PrintOutcome out =
+        print_pdf_direct(bill.path(), "LabA", PaperSpec{BILL_FORM_NAME, 175000, 115000}, BILL_JOB_NAME);
+    cupsSetServer(nullptr);
+    ASSERT_EQ(out.kind, PrintOutcome::Kind::failed);
+    EXPECT_EQ(print_error_text(out.code), "the print server cannot be reached (1722)");
 }
 
 }  // namespace

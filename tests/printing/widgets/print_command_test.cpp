@@ -5,10 +5,12 @@
 #include "records/widgets/due_dates_tab.h"
 #include "support/fake_print_platform.h"
 #include "support/modal_closer.h"
+#include "store/drawer_layout.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -211,6 +213,101 @@ TEST_F(PrintCommandTest, CalibrationPagePrintsWithoutOffsetOrCalibration)
     EXPECT_EQ(a.height, 2717);
     PRINTER_CALIBRATIONS.clear();
     PRINT_OFFSET_X_MM = 0;
+}
+
+// A bill that would come out wrong is refused with its reason before a
+// printer is even chosen.
+TEST_F(PrintCommandTest, ABillThatWouldComeOutWrongIsRefusedBeforeThePrinterDialog)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::string starts;
+    };
+    const std::string layout_path = dir.file("bank_form.json");
+    auto drawer_layout_file = [&](const std::string& content) {
+        dir.write("bank_form.json", content);
+        Connection conn;
+        const auto drawer = conn.query("SELECT drawer_id FROM drafts WHERE id = ?", {Value{id}});
+        set_drawer_layout(conn, std::get<std::int64_t>(drawer.at(0).at(0)), layout_path);
+    };
+    auto amount = [&](const char* sql_value) {
+        Connection conn;
+        conn.execute(std::string("UPDATE drafts SET amount = ") + sql_value + " WHERE id = ?", {Value{id}});
+    };
+    const Case cases[] = {
+        {"invalid drawer layout", [&] { drawer_layout_file("{\"fields\": [1, 2]"); },
+         "This bill cannot be printed: its layout " + layout_path + " is invalid.\n"},
+        {"layout with no known field", [&] { drawer_layout_file(R"({"fields": {"colour": {"x_mm": 5, "y_mm": 5}}})"); },
+         t("print_refused_no_value")},
+        {"infinite amount", [&] { amount("9e999"); }, t("print_refused_amount", {{"amount", std::string("inf")}})},
+        {"text amount", [&] { amount("'lots'"); }, t("print_refused_amount", {{"amount", std::string("lots")}})},
+    };
+    int n = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        id = add_draft("R" + std::to_string(++n), "Beta", 20);
+        c.spoil();
+        app->load_drafts();
+        ui().drafts()->select_id(id);
+        fake->shown.clear();
+        ModalCloser closer;
+        ui().button("btn_print")->click();
+        EXPECT_TRUE(closer.title.isEmpty()) << "no printer dialog";
+        ASSERT_EQ(fake->shown.size(), 1u);
+        EXPECT_EQ(fake->shown[0].kind, "error");
+        EXPECT_EQ(fake->shown[0].text.toStdString().rfind(c.starts, 0), 0u) << fake->shown[0].text.toStdString();
+        EXPECT_EQ(printer.dcs_created, 0);
+    }
+}
+
+TEST_F(PrintCommandTest, AJobThePrinterHasNotPrintedIsNeverReportedAsPrinted)
+{
+    printer.job_state_value = JobState::paused;
+    ui().drafts()->select_id(id);
+    answer_dialog();
+    ui().button("btn_print")->click();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "warning");
+    EXPECT_EQ(fake->shown[0].text, qs(t("print_pending_paused", {{"printer", std::string("Office")}})));
+    EXPECT_EQ(printer.stretches.size(), 1u);
+}
+
+// The dialog names the draft, and the printer and paper chosen for a bill
+// are preselected the next time, in this run and the next.
+TEST_F(PrintCommandTest, TheDialogNamesTheDraftAndRemembersThePrinterAndPaper)
+{
+    printer.printers.push_back(FakePrinter("Lab", {{"A4", 210000, 297000}, {"Letter", 215900, 279400}}));
+    printer.printers[1].caps_by_paper[{2159, 2794}] = printable_mm(208, 271);
+    printer.default_name = "Office";
+    ui().drafts()->select_id(id);
+    QString about;
+    answer_dialog([&](QWidget* dialog) {
+        about = dialog->findChild<QLabel*>("print_about")->text();
+        auto* printers = dialog->findChild<QComboBox*>("printer_list");
+        printers->setCurrentIndex(1);
+        emit printers->activated(1);
+        auto* papers = dialog->findChild<QComboBox*>("paper_list");
+        papers->setCurrentIndex(papers->findText("Letter"));
+    });
+    ui().button("btn_print")->click();
+    EXPECT_EQ(about, "Draft S1 - Acme - 10.000 TND");
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "information");
+    EXPECT_EQ(config()["print_choice"], nlohmann::json::parse(R"({"printer": "Lab", "papers": {"Lab": "Letter"}})"));
+
+    restart();
+    EXPECT_EQ(PRINT_CHOICE.printer, "Lab");
+    QObject::disconnect(&answer_, nullptr, nullptr, nullptr);
+    ui().drafts()->select_id(id);
+    QString printer_shown, paper_shown;
+    answer_dialog([&](QWidget* dialog) {
+        printer_shown = dialog->findChild<QComboBox*>("printer_list")->currentText();
+        paper_shown = dialog->findChild<QComboBox*>("paper_list")->currentText();
+    });
+    ui().button("btn_print")->click();
+    EXPECT_EQ(printer_shown, "Lab");
+    EXPECT_EQ(paper_shown, "Letter");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "widgets/qt_text.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -25,10 +26,15 @@ protected:
         fake.printers = {FakePrinter("Plain"), FakePrinter("Office", {{"A4", 210000, 297000},
                                                                       {BILL_FORM_NAME, 175000, 115000}})};
         fake.default_name = "Office";
+        PRINT_CHOICE = {};
         dialog = std::make_unique<PrinterPaperDialog>(std::vector<std::string>{"Plain", "Office"}, nullptr);
         dialog->show();
     }
-    void TearDown() override { LANG = saved_; }
+    void TearDown() override
+    {
+        LANG = saved_;
+        PRINT_CHOICE = {};
+    }
 
     QComboBox* printers() const { return dialog->findChild<QComboBox*>("printer_list"); }
     QComboBox* papers() const { return dialog->findChild<QComboBox*>("paper_list"); }
@@ -96,6 +102,33 @@ TEST_F(PrinterPaperDialogTest, CancelAndClosingGiveNothing)
     dialog->show();
     dialog->close();
     EXPECT_FALSE(dialog->choice());
+}
+
+// Each printer shows the paper last chosen on it; the printer last chosen
+// comes first, before the default one.
+TEST_F(PrinterPaperDialogTest, TheLastPrinterAndEachPrintersLastPaperArePreselected)
+{
+    PRINT_CHOICE.printer = "Plain";
+    PRINT_CHOICE.papers["Plain"] = std::nullopt;
+    PRINT_CHOICE.papers["Office"] = "A4";
+    dialog = std::make_unique<PrinterPaperDialog>(std::vector<std::string>{"Plain", "Office"}, nullptr,
+                                                  "Traite S1 - Acme - 10,000 TND");
+    dialog->show();
+    EXPECT_EQ(dialog->findChild<QLabel*>("print_about")->text(), "Traite S1 - Acme - 10,000 TND");
+    EXPECT_EQ(printers()->currentText(), "Plain");
+    EXPECT_EQ(papers()->currentText(), "Defaut imprimante");
+    choose_printer(1);
+    EXPECT_EQ(papers()->currentText(), "A4");
+    choose_printer(0);
+    EXPECT_EQ(papers()->currentText(), "Defaut imprimante");
+    QTest::keyClick(printers(), Qt::Key_Return);
+    ASSERT_TRUE(dialog->choice());
+    EXPECT_EQ(dialog->choice()->first, "Plain");
+    EXPECT_FALSE(dialog->choice()->second);
+
+    // Without a draft to name, no such line.
+    PrinterPaperDialog plain(std::vector<std::string>{"Plain"}, nullptr);
+    EXPECT_EQ(plain.findChild<QLabel*>("print_about"), nullptr);
 }
 
 }  // namespace

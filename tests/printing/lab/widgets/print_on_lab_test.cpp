@@ -3,6 +3,7 @@
 // C custom sizes from 140 mm high.
 
 #include "printing/form_registration.h"
+#include "printing/print_error_text.h"
 #include "printing/lab/lab_files.h"
 #include "printing/paper_choice.h"
 #include "printing/spooler.h"
@@ -136,7 +137,13 @@ TEST_F(RegisterOnLab, AsRootThePaperIsAddedWhereItFitsAndTheDialogThenListsIt)
                                                                    {"added", std::int64_t{1}},
                                                                    {"exists", std::int64_t{0}},
                                                                    {"failed", std::int64_t{2}},
-                                                                   {"total", std::int64_t{3}}}));
+                                                                   {"total", std::int64_t{3}}}) +
+                                                      "\n\n" + t("format_failed_list") + "\n" +
+                                                      t("format_failed_printer", {{"printer", std::string("LabB")},
+                                                                                  {"reason", print_error_text(50)}}) +
+                                                      "\n" +
+                                                      t("format_failed_printer", {{"printer", std::string("LabC")},
+                                                                                  {"reason", print_error_text(50)}}));
 
     const auto entries = paper_entries(enum_forms("LabA"), t("paper_default"));
     ASSERT_FALSE(entries.empty());
