@@ -14,6 +14,7 @@
 #include "widgets/command_guard.h"
 #include "widgets/qt_language.h"
 #include "widgets/qt_text.h"
+#include "widgets/settings_save.h"
 
 #include <QLabel>
 #include <QObject>
@@ -73,7 +74,7 @@ void BankDraftApp::_set_title()
 void BankDraftApp::change_language(const QString& lang)
 {
     LANG = ss(lang);
-    save_config(LANG);
+    save_settings_or_tell(window_);
     use_qt_language(LANG);
     _set_title();
     rebuild_ui();

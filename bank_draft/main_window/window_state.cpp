@@ -3,6 +3,7 @@
 #include "window_geometry.h"
 #include "main_window.h"
 #include "settings.h"
+#include "widgets/settings_save.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -53,10 +54,11 @@ void BankDraftApp::_apply_geometry()
 
 void BankDraftApp::_on_close()
 {
-    // A failure here must not keep the window open.
+    // A failure here must not keep the window open; an unwritten file is
+    // still told, since what changed is lost with the window.
     try {
         WIN_GEOM = geometry_text({window_->width(), window_->height(), window_->x(), window_->y()});
-        save_config(LANG);
+        save_settings_or_tell(window_);
     } catch (...) {
     }
 }
