@@ -128,6 +128,60 @@ std::optional<double> read_decimal(std::string_view s)
     return negative ? -value : value;
 }
 
+std::optional<double> read_typed_number(std::string_view text, std::string_view lang)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    const bool comma_too = lang == "fr";
+    std::string plain;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        plain += text[i++];
+    std::size_t digits = 0;
+    bool separator = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (is_digit(c)) {
+            plain += c;
+            ++digits;
+        } else if (!separator && (c == '.' || (comma_too && c == ','))) {
+            plain += '.';
+            separator = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        plain += text[i++];
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            plain += text[i++];
+        const std::size_t start = i;
+        while (i < text.size() && is_digit(text[i]))
+            plain += text[i++];
+        if (i == start)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    // What is left is read_decimal's grammar without its underscores.
+    return read_decimal(plain);
+}
+
+std::string typed_number_text(double value, int places, std::string_view lang)
+{
+    std::string text = decimal_text(value, places);
+    if (lang == "fr")
+        for (char& c : text)
+            if (c == '.')
+                c = ',';
+    return text;
+}
+
 std::string decimal_text(double value, int places)
 {
     char buf[400];  // a finite double has at most 309 digits before the point

@@ -24,4 +24,13 @@ std::string decimal_text(double value, int places);
 // too large, and everything else, gives none.
 std::optional<double> read_decimal(std::string_view text);
 
+// Reads a number a user typed in `lang`: blanks around it, an optional sign,
+// digits with at most one decimal separator, an optional exponent. The
+// separator is a point in English; in French a comma or a point, since both
+// keyboards are in use. No grouping, no infinities or NaN: none for those.
+std::optional<double> read_typed_number(std::string_view text, std::string_view lang);
+
+// `value` with `places` decimals as `lang` writes it: a decimal comma in French.
+std::string typed_number_text(double value, int places, std::string_view lang);
+
 }  // namespace bank_draft

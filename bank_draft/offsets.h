@@ -8,8 +8,8 @@ namespace bank_draft {
 
 // A print offset typed in millimetres: an optional sign, digits with a point
 // as decimal separator, an optional exponent, blanks around it. None for
-// anything else, a decimal comma included, and for infinities and NaN, which
-// no print position can use.
+// anything else, a decimal comma included (the entry's texts are the same in
+// both languages), and for values beyond PRINT_OFFSET_MAX_MM either way.
 std::optional<double> parse_offset(std::string_view text);
 
 // The offset with two decimals, as the entries show it.

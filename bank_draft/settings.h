@@ -47,8 +47,12 @@ struct PrinterCalibration {
 // anything beyond comes from a misread ruler.
 inline constexpr double CALIBRATION_MAX_OFFSET_MM = 30.0;
 inline constexpr double CALIBRATION_MAX_SCALE_CHANGE = 0.1;
-// Every value finite and within the limits above.
+// Every value finite and within the limits above, the limits included.
 bool calibration_in_range(const PrinterCalibration& c);
+
+// The print offsets move the whole bill: beyond this it leaves the sheet.
+inline constexpr double PRINT_OFFSET_MAX_MM = 100.0;
+bool print_offset_in_range(double mm);
 
 // Calibrations by printer name; written to the settings file only when there
 // is one.
@@ -68,16 +72,26 @@ extern PrintChoice PRINT_CHOICE;
 void reset_settings();
 
 // Reads CONFIG_PATH into the globals, member by member in the order lang,
-// offsets, layout path, geometry, calibrations. A missing file changes nothing; a failure
+// offsets, layout path, geometry. A missing file changes nothing; a failure
 // (unreadable file, byte-order mark, not JSON, not an object, an offset that
-// is not a number) stops silently and keeps what was applied before it.
+// is not a number) stops silently and keeps what was applied before it. An
+// offset beyond PRINT_OFFSET_MAX_MM is not taken. The calibrations and the
+// preview height are read from any file holding a JSON object, each member
+// alone: one that cannot be used is skipped, and kept for the next save
+// together with every member this version does not know.
 void load_config();
 
-// Writes CONFIG_PATH from `lang` and the other globals as one line of JSON.
-// The file is replaced atomically: a new file beside it, flushed to disk,
-// then renamed over it, so a failed write leaves the old file intact.
-// Failures are ignored; the globals are never affected.
+// Writes CONFIG_PATH from `lang` and the other globals as one line of JSON,
+// followed by what the file held that the globals do not carry (see
+// load_config), so a save never loses what the user did not change. A file
+// that could not be read at all is first kept beside it, once, as
+// CONFIG_PATH + UNREAD_CONFIG_SUFFIX. The file is replaced atomically: a new
+// file beside it, flushed to disk, then renamed over it, so a failed write
+// leaves the old file intact. Throws Error with a message for the user when
+// the file could not be written; the globals are never affected.
 void save_config(const std::string& lang);
+
+inline constexpr const char* UNREAD_CONFIG_SUFFIX = ".unreadable";
 
 // The JSON text save_config writes.
 std::string config_json(const std::string& lang);

@@ -15,6 +15,7 @@
 #include "widgets/command_guard.h"
 #include "widgets/qt_language.h"
 #include "widgets/qt_text.h"
+#include "widgets/settings_save.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -78,7 +79,7 @@ void BankDraftApp::_set_title()
 void BankDraftApp::change_language(const QString& lang)
 {
     LANG = ss(lang);
-    save_config(LANG);
+    save_settings_or_tell(window_);
     use_qt_language(LANG);
     _set_title();
     // The list follows a switch made from the menu.

@@ -8,6 +8,7 @@
 #include "translations.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
+#include "widgets/settings_save.h"
 
 namespace bank_draft {
 
@@ -27,13 +28,13 @@ void BankDraftApp::calibrate_printer()
     QObject::connect(&dialog, &CalibrationDialog::calibrated, &dialog,
                      [this](const QString& printer, const PrinterCalibration& calibration) {
                          PRINTER_CALIBRATIONS[ss(printer)] = calibration;
-                         save_config(LANG);
-                         _set_status(qs(t("calib_saved", {{"printer", ss(printer)}})));
+                         if (save_settings_or_tell(window_))
+                             _set_status(qs(t("calib_saved", {{"printer", ss(printer)}})));
                      });
     QObject::connect(&dialog, &CalibrationDialog::calibration_removed, &dialog, [this](const QString& printer) {
         PRINTER_CALIBRATIONS.erase(ss(printer));
-        save_config(LANG);
-        _set_status(qs(t("calib_removed", {{"printer", ss(printer)}})));
+        if (save_settings_or_tell(window_))
+            _set_status(qs(t("calib_removed", {{"printer", ss(printer)}})));
     });
     dialog.exec();
 }

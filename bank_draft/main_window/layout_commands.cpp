@@ -18,6 +18,7 @@
 #include "translations.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
+#include "widgets/settings_save.h"
 
 #include <QSplitter>
 
@@ -52,7 +53,7 @@ void BankDraftApp::_use_layout(const std::string& path)
 {
     choose_layout_file(path);
     composer_->layout_chosen();
-    save_config(LANG);
+    save_settings_or_tell(window_);
     _set_status(qs(layout_status_text(LAYOUT_STATUS, path)));
 }
 

@@ -8,6 +8,7 @@
 #include "translations.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
+#include "widgets/settings_save.h"
 
 #include <filesystem>
 
@@ -36,7 +37,7 @@ void BankDraftApp::back_up_register()
         return;
     back_up_register_to(ss(path));
     LAST_BACKUP_DIR = utf8_of(fs_path(ss(path)).parent_path());
-    save_config(LANG);
+    save_settings_or_tell(window_);
     dialogs().information(window_, qs(t("backup_title")), qs(t("backup_done", {{"path", ss(path)}})));
 }
 

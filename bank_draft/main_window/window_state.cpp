@@ -4,6 +4,7 @@
 #include "main_window.h"
 #include "records/widgets/drafts_tab.h"
 #include "settings.h"
+#include "widgets/settings_save.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -54,14 +55,15 @@ void BankDraftApp::_apply_geometry()
 
 void BankDraftApp::_on_close()
 {
-    // A failure here must not keep the window open.
+    // A failure here must not keep the window open; an unwritten file is
+    // still told, since what changed is lost with the window.
     try {
         WIN_GEOM = geometry_text({window_->width(), window_->height(), window_->x(), window_->y()});
         if (const auto sort = drafts_->sort_column())
             LIST_SORT = ListSort{sort->first, sort->second};
         else
             LIST_SORT.reset();
-        save_config(LANG);
+        save_settings_or_tell(window_);
     } catch (...) {
     }
 }

@@ -7,6 +7,7 @@
 #include "translations.h"
 
 #include <string>
+#include <vector>
 
 namespace bank_draft {
 
@@ -22,6 +23,13 @@ constexpr double RULER_START_MM = 14.0;
 constexpr double CROSS_ARM_MM = 5.0;
 constexpr double LABEL_SIZE = 6.0;
 constexpr double KEY_SIZE = 5.0;
+// The instructions: under the second cross, clear of the sheet's right and
+// bottom edges, which most printers cannot reach either.
+constexpr double TEXT_LEFT_MM = RULER_START_MM + 2.0;
+constexpr double TEXT_FIRST_BASELINE_MM = 105.0;
+constexpr double TEXT_LAST_BASELINE_MM = 111.0;
+constexpr double TEXT_MARGIN_MM = 5.0;
+constexpr double TEXT_SIZES[] = {7.0, 6.5, 6.0, 5.5, 5.0};
 
 double x_pt(double mm) { return mm * PT_PER_MM; }
 double y_pt(double mm) { return (BILL_PDF_HEIGHT_MM - mm) * PT_PER_MM; }
@@ -70,6 +78,55 @@ void draw_fields(PdfWriter& pdf)
     }
 }
 
+// Words to lines no wider than `max_pt`; a word wider than that has a line
+// of its own.
+std::vector<std::string> wrapped(PdfWriter& pdf, const std::string& text, double size, double max_pt)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find(' ', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (word.empty())
+            continue;
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (line.empty() || pdf.measure_text(longer, false, size).width_pt <= max_pt) {
+            line = longer;
+        } else {
+            lines.push_back(line);
+            line = word;
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+// The instructions on as many lines as they need, in the largest size whose
+// lines all fit between the crosses and the bottom of the sheet.
+void draw_instructions(PdfWriter& pdf)
+{
+    const std::string text = t("calib_page_instructions");
+    const double max_pt = x_pt(BILL_PDF_WIDTH_MM - TEXT_MARGIN_MM - TEXT_LEFT_MM);
+    double size = TEXT_SIZES[0];
+    std::vector<std::string> lines;
+    for (double candidate : TEXT_SIZES) {
+        size = candidate;
+        lines = wrapped(pdf, text, size, max_pt);
+        const double line_mm = size * 1.25 / PT_PER_MM;
+        if (TEXT_FIRST_BASELINE_MM + line_mm * static_cast<double>(lines.size() - 1) <= TEXT_LAST_BASELINE_MM)
+            break;
+    }
+    const double line_mm = size * 1.25 / PT_PER_MM;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        pdf.draw_text(lines[i], x_pt(TEXT_LEFT_MM), y_pt(TEXT_FIRST_BASELINE_MM + line_mm * static_cast<double>(i)),
+                      false, size);
+}
+
 }  // namespace
 
 TempFile compose_calibration_page()
@@ -81,7 +138,7 @@ TempFile compose_calibration_page()
     pdf.set_fill_rgb(0.0, 0.0, 0.0);
     draw_rulers(pdf);
     draw_crosses(pdf);
-    pdf.draw_text(t("calib_page_instructions"), x_pt(RULER_START_MM + 2.0), y_pt(106.0), false, 7.0);
+    draw_instructions(pdf);
     pdf.save(file.path());
     return file;
 }

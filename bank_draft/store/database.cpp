@@ -2,6 +2,7 @@
 
 #include "app_paths.h"
 #include "errors.h"
+#include "translations.h"
 
 #include <sqlite3.h>
 
@@ -9,9 +10,43 @@
 
 namespace bank_draft {
 
+std::string db_error_text(int rc, const std::string& detail)
+{
+    const char* key = nullptr;
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            key = "err_db_locked";
+            break;
+        case SQLITE_READONLY:
+            key = "err_db_readonly";
+            break;
+        case SQLITE_FULL:
+            key = "err_db_full";
+            break;
+        case SQLITE_IOERR:
+            key = "err_db_io";
+            break;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            key = "err_db_corrupt";
+            break;
+        case SQLITE_CANTOPEN:
+            key = "err_db_cannot_open";
+            break;
+        case SQLITE_CONSTRAINT:
+            key = "err_db_constraint";
+            break;
+        default:
+            return detail;
+    }
+    // SQLite's own words stay after ours: they name the table or the column.
+    return t(key) + "\n(" + detail + ")";
+}
+
 void throw_db_error(sqlite3* db, int rc)
 {
-    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    std::string msg = db_error_text(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     if ((rc & 0xff) == SQLITE_CONSTRAINT)
         throw IntegrityError(msg, rc);
     throw DbError(msg, rc);
@@ -26,10 +61,10 @@ Connection::Connection(const std::string& path)
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {
-        std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        std::string detail = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DbError(msg + ": " + path, rc);
+        throw DbError(db_error_text(rc, detail + ": " + path), rc);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);

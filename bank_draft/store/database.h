@@ -79,6 +79,11 @@ private:
     bool done_ = false;
 };
 
+// The message shown for SQLite result code `rc` in the interface language:
+// the common failures in our words, followed by SQLite's `detail`; any other
+// code gives `detail` alone.
+std::string db_error_text(int rc, const std::string& detail);
+
 // Throws DbError (IntegrityError for constraint failures) for a failed sqlite call.
 [[noreturn]] void throw_db_error(sqlite3* db, int rc);
 

@@ -1,7 +1,9 @@
 #include "composer_fixture.h"
 
 #include "render/calibration_page.h"
+#include "render/bill_size.h"
 #include "render/field_boxes.h"
+#include "render/pdf_writer.h"
 #include "render/raster.h"
 #include "translations.h"
 
@@ -102,6 +104,31 @@ TEST_F(CalibrationPageTest, FieldBoxesAreAsWideAsTheTextAndNoWiderThanTheField)
     // "Sfax" in Helvetica-Bold 10: 2112 thousandths of the size.
     EXPECT_EQ(boxes[1].field, "location");
     EXPECT_NEAR(boxes[1].right - boxes[1].left, 21.12 * pt, 1e-6);
+}
+
+// The instructions, however long in the language, are wrapped onto the sheet
+// below the crosses, clear of the right and bottom edges.
+TEST_F(CalibrationPageTest, TheInstructionsFitTheSheetInBothLanguages)
+{
+    use_layout(R"({"fields": {"payee_name": {"x_mm": 40, "y_mm": 60}}})");
+    for (const char* lang : {"en", "fr"}) {
+        SCOPED_TRACE(lang);
+        LANG = lang;
+        const TempFile page = compose_calibration_page();
+        const PdfContents c = read_pdf(page.path());
+        std::string joined;
+        PdfWriter measure(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
+        for (const auto& text : c.texts) {
+            if (text.y_mm < CALIBRATION_CROSSES[1].y_mm + 6 || text.x_mm < 14)
+                continue;
+            joined += (joined.empty() ? "" : " ") + text.text;
+            const double right = text.x_mm + measure.measure_text(text.text, false, text.size).width_pt * testing::MM_PER_PT;
+            EXPECT_LE(right, BILL_PDF_WIDTH_MM - 5 + 0.01) << text.text;
+            EXPECT_LE(text.y_mm, BILL_PDF_HEIGHT_MM - 3) << text.text;
+            EXPECT_GE(text.size, 5.0) << text.text;
+        }
+        EXPECT_EQ(joined, t("calib_page_instructions"));
+    }
 }
 
 }  // namespace

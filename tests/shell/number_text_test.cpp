@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <tuple>
 
 #include <cmath>
@@ -68,6 +69,55 @@ TEST(ReadDecimal, AcceptsTheDecimalGrammarOnly)
                          "--1", "+-1"};
     for (const char* text : bad)
         EXPECT_FALSE(read_decimal(text)) << '"' << text << '"';
+}
+
+// What a user types into a number field, in each language.
+TEST(ReadTypedNumber, TakesTheLanguagesDecimalSeparator)
+{
+    struct Case {
+        const char* text;
+        const char* lang;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"21,5", "fr", 21.5},
+        {"21.5", "fr", 21.5},   // a point from the numeric keypad
+        {" -0,25 ", "fr", -0.25},
+        {",5", "fr", 0.5},
+        {"3,", "fr", 3.0},
+        {"1,5e1", "fr", 15.0},
+        {"21,5", "en", std::nullopt},  // a grouping comma in English, never a decimal one
+        {"21.5", "en", 21.5},
+        {"\t+7\n", "en", 7.0},
+        {"-2.5E-1", "en", -0.25},
+        {"1,2,3", "fr", std::nullopt},
+        {"1,2.3", "fr", std::nullopt},
+        {"1 000,5", "fr", std::nullopt},
+        {"1_000", "fr", std::nullopt},
+        {"", "fr", std::nullopt},
+        {" ", "en", std::nullopt},
+        {",", "fr", std::nullopt},
+        {"-", "en", std::nullopt},
+        {"1e", "en", std::nullopt},
+        {"12mm", "en", std::nullopt},
+        {"inf", "en", std::nullopt},
+        {"nan", "fr", std::nullopt},
+        {"0x10", "en", std::nullopt},
+        {"1e999", "en", std::nullopt},
+        {"--1", "fr", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(read_typed_number(c.text, c.lang), c.value) << '"' << c.text << "\" " << c.lang;
+}
+
+TEST(TypedNumberText, WritesTheLanguagesDecimalSeparator)
+{
+    EXPECT_EQ(typed_number_text(-1.005, 2, "en"), "-1.00");
+    EXPECT_EQ(typed_number_text(99.0125, 2, "fr"), "99,01");
+    EXPECT_EQ(typed_number_text(-0.001, 1, "fr"), "0,0");
+    // What is written reads back in the same language.
+    for (const char* lang : {"en", "fr"})
+        EXPECT_EQ(read_typed_number(typed_number_text(12.75, 2, lang), lang), 12.75) << lang;
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ TEST(OffsetText, ReadsPlainDecimalNumbersOnly)
         {"inf", std::nullopt},
         {"nan", std::nullopt},
         {"1e999", std::nullopt},
+        // The bill moves by at most 100 mm either way, the limit included.
+        {"100", 100.0},
+        {"-100.0", -100.0},
+        {"100.01", std::nullopt},
+        {"-1e3", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parse_offset(c.text), c.expected) << '"' << c.text << '"';

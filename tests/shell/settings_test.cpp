@@ -1,10 +1,15 @@
 #include "app_paths.h"
+#include "errors.h"
 #include "settings.h"
+#include "translations.h"
 #include "support/temp_app_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <sys/stat.h>
@@ -284,7 +289,7 @@ TEST_F(SettingsTest, AnInterruptedWriteLeavesTheOldFileAndNoTemporaryFile)
         throw std::runtime_error("No space left on device");
     });
     PRINT_OFFSET_X_MM = 5.0;
-    save_config("fr");
+    EXPECT_THROW(save_config("fr"), Error);
     EXPECT_EQ(dir.read("bank_draft_config.json"), before);
     EXPECT_EQ(PRINT_OFFSET_X_MM, 5.0);
     std::vector<std::string> names;
@@ -297,6 +302,154 @@ TEST_F(SettingsTest, AnInterruptedWriteLeavesTheOldFileAndNoTemporaryFile)
     load_config();
     EXPECT_EQ(LANG, "fr");
     EXPECT_EQ(PRINT_OFFSET_X_MM, 5.0);
+}
+
+const char* const GOOD_CALIBRATION = R"({"offset_x_mm": 2, "offset_y_mm": -3, "scale_x": 1.05, "scale_y": 0.95})";
+
+struct HostileCase {
+    const char* name;
+    std::string content;
+    const char* lang;                      // LANG after reading (from "fr")
+    double x;                              // PRINT_OFFSET_X_MM after reading (from 9)
+    std::vector<std::string> calibrated;   // printers whose calibration is used
+    std::vector<std::string> kept;         // texts the next save writes back as they were
+};
+
+// One bad member costs that member alone: the rest is used, and the next
+// save writes back everything the file held that nobody changed.
+TEST_F(SettingsTest, ABadMemberIsDroppedAloneAndKeptInTheFile)
+{
+    const std::string good = std::string(R"("Good": )") + GOOD_CALIBRATION;
+    const HostileCase cases[] = {
+        {"a huge number in one calibration",
+         R"({"lang": "en", "printer_calibrations": {)" + good +
+             R"(, "Huge": {"offset_x_mm": 1e999, "offset_y_mm": 0, "scale_x": 1, "scale_y": 1}}})",
+         "en", 9, {"Good"}, {R"("Huge": {"offset_x_mm": 1e999, "offset_y_mm": 0, "scale_x": 1, "scale_y": 1})"}},
+        {"huge numbers anywhere else",
+         R"({"lang": "en", "later": [-2E+400, 1e999, {"n": 100000000000000000000000000000000000000000000)"
+         R"(00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000)"
+         R"(00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000)"
+         R"(00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000)"
+         R"(000000}], "printer_calibrations": {)" + good + "}}",
+         "en", 9, {"Good"}, {R"("later": [-2E+400, 1e999, {"n": 1000000)"}},
+        {"a huge offset stops the original members, not the calibrations",
+         R"({"lang": "en", "offset_x_mm": 1e999, "printer_calibrations": {)" + good + "}}", "en", 9, {"Good"}, {}},
+        {"an offset beyond 100 mm is not taken",
+         R"({"offset_x_mm": 100.5, "offset_y_mm": 1, "printer_calibrations": {)" + good + "}}", "en", 9, {"Good"},
+         {}},
+        {"an offset of exactly 100 mm is", R"({"offset_x_mm": -100})", "en", -100, {}, {}},
+        {"calibrations at the limits, and just beyond",
+         R"({"printer_calibrations": {)"
+         R"("Edge": {"offset_x_mm": 30, "offset_y_mm": -30, "scale_x": 1.1, "scale_y": 0.9}, )"
+         R"("Beyond": {"offset_x_mm": 0, "offset_y_mm": 0, "scale_x": 1.1001, "scale_y": 1}}})",
+         "en", 9, {"Edge"}, {R"("Beyond": {"offset_x_mm": 0, "offset_y_mm": 0, "scale_x": 1.1001, "scale_y": 1})"}},
+        {"calibrations that are not an object", R"({"lang": "en", "printer_calibrations": [1, "two"]})", "en", 9,
+         {}, {R"("printer_calibrations": [1, "two"])"}},
+        {"members of a later version",
+         R"({"lang": "en", "theme": "dark", "recent": ["a.json", "b\u00e9.json"], "zoom": 1.5, "on": true})",
+         "en", 9, {}, {R"("theme": "dark")", R"("recent": ["a.json", "b\u00e9.json"])", R"("zoom": 1.5)", R"("on": true)"}},
+        {"a preview height that cannot be one", R"({"lang": "en", "preview_height": -4})", "en", 9, {},
+         {R"("preview_height": -4)"}},
+        {"a text that only looks like a huge number", R"({"note": "x 1e999 \" 1e999"})", "en", 9, {},
+         {R"("note": "x 1e999 \" 1e999")"}},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_settings();
+        PRINT_OFFSET_X_MM = 9.0;
+        dir.write("bank_draft_config.json", c.content);
+        load_config();
+        EXPECT_EQ(LANG, c.lang);
+        EXPECT_EQ(PRINT_OFFSET_X_MM, c.x);
+        std::vector<std::string> used;
+        for (const auto& [printer, calibration] : PRINTER_CALIBRATIONS)
+            used.push_back(printer);
+        EXPECT_EQ(used, c.calibrated);
+
+        save_config(LANG);
+        const std::string saved = dir.read("bank_draft_config.json");
+        EXPECT_EQ(saved.find('\n'), std::string::npos);
+        for (const std::string& text : c.kept)
+            EXPECT_NE(saved.find(text), std::string::npos) << text << "\nin " << saved;
+        // Read again, the saved file gives the same settings and saves the same.
+        const auto calibrations = PRINTER_CALIBRATIONS;
+        reset_settings();
+        load_config();
+        EXPECT_EQ(PRINTER_CALIBRATIONS, calibrations);
+        save_config(LANG);
+        EXPECT_EQ(dir.read("bank_draft_config.json"), saved);
+    }
+}
+
+TEST_F(SettingsTest, WhatTheUserChangesReplacesWhatWasKept)
+{
+    dir.write("bank_draft_config.json",
+              R"({"lang": "en", "preview_height": "tall", "printer_calibrations": {)"
+              R"("Lab": {"offset_x_mm": 99, "offset_y_mm": 0, "scale_x": 1, "scale_y": 1}}})");
+    load_config();
+    EXPECT_TRUE(PRINTER_CALIBRATIONS.empty());
+    PRINTER_CALIBRATIONS["Lab"] = {1.0, 2.0, 1.0, 1.0};
+    PREVIEW_HEIGHT = 200;
+    save_config(LANG);
+    EXPECT_EQ(dir.read("bank_draft_config.json"),
+              R"({"lang": "en", "offset_x_mm": 0.0, "offset_y_mm": 0.0, "layout_path": ")" +
+                  dir.file("form_layout.json") +
+                  R"(", "main_geom": null, "preview_height": 200, "printer_calibrations": {"Lab": )"
+                  R"({"offset_x_mm": 1.0, "offset_y_mm": 2.0, "scale_x": 1.0, "scale_y": 1.0}}})");
+}
+
+// Nothing of such a file is used, and the next save keeps it beside the new one.
+TEST_F(SettingsTest, AFileThatCannotBeReadIsSetAsideBeforeItIsReplaced)
+{
+    const std::string contents[] = {
+        std::string("\xEF\xBB\xBF") + R"({"lang": "en", "printer_calibrations": {"Lab": {}}})",
+        R"({"lang": "en", "printer_calibrations": {"Lab": )",
+        R"(["en"])",
+    };
+    for (const std::string& content : contents) {
+        SCOPED_TRACE(content);
+        reset_settings();
+        std::filesystem::remove(CONFIG_PATH + UNREAD_CONFIG_SUFFIX);
+        dir.write("bank_draft_config.json", content);
+        load_config();
+        EXPECT_EQ(LANG, "fr");
+        save_config(LANG);
+        EXPECT_EQ(dir.read(std::string("bank_draft_config.json") + UNREAD_CONFIG_SUFFIX), content);
+        EXPECT_EQ(dir.read("bank_draft_config.json"), config_json("fr"));
+        // Once set aside, it is not written over by the saves that follow.
+        dir.write(std::string("bank_draft_config.json") + UNREAD_CONFIG_SUFFIX, "moved by the user");
+        save_config(LANG);
+        EXPECT_EQ(dir.read(std::string("bank_draft_config.json") + UNREAD_CONFIG_SUFFIX), "moved by the user");
+    }
+}
+
+// The disk is full: the write goes to /dev/full, which refuses it as a full
+// disk does. The caller hears of it in the interface language.
+TEST_F(SettingsTest, ASaveOnAFullDiskReportsItsFailureAndKeepsTheOldFile)
+{
+    PRINTER_CALIBRATIONS["Lab"] = {1.0, 2.0, 1.0, 1.0};
+    save_config("fr");
+    const std::string before = dir.read("bank_draft_config.json");
+    std::filebuf full;
+    ASSERT_TRUE(full.open("/dev/full", std::ios::out | std::ios::binary));
+    set_config_write_step([&full](std::ostream& out, std::string_view data) {
+        out.rdbuf(&full);
+        out << data;
+    });
+    PRINTER_CALIBRATIONS["Ink"] = {0.5, 0.5, 1.0, 1.0};
+    LANG = "fr";
+    try {
+        save_config("fr");
+        ADD_FAILURE() << "a save on a full disk reported success";
+    } catch (const Error& e) {
+        const std::string message = e.what();
+        const std::string ours = t("err_settings_not_saved", {{"reason", std::string()}});
+        EXPECT_EQ(message.rfind(ours, 0), 0u) << message;
+        EXPECT_NE(message.find(CONFIG_PATH), std::string::npos) << message;
+        EXPECT_NE(message.find(std::strerror(ENOSPC)), std::string::npos) << message;
+    }
+    EXPECT_EQ(dir.read("bank_draft_config.json"), before);
+    EXPECT_EQ(PRINTER_CALIBRATIONS.size(), 2u) << "the settings in memory stay as they are";
 }
 
 }  // namespace

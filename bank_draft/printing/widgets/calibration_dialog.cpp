@@ -2,11 +2,11 @@
 
 #include "errors.h"
 #include "number_text.h"
-#include "offsets.h"
 #include "printing/calibration.h"
 #include "printing/paper_choice.h"
 #include "printing/spooler.h"
 #include "translations.h"
+#include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
 
 #include <QComboBox>
@@ -24,10 +24,10 @@ namespace {
 
 std::string values_text(const PrinterCalibration& c)
 {
-    return t("calib_values", {{"x", decimal_text(c.offset_x_mm, 2)},
-                              {"y", decimal_text(c.offset_y_mm, 2)},
-                              {"sx", decimal_text(c.scale_x * 100.0, 2)},
-                              {"sy", decimal_text(c.scale_y * 100.0, 2)}});
+    return t("calib_values", {{"x", typed_number_text(c.offset_x_mm, 2, LANG)},
+                              {"y", typed_number_text(c.offset_y_mm, 2, LANG)},
+                              {"sx", typed_number_text(c.scale_x * 100.0, 2, LANG)},
+                              {"sy", typed_number_text(c.scale_y * 100.0, 2, LANG)}});
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ void CalibrationDialog::compute()
     for (std::size_t i = 0; i < landed_.size(); ++i) {
         const std::string text = ss(landed_[i]->text());
         all_empty = all_empty && text.find_first_not_of(" \t") == std::string::npos;
-        mm[i] = parse_offset(text);
+        mm[i] = read_typed_number(text, LANG);
     }
     if (all_empty) {
         result_->clear();
@@ -124,7 +124,7 @@ void CalibrationDialog::compute()
     }
     for (const auto& v : mm)
         if (!v) {
-            result_->setText(qs(t("calib_not_number")));
+            result_->setText(qs(t("calib_enter_numbers")));
             return;
         }
     try {
@@ -147,6 +147,9 @@ void CalibrationDialog::save()
 
 void CalibrationDialog::remove()
 {
+    const std::string printer = ss(printer_->currentText());
+    if (!dialogs().ask_yes_no(this, qs(t("confirm_title")), qs(t("calib_confirm_remove", {{"printer", printer}}))))
+        return;
     emit calibration_removed(printer_->currentText());
     show_current();
 }

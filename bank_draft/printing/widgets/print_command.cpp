@@ -17,6 +17,7 @@
 #include "translations.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
+#include "widgets/settings_save.h"
 
 #include <QWidget>
 
@@ -57,7 +58,7 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
     const PrintChoice before = PRINT_CHOICE;
     remember_print_choice(PRINT_CHOICE, choice->first, choice->second);
     if (PRINT_CHOICE != before)
-        save_config(LANG);
+        save_settings_or_tell(parent_);
     const auto outside = bill_fields_outside(*record, choice->first, choice->second, own_layout);
     if (!outside.empty() &&
         !dialogs().ask_yes_no(parent_, qs(t("print_outside_title")),

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <fstream>
+
 namespace bank_draft::testing {
 namespace {
 
@@ -57,8 +59,8 @@ TEST_F(CalibrationDialogTest, ComputesAsTheUserTypesAndSavesOnlyASoundResult)
         bool can_save;
     };
     const Case cases[] = {
-        {{"21", "19", "", ""}, qs(t("calib_not_number")), false},
-        {{"21", "19", "156,5", "96"}, qs(t("calib_not_number")), false},
+        {{"21", "19", "", ""}, qs(t("calib_enter_numbers")), false},
+        {{"21", "19", "156,5", "96"}, qs(t("calib_enter_numbers")), false},
         {{"20", "20", "155", "95"}, "New: shift X 0.00 mm, Y 0.00 mm; size X 100.00 %, Y 100.00 %", true},
         // 1 mm right and 1 % larger on x; 1 mm up on y.
         {{"21.2", "19", "157.55", "94"}, "New: shift X -0.99 mm, Y 1.00 mm; size X 99.01 %, Y 100.00 %", true},
@@ -119,11 +121,80 @@ TEST_F(CalibrationDialogTest, TheMainWindowKeepsEachPrinterCalibrationInTheSetti
         button(dialog, "btn_remove_calibration")->click();
         button(dialog, "btn_close")->click();
     });
+    fake->yes_no_answers = {true};
     answer.start(10);
     menu_entry(ui().menu("menu_file"), "menu_calibrate")->trigger();
     process_events();
     EXPECT_TRUE(PRINTER_CALIBRATIONS.empty());
     EXPECT_FALSE(config().contains("printer_calibrations"));
+}
+
+// In French a position takes a decimal comma, and the result shows one.
+TEST_F(CalibrationDialogTest, FrenchPositionsTakeADecimalComma)
+{
+    LANG = "fr";
+    CalibrationDialog dialog({"Office", "Lab"}, nullptr);
+    type(&dialog, {"21,2", "19", "157,55", "94"});
+    EXPECT_EQ(result(&dialog), "Nouveau : decalage X -0,99 mm, Y 1,00 mm ; taille X 99,01 %, Y 100,00 %");
+    EXPECT_TRUE(button(&dialog, "btn_save")->isEnabled());
+    // A point too, as the numeric keypad types it.
+    type(&dialog, {"21.2", "19", "157.55", "94"});
+    EXPECT_TRUE(button(&dialog, "btn_save")->isEnabled());
+    type(&dialog, {"21,2", "19", "157,5,5", "94"});
+    EXPECT_EQ(result(&dialog), qs(t("calib_enter_numbers")));
+    EXPECT_FALSE(button(&dialog, "btn_save")->isEnabled());
+}
+
+TEST_F(CalibrationDialogTest, RemovingACalibrationAsksFirst)
+{
+    PRINTER_CALIBRATIONS["Lab"] = {1.0, 1.0, 1.0, 1.0};
+    CalibrationDialog dialog({"Office", "Lab"}, nullptr);
+    QSignalSpy removed(&dialog, &CalibrationDialog::calibration_removed);
+
+    fake->yes_no_answers = {false};
+    button(&dialog, "btn_remove_calibration")->click();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "question");
+    EXPECT_TRUE(fake->shown[0].text.contains("Lab")) << ss(fake->shown[0].text);
+    EXPECT_EQ(removed.count(), 0);
+
+    fake->yes_no_answers = {true};
+    button(&dialog, "btn_remove_calibration")->click();
+    EXPECT_EQ(removed.count(), 1);
+}
+
+// Nothing claims a calibration was saved when the file could not be written.
+TEST_F(CalibrationDialogTest, ASaveTheDiskRefusesIsReportedAndNotCalledSaved)
+{
+    start();
+    std::filebuf full;
+    ASSERT_TRUE(full.open("/dev/full", std::ios::out | std::ios::binary));
+    set_config_write_step([&full](std::ostream& out, std::string_view data) {
+        out.rdbuf(&full);
+        out << data;
+    });
+    const QString status_before = ui().status()->text();
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        answer.stop();
+        type(dialog, {"21", "19", "156", "94"});
+        button(dialog, "btn_save")->click();
+        button(dialog, "btn_close")->click();
+    });
+    answer.start(10);
+    menu_entry(ui().menu("menu_file"), "menu_calibrate")->trigger();
+    process_events();
+    set_config_write_step(nullptr);
+
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "error");
+    EXPECT_TRUE(fake->shown[0].text.startsWith(qs(t("err_settings_not_saved", {{"reason", std::string()}}))))
+        << ss(fake->shown[0].text);
+    EXPECT_EQ(ui().status()->text(), status_before);
+    EXPECT_FALSE(config_exists());
 }
 
 }  // namespace

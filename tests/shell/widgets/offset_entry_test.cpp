@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <stdexcept>
+
 namespace bank_draft {
 namespace {
 
@@ -93,6 +95,56 @@ TEST_F(OffsetEntryTest, ADecimalCommaIsRefused)
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(PRINT_OFFSET_X_MM, 0.0);
     EXPECT_EQ(ui().get<QLineEdit>("offset_x")->text(), QStringLiteral("0.00"));
+}
+
+// A refused entry goes back to the offset in use; the other entry's good value
+// is taken all the same, whichever of the two was refused.
+TEST_F(OffsetEntryTest, ARefusedOffsetKeepsTheOther)
+{
+    struct Case {
+        const char* x;
+        const char* y;
+        double x_after, y_after;
+        const char* x_shown;
+        const char* y_shown;
+    };
+    const Case cases[] = {
+        {"1,5", "2", 0.5, 2.0, "0.50", "2.00"},
+        {"3", "abc", 3.0, 0.75, "3.00", "0.75"},
+        {"150", "-4", 0.5, -4.0, "0.50", "-4.00"},  // beyond the 100 mm the bill can move
+        {"1", "-100.5", 1.0, 0.75, "1.00", "0.75"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        fake->shown.clear();
+        PRINT_OFFSET_X_MM = 0.5;
+        PRINT_OFFSET_Y_MM = 0.75;
+        type(ui().get<QLineEdit>("offset_x"), c.x);
+        type(ui().get<QLineEdit>("offset_y"), c.y);
+        apply_button()->click();
+        ASSERT_EQ(fake->shown.size(), 1u);
+        EXPECT_EQ(fake->shown[0].text, QStringLiteral("Invalid offset value. Expected a number in mm."));
+        EXPECT_EQ(PRINT_OFFSET_X_MM, c.x_after);
+        EXPECT_EQ(PRINT_OFFSET_Y_MM, c.y_after);
+        EXPECT_EQ(ui().get<QLineEdit>("offset_x")->text(), QString::fromUtf8(c.x_shown));
+        EXPECT_EQ(ui().get<QLineEdit>("offset_y")->text(), QString::fromUtf8(c.y_shown));
+        EXPECT_FALSE(config_exists());
+    }
+}
+
+TEST_F(OffsetEntryTest, AnUnwrittenSettingsFileIsReportedNotConfirmed)
+{
+    set_config_write_step([](std::ostream&, std::string_view) { throw std::runtime_error("No space left on device"); });
+    const QString status_before = ui().status()->text();
+    type(ui().get<QLineEdit>("offset_x"), "1.5");
+    apply_button()->click();
+    set_config_write_step(nullptr);
+
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "error");
+    EXPECT_TRUE(fake->shown[0].text.contains("No space left on device")) << ss(fake->shown[0].text);
+    EXPECT_EQ(ui().status()->text(), status_before);
+    EXPECT_EQ(PRINT_OFFSET_X_MM, 1.5) << "it holds until the program ends";
 }
 
 }  // namespace
