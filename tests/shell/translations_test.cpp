@@ -61,6 +61,13 @@ const std::set<std::string> ADDED_KEYS = {
     "editor_undo", "editor_redo", "editor_zoom_fit", "editor_zoom_actual", "editor_save", "editor_save_as",
     "editor_close", "editor_save_as_title", "editor_confirm_close", "editor_saved", "drawer_layout_label",
     "drawer_layout_in_use", "preview_layout_used",
+    "layout_field_id", "layout_field_serial", "layout_field_date", "layout_field_due_date",
+    "layout_field_payee_name", "layout_field_payee_address", "layout_field_amount", "layout_field_currency",
+    "layout_field_bank_name", "layout_field_bank_address", "layout_field_account_number",
+    "layout_field_drawer_name", "layout_field_drawer_address", "layout_field_location", "layout_field_purpose",
+    "layout_field_status", "layout_field_invoice_date", "layout_field_invoice_number", "layout_field_observation",
+    "layout_field_amount_words", "layout_field_second", "editor_close_changes", "editor_file_changed",
+    "editor_save_no_field", "editor_save_too_large", "editor_save_unreadable", "btn_discard_changes",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)
