@@ -1,9 +1,12 @@
 // The layout reader on any file content, then the composition of a bill with
-// whatever it accepted, background included.
+// whatever it accepted, background included. A layout it accepted, saved as
+// the layout editor saves it, reads back as the same layout, or the save is
+// refused and writes nothing.
 #include "errors.h"
 #include "fuzz_support.h"
 #include "render/bill_composer.h"
 #include "render/form_layout.h"
+#include "render/layout_document.h"
 #include "settings.h"
 #include "store/draft_view.h"
 
@@ -42,6 +45,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto layout = load_form_layout();
     fuzz::check(layout.has_value() == (LAYOUT_STATUS == "ok"), "the status matches the result");
+    if (layout) {
+        const std::string saved = LAYOUT_PATH + ".saved.json";
+        std::filesystem::remove(saved);
+        const LayoutDocument doc = LayoutDocument::from_file(LAYOUT_PATH);
+        bool written = false;
+        try {
+            doc.save(saved);
+            written = true;
+        } catch (const Error&) {
+            fuzz::check(!std::filesystem::exists(saved), "a refused save writes nothing");
+        }
+        if (written) {
+            const LayoutDocument back = LayoutDocument::from_file(saved);
+            fuzz::check(back == doc, "a saved layout reads back the same");
+            fuzz::check(read_form_layout(saved).fields == layout->fields, "the saved file places what the original did");
+        }
+    }
     try {
         (void)compose_bill(draft, true);  // its temporary file goes with the result
     } catch (const Error&) {

@@ -45,7 +45,10 @@ void BankDraftApp::choose_layout()
             _use_layout(path);
         } catch (const Error&) {
             _set_status(qs(layout_status_text(LAYOUT_STATUS, path)));
+            return;
         }
+        // The bill on the new form at once, not at the next selection.
+        preview_->refresh();
     });
 }
 

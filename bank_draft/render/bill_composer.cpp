@@ -3,6 +3,7 @@
 #include "app_paths.h"
 #include "background_layer.h"
 #include "errors.h"
+#include "field_names.h"
 #include "field_text.h"
 #include "pdf_writer.h"
 #include "raster.h"
@@ -99,7 +100,7 @@ void draw_run(PdfWriter& pdf, const TextRun& run, std::vector<BillProblem>& prob
     TextMeasure m = pdf.measure_text(run.text, run.bold, run.size);
     if (!m.missing.empty())
         problems.push_back({run.field, t("layout_field_missing_glyphs",
-                                         {{"field", run.field}, {"chars", code_points(m.missing)}})});
+                                         {{"field", layout_field_name(run.field)}, {"chars", code_points(m.missing)}})});
     std::string text = run.text;
     double size = run.size;
     if (run.max_width_pt > 0.0 && m.width_pt > run.max_width_pt) {
@@ -108,7 +109,7 @@ void draw_run(PdfWriter& pdf, const TextRun& run, std::vector<BillProblem>& prob
         if (size < floor) {
             size = floor;
             text = cut_to_fit(pdf, run, size);
-            problems.push_back({run.field, t("layout_field_cut", {{"field", run.field}})});
+            problems.push_back({run.field, t("layout_field_cut", {{"field", layout_field_name(run.field)}})});
         }
     }
     pdf.draw_text(text, run.x_pt, run.y_pt, run.bold, size);

@@ -4,9 +4,11 @@
 #include "bounded_read.h"
 #include "errors.h"
 #include "settings.h"
+#include "store/draft_view.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -103,9 +105,32 @@ FieldPlacement placement_of(const std::string& key, const ordered_json& entry)
 
 }  // namespace
 
-FormLayout read_form_layout(const std::string& path)
+const std::vector<std::string>& layout_field_keys()
 {
-    std::string text = read_regular_file(path, MAX_LAYOUT_BYTES);
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> base;
+        for (std::string_view k : DraftView::KEYS)
+            if (k != "created_at" && k != "updated_at")
+                base.emplace_back(k);
+        base.emplace_back("amount_words");
+        std::vector<std::string> all = base;
+        for (const std::string& k : base)
+            all.push_back(k + "_2");
+        return all;
+    }();
+    return keys;
+}
+
+bool is_layout_field_key(std::string_view key)
+{
+    const auto& keys = layout_field_keys();
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+FormLayout read_form_layout(const std::string& path) { return parse_form_layout(read_regular_file(path, MAX_LAYOUT_BYTES)); }
+
+FormLayout parse_form_layout(const std::string& text)
+{
     if (text.rfind("\xEF\xBB\xBF", 0) == 0)
         throw Error("The layout file begins with a byte-order mark.");
     ordered_json doc = ordered_json::parse(text, nullptr, false);
@@ -124,6 +149,10 @@ FormLayout read_form_layout(const std::string& path)
         for (const auto& [key, entry] : it->items())
             layout.fields.push_back(placement_of(key, entry));
     }
+    if (layout.has_members &&
+        std::none_of(layout.fields.begin(), layout.fields.end(),
+                     [](const FieldPlacement& f) { return is_layout_field_key(f.key); }))
+        throw Error("The file places none of the bill's fields: it is not a form layout.");
     return layout;
 }
 

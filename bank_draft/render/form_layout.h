@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bank_draft {
@@ -18,6 +19,8 @@ struct FieldPlacement {
     bool bold = true;
     // A wider text is drawn smaller, down to 5 pt, then cut; none: no limit.
     std::optional<double> max_width_mm;
+
+    bool operator==(const FieldPlacement&) const = default;
 };
 
 // What a layout may hold: a page of 175 x 115 mm shows nothing beyond a
@@ -33,12 +36,23 @@ struct FormLayout {
     std::vector<FieldPlacement> fields; // in file order
 };
 
+// Every key a layout places a value for: the record's fields but the
+// bookkeeping ones, amount_words, and each of them again with "_2".
+const std::vector<std::string>& layout_field_keys();
+// Whether `key` is one of them.
+bool is_layout_field_key(std::string_view key);
+
 // Parses and tests the layout at `path`. Throws Error with a readable reason
 // when the file cannot be read, is not JSON (a byte-order mark included), is
-// not an object, has a "fields" that is not an object, or has an entry that
+// not an object, has a "fields" that is not an object, has an entry that
 // cannot be placed (not an object, a member that is not a number, a position
-// or width beyond LAYOUT_MAX_MM, a size outside 1 to 600 pt).
+// or width beyond LAYOUT_MAX_MM, a size outside 1 to 600 pt), or has members
+// but places none of the bill's fields (any JSON file would otherwise pass
+// for a layout and print a blank bill). An empty object stays usable: it
+// stands for the built-in positions.
 FormLayout read_form_layout(const std::string& path);
+// The same for the text of a layout file.
+FormLayout parse_form_layout(const std::string& text);
 
 // Reads the layout at `path` and sets `status`: "missing" when nothing is
 // there, "bad" when read_form_layout refuses it, "ok" otherwise.

@@ -3,14 +3,19 @@
 #include "app_paths.h"
 #include "atomic_file.h"
 #include "bill_composer.h"
+#include "bounded_read.h"
 #include "errors.h"
 #include "store/draft_view.h"
+#include "translations.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <ostream>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace bank_draft {
@@ -32,22 +37,6 @@ void check_field(const FieldPlacement& f)
 
 }  // namespace
 
-const std::vector<std::string>& layout_field_keys()
-{
-    static const std::vector<std::string> keys = [] {
-        std::vector<std::string> base;
-        for (std::string_view k : DraftView::KEYS)
-            if (k != "created_at" && k != "updated_at")
-                base.emplace_back(k);
-        base.emplace_back("amount_words");
-        std::vector<std::string> all = base;
-        for (const std::string& k : base)
-            all.push_back(k + "_2");
-        return all;
-    }();
-    return keys;
-}
-
 DraftView layout_sample_record()
 {
     static constexpr std::pair<const char*, const char*> values[] = {
@@ -67,13 +56,22 @@ DraftView layout_sample_record()
     return r;
 }
 
+namespace {
+
+std::string resolved_image(const std::string& layout_path, const std::string& image)
+{
+    return utf8_of((fs_path(layout_path).parent_path() / fs_path(image)).lexically_normal());
+}
+
+}  // namespace
+
 LayoutDocument LayoutDocument::from_file(const std::string& path)
 {
     FormLayout layout = read_form_layout(path);
     LayoutDocument doc;
     doc.fields_ = std::move(layout.fields);
     if (layout.image && !layout.image->empty())
-        doc.image_ = utf8_of((fs_path(path).parent_path() / fs_path(*layout.image)).lexically_normal());
+        doc.image_ = resolved_image(path, *layout.image);
     return doc;
 }
 
@@ -170,35 +168,83 @@ void LayoutDocument::revert(const LayoutEdit& e)
 
 std::string LayoutDocument::to_json(const std::string& layout_path) const
 {
-    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+    using json = nlohmann::ordered_json;
+    std::string out = "{\n";
     if (!image_.empty()) {
         const auto dir = fs_path(layout_path).parent_path().lexically_normal();
         const auto rel = fs_path(image_).lexically_normal().lexically_relative(dir);
         const bool inside = !rel.empty() && *rel.begin() != "..";
         const std::u8string name = inside ? rel.generic_u8string() : fs_path(image_).u8string();
-        doc["image"] = std::string(name.begin(), name.end());
+        out += "  \"image\": " + json(std::string(name.begin(), name.end())).dump() + ",\n";
     }
-    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-    for (const FieldPlacement& f : fields_) {
-        nlohmann::ordered_json entry = {
-            {"x_mm", hundredths(f.x_mm)}, {"y_mm", hundredths(f.y_mm)}, {"size", f.size}, {"bold", f.bold}};
+    // One field to a line, in its own order: the file stays small enough for
+    // the reader's limit and easy to compare. Values are written in full, so
+    // that what was read is what is written.
+    out += "  \"fields\": {";
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const FieldPlacement& f = fields_[i];
+        json entry = {{"x_mm", f.x_mm}, {"y_mm", f.y_mm}, {"size", f.size}, {"bold", f.bold}};
         if (f.max_width_mm)
-            entry["max_width_mm"] = hundredths(*f.max_width_mm);
-        fields[f.key] = std::move(entry);
+            entry["max_width_mm"] = *f.max_width_mm;
+        out += (i ? ",\n    " : "\n    ") + json(f.key).dump() + ": " + entry.dump();
     }
-    doc["fields"] = std::move(fields);
-    return doc.dump(2) + "\n";
+    out += fields_.empty() ? "}\n}\n" : "\n  }\n}\n";
+    return out;
 }
 
-void LayoutDocument::save(const std::string& layout_path) const
+std::string LayoutDocument::save(const std::string& layout_path) const
 {
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        check_field(fields_[i]);
-        if (find(fields_[i].key) != i)
-            throw Error("The layout places \"" + fields_[i].key + "\" twice.");
+    std::unordered_set<std::string_view> seen;
+    bool prints = false;
+    for (const FieldPlacement& f : fields_) {
+        check_field(f);
+        if (!seen.insert(f.key).second)
+            throw Error("The layout places \"" + f.key + "\" twice.");
+        prints = prints || is_layout_field_key(f.key);
     }
-    const std::string text = to_json(layout_path);
+    if (!prints)
+        throw Error(t("editor_save_no_field"));
+    std::string text;
+    try {
+        text = to_json(layout_path);
+    } catch (const nlohmann::json::exception&) {
+        // A name that is not UTF-8: nothing could read it back.
+        throw Error(t("editor_save_unreadable", {{"reason", "not UTF-8"}}));
+    }
+    if (text.size() > MAX_LAYOUT_BYTES)
+        throw Error(t("editor_save_too_large", {{"fields", static_cast<std::int64_t>(fields_.size())},
+                                                {"size_kb", static_cast<std::int64_t>((text.size() + 1023) / 1024)},
+                                                {"limit_kb", static_cast<std::int64_t>(MAX_LAYOUT_BYTES / 1024)}}));
+    // Read back as the program reads it, before anything is replaced.
+    FormLayout back;
+    try {
+        back = parse_form_layout(text);
+    } catch (const Error& e) {
+        throw Error(t("editor_save_unreadable", {{"reason", e.what()}}));
+    }
+    LayoutDocument read;
+    read.fields_ = std::move(back.fields);
+    if (back.image && !back.image->empty())
+        read.image_ = resolved_image(layout_path, *back.image);
+    LayoutDocument self = *this;
+    if (!self.image_.empty())
+        self.image_ = utf8_of(fs_path(self.image_).lexically_normal());
+    if (!(read == self))
+        throw Error(t("editor_save_unreadable", {{"reason", "the file would not read back as this layout"}}));
     write_file_atomically(layout_path, [&](std::ostream& out) { out << text; });
+    return text;
+}
+
+LayoutFileStamp LayoutFileStamp::of(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(fs_path(path), ec) && !ec)
+        return {};
+    try {
+        return written(read_regular_file(path, MAX_LAYOUT_BYTES));
+    } catch (const Error&) {
+        return {State::unreadable, {}};
+    }
 }
 
 }  // namespace bank_draft

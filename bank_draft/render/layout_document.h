@@ -9,10 +9,6 @@
 
 namespace bank_draft {
 
-// Every key a layout places a value for: the record's fields but the
-// bookkeeping ones, amount_words, and each of them again with "_2".
-const std::vector<std::string>& layout_field_keys();
-
 struct DraftView;
 
 // The values shown while placing fields when no draft is selected: one of
@@ -61,16 +57,38 @@ public:
     void revert(const LayoutEdit& edit);
 
     // The layout as the reader takes it: members image then fields, fields in
-    // this order. The image is written relative to `layout_path`'s folder when
-    // it lies inside it, else absolute.
+    // this order, one to a line, every value as it is held. The image is
+    // written relative to `layout_path`'s folder when it lies inside it, else
+    // absolute.
     std::string to_json(const std::string& layout_path) const;
     // Checks the fields (each value within what the reader accepts, no key
-    // twice) and replaces `layout_path` atomically. Throws Error.
-    void save(const std::string& layout_path) const;
+    // twice, at least one field the bill prints), then reads the text back as
+    // the program will and compares it with this layout; only then replaces
+    // `layout_path` atomically and returns the text written. Throws Error and
+    // writes nothing when the program would refuse or misread the file.
+    std::string save(const std::string& layout_path) const;
+
+    bool operator==(const LayoutDocument&) const = default;
 
 private:
     std::vector<FieldPlacement> fields_;
     std::string image_;
+};
+
+// What lies at a layout path, to notice that another window or program wrote
+// it since it was opened or saved here.
+struct LayoutFileStamp {
+    enum class State { absent, read, unreadable };
+    State state = State::absent;
+    std::string bytes;  // read: the file's contents
+
+    static LayoutFileStamp of(const std::string& path);
+    static LayoutFileStamp written(std::string text) { return {State::read, std::move(text)}; }
+    // Unreadable is never the same: nobody can tell what it holds.
+    bool same_as(const LayoutFileStamp& other) const
+    {
+        return state != State::unreadable && state == other.state && bytes == other.bytes;
+    }
 };
 
 }  // namespace bank_draft

@@ -2,9 +2,21 @@
 
 #include "database.h"
 
+#include "app_paths.h"
+
+#include <filesystem>
+
 namespace bank_draft {
 
 namespace {
+
+std::filesystem::path app_folder()
+{
+    std::filesystem::path dir = fs_path(APP_DIR).lexically_normal();
+    if (!dir.has_filename() && dir.has_parent_path() && dir != dir.root_path())
+        dir = dir.parent_path();  // "/opt/velmora/" as "/opt/velmora"
+    return dir;
+}
 
 std::optional<std::string> first_text(const std::vector<Row>& rows)
 {
@@ -13,10 +25,30 @@ std::optional<std::string> first_text(const std::vector<Row>& rows)
     std::string path = value_text(rows.front().at(0));
     if (path.empty())
         return std::nullopt;
-    return path;
+    return resolved_drawer_layout_path(path);
 }
 
 }  // namespace
+
+std::string stored_drawer_layout_path(const std::string& path)
+{
+    const std::filesystem::path p = fs_path(path).lexically_normal();
+    if (!p.is_absolute())
+        return path;
+    const std::filesystem::path rel = p.lexically_relative(app_folder());
+    if (rel.empty() || *rel.begin() == ".." || rel == ".")
+        return path;
+    const std::u8string name = rel.generic_u8string();  // the same on every system
+    return std::string(name.begin(), name.end());
+}
+
+std::string resolved_drawer_layout_path(const std::string& stored)
+{
+    const std::filesystem::path p = fs_path(stored);
+    if (p.is_absolute() || stored.empty())
+        return stored;
+    return utf8_of((app_folder() / p).lexically_normal());
+}
 
 std::optional<std::string> drawer_layout(Connection& conn, std::int64_t drawer_id)
 {
@@ -30,7 +62,7 @@ void set_drawer_layout(Connection& conn, std::int64_t drawer_id, const std::stri
     else
         conn.execute("INSERT INTO drawer_layouts (drawer_id, layout_path) VALUES (?1, ?2) "
                      "ON CONFLICT (drawer_id) DO UPDATE SET layout_path = excluded.layout_path",
-                     {drawer_id, path});
+                     {drawer_id, stored_drawer_layout_path(path)});
 }
 
 std::optional<std::string> draft_layout(Connection& conn, std::int64_t draft_id)

@@ -1,8 +1,12 @@
 #include "dialogs.h"
 
+#include "qt_text.h"
+#include "translations.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace bank_draft {
@@ -27,6 +31,22 @@ public:
         // No by default: Return alone never confirms.
         return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
                QMessageBox::Yes;
+    }
+    Unsaved ask_save_discard(QWidget* parent, const QString& title, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+        QAbstractButton* save = box.addButton(qs(t("btn_save")), QMessageBox::AcceptRole);
+        QAbstractButton* discard = box.addButton(qs(t("btn_discard_changes")), QMessageBox::DestructiveRole);
+        QPushButton* cancel = box.addButton(qs(t("btn_cancel")), QMessageBox::RejectRole);
+        // Cancel by default and on Escape: a stray key loses nothing.
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == save)
+            return Unsaved::save;
+        if (box.clickedButton() == discard)
+            return Unsaved::discard;
+        return Unsaved::cancel;
     }
     QString open_file_name(QWidget* parent, const QString& title, const QString& dir,
                            const QStringList& filters) override

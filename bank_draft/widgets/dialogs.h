@@ -18,6 +18,9 @@ public:
     virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Unsaved changes before closing: save them, discard them, or stay.
+    enum class Unsaved { save, discard, cancel };
+    virtual Unsaved ask_save_discard(QWidget* parent, const QString& title, const QString& text) = 0;
     // An empty result means the user cancelled. Filters as "JSON files (*.json)".
     virtual QString open_file_name(QWidget* parent, const QString& title, const QString& dir,
                                    const QStringList& filters) = 0;

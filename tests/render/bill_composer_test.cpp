@@ -1,4 +1,5 @@
 #include "composer_fixture.h"
+#include "render/field_names.h"
 
 #include "errors.h"
 #include "render/test_images.h"
@@ -130,12 +131,18 @@ TEST_F(ComposerTest, LayoutFieldsInFileOrderWithTheirSizesAndWeights)
     EXPECT_TRUE(shown.empty());
 }
 
-TEST_F(ComposerTest, LayoutWithEmptyFieldsPlacesNoText)
+TEST_F(ComposerTest, AFilePlacingNoFieldOfTheBillIsBadAndTheBillKeepsItsValues)
 {
-    testing::write_image(dir.file("blank.png"), ImageKind::png, 4, 3, 200, 200, 200);
-    dir.write("form_layout.json", R"({"image": "blank.png", "fields": {}})");
-    PdfContents c = compose_and_read(full_record(), true);
-    EXPECT_EQ(c.calls, std::vector<std::string>{"image"});
+    // The settings file chosen as a layout, or a layout emptied of fields:
+    // read as it is, it would give a bill with no value on it.
+    const std::size_t builtin = compose_and_read(full_record(), false).texts.size();
+    for (const char* text : {R"({"language": "en", "layout_path": "x.json", "print_offset_x_mm": 0})",
+                             R"({"image": "blank.png", "fields": {}})"}) {
+        dir.write("form_layout.json", text);
+        PdfContents c = compose_and_read(full_record(), false);
+        EXPECT_EQ(LAYOUT_STATUS, "bad") << text;
+        EXPECT_EQ(c.texts.size(), builtin) << text;
+    }
 }
 
 TEST_F(ComposerTest, DialogRecordWithoutSerialOrCurrency)
@@ -425,7 +432,7 @@ TEST_P(FitTest, WiderTextsShrinkThenAreCut)
         EXPECT_EQ(read.texts[0].text.substr(read.texts[0].text.size() - 3), "\u2026");
         EXPECT_EQ(drawn.rfind(read.texts[0].text.substr(0, read.texts[0].text.size() - 3), 0), 0u);
         ASSERT_EQ(problems.size(), 1u);
-        EXPECT_EQ(problems[0].message, t("layout_field_cut", {{"field", "payee_name"}}));
+        EXPECT_EQ(problems[0].message, t("layout_field_cut", {{"field", layout_field_name("payee_name")}}));
         EXPECT_THROW(compose_bill(r, false), Error);
     } else {
         EXPECT_EQ(read.texts[0].text, drawn);

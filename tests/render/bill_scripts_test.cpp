@@ -1,4 +1,5 @@
 #include "composer_fixture.h"
+#include "render/field_names.h"
 
 #include "errors.h"
 #include "render/raster.h"
@@ -216,7 +217,7 @@ TEST_F(ComposerTest, CharactersNoFontHasAreNamedNeverDroppedSilently)
     DraftView r = full_record();
     // U+0378 is unassigned: no font has it.
     r.set("drawer_name", std::string("Ab\u0378c\u0378"));
-    const std::string message = t("layout_field_missing_glyphs", {{"field", "drawer_name"}, {"chars", "U+0378"}});
+    const std::string message = t("layout_field_missing_glyphs", {{"field", layout_field_name("drawer_name")}, {"chars", "U+0378"}});
 
     // The previews get the page and the problem, to show it in red.
     std::vector<BillProblem> problems;

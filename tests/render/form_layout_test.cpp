@@ -41,8 +41,17 @@ TEST_P(LayoutStatusTest, ReadingSetsTheStatus)
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, LayoutStatusTest,
-    ::testing::Values(StatusCase{"empty_object", "{}", "ok"}, StatusCase{"empty_fields", R"({"fields": {}})", "ok"},
-                      StatusCase{"unknown_keys_and_odd_image", R"({"image": 12, "fields": {"bogus_2_2": {}}})", "ok"},
+    ::testing::Values(StatusCase{"empty_object", "{}", "ok"},
+                      // Members but no field the bill prints: some other JSON file, which would
+                      // print a blank bill.
+                      StatusCase{"empty_fields", R"({"fields": {}})", "bad"},
+                      StatusCase{"image_only", R"({"image": "form_scan.png"})", "bad"},
+                      StatusCase{"settings_file", R"({"language": "fr", "layout_path": "/x/form_layout.json",
+                                  "print_offset_x_mm": 0.0, "print_offset_y_mm": 0.0})", "bad"},
+                      StatusCase{"unknown_keys_only", R"({"image": 12, "fields": {"bogus_2_2": {}, "amount_2_2": {}}})",
+                                 "bad"},
+                      StatusCase{"one_known_among_unknown", R"({"image": 12, "fields": {"bogus": {}, "amount_2": {}}})",
+                                 "ok"},
                       StatusCase{"list", "[]", "bad"}, StatusCase{"number", "3", "bad"},
                       StatusCase{"text", R"("layout")", "bad"}, StatusCase{"null", "null", "bad"},
                       StatusCase{"fields_null", R"({"fields": null})", "bad"},
@@ -90,7 +99,7 @@ TEST(LayoutReadTest, ALayoutThatIsNotASmallFileIsBad)
     const std::function<void()> odd[] = {
         [&] { ASSERT_EQ(mkfifo(LAYOUT_PATH.c_str(), 0600), 0); },
         [&] { fs::create_symlink("/dev/zero", LAYOUT_PATH); },
-        [&] { dir.write("form_layout.json", R"({"fields": {}, "pad": ")" + std::string(5 << 20, 'x') + "\"}"); },
+        [&] { dir.write("form_layout.json", R"({"fields": {"date": {}}, "pad": ")" + std::string(5 << 20, 'x') + "\"}"); },
     };
     for (const auto& make : odd) {
         fs::remove_all(LAYOUT_PATH);
@@ -168,7 +177,7 @@ TEST(LayoutReadTest, AnEmptyObjectHasNoMembers)
     TempAppDir dir;
     dir.write("l.json", "{}");
     EXPECT_FALSE(read_form_layout(dir.file("l.json")).has_members);
-    dir.write("l.json", R"({"image": "x.png"})");
+    dir.write("l.json", R"({"image": "x.png", "fields": {"date": {}}})");
     EXPECT_TRUE(read_form_layout(dir.file("l.json")).has_members);
 }
 

@@ -3,13 +3,16 @@
 #include "app_paths.h"
 #include "errors.h"
 #include "render/bill_composer.h"
+#include "settings.h"
 #include "store/draft_view.h"
 #include "support/temp_app_dir.h"
+#include "translations.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <optional>
 
 namespace bank_draft {
 namespace {
@@ -188,16 +191,96 @@ INSTANTIATE_TEST_SUITE_P(
                       ImageCase{"elsewhere", "/srv/forms/scan.png", "<abs>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(LayoutSaveTest, WhatIsSavedReadsBackAsTheSameLayout)
+{
+    // Values no nudge made: a width of 0.004 mm (once saved as 0, which the
+    // reader refuses), fractions past the hundredth, a key only another
+    // program knows.
+    dir.write("in.json", R"({"fields": {"payee_name": {"x_mm": 12.345678, "y_mm": -0.005, "size": 9.25,
+                                                       "max_width_mm": 0.004},
+                                        "vendor_note": {"x_mm": 131.76389, "bold": false}}})");
+    const LayoutDocument doc = LayoutDocument::from_file(dir.file("in.json"));
+    const std::string written = doc.save(dir.file("out.json"));
+    EXPECT_EQ(written, dir.read("out.json"));
+    EXPECT_TRUE(LayoutDocument::from_file(dir.file("out.json")) == doc);
+    expect_same_fields(read_form_layout(dir.file("out.json")).fields, read_form_layout(dir.file("in.json")).fields);
+}
+
+// Every layout of the fuzz corpus the program reads: the editor saves it so
+// that it reads back the same, or refuses and writes nothing.
+TEST_F(LayoutSaveTest, TheCorpusRoundTrips)
+{
+    const auto corpus = std::filesystem::path(VELMORA_EXAMPLES_DIR).parent_path() / "fuzz/corpus/layout_fuzz";
+    int saved = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::filesystem::remove(dir.file("in.json"));
+        std::filesystem::remove(dir.file("out.json"));
+        std::filesystem::copy_file(entry.path(), dir.file("in.json"));
+        std::optional<LayoutDocument> doc;
+        try {
+            doc = LayoutDocument::from_file(dir.file("in.json"));
+        } catch (const Error&) {
+            continue;  // refused when read: the editor never opens it
+        }
+        try {
+            doc->save(dir.file("out.json"));
+        } catch (const Error&) {
+            EXPECT_FALSE(std::filesystem::exists(dir.file("out.json")));
+            continue;
+        }
+        ++saved;
+        EXPECT_TRUE(LayoutDocument::from_file(dir.file("out.json")) == *doc);
+        expect_same_fields(read_form_layout(dir.file("out.json")).fields,
+                           read_form_layout(dir.file("in.json")).fields);
+    }
+    EXPECT_GE(saved, 5);
+}
+
+TEST_F(LayoutSaveTest, ALayoutTheProgramCouldNotReadBackIsNotWritten)
+{
+    LANG = "en";
+    // Readable, yet too large once written one field to a line: 20,000
+    // fields with long keys.
+    std::string big = R"({"fields": {"amount": {})";
+    for (int i = 0; i < 20000; ++i)
+        big += ",\"" + std::to_string(i) + std::string(180, 'k') + "\":{}";
+    big += "}}";
+    dir.write("big.json", big);
+    const LayoutDocument large = LayoutDocument::from_file(dir.file("big.json"));
+
+    LayoutDocument empty = LayoutDocument::from_builtin("");
+    while (!empty.fields().empty())
+        empty.apply(empty.remove(0));
+
+    auto refused = [&](const LayoutDocument& doc) -> std::string {
+        dir.write("form_layout.json", "{}");
+        std::string message;
+        try {
+            doc.save(dir.file("form_layout.json"));
+            ADD_FAILURE() << "saved " << doc.fields().size() << " fields";
+        } catch (const Error& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(dir.read("form_layout.json"), "{}");
+        return message;
+    };
+    const std::string too_large = refused(large);
+    EXPECT_NE(too_large.find("20001"), std::string::npos) << too_large;
+    EXPECT_NE(too_large.find("4096 KB"), std::string::npos) << too_large;
+    EXPECT_EQ(refused(empty), t("editor_save_no_field"));
+}
+
 TEST_F(LayoutSaveTest, AnUnusableLayoutIsRefusedAndTheFileKept)
 {
-    dir.write("form_layout.json", R"({"fields": {}})");
+    dir.write("form_layout.json", R"({"fields": {"date": {}}})");
     LayoutDocument doc = LayoutDocument::from_builtin("");
     FieldPlacement tiny = doc.fields()[0];
     tiny.size = 0.5;
     LayoutDocument bad = doc;
     bad.apply(bad.change(0, tiny));
     EXPECT_THROW(bad.save(dir.file("form_layout.json")), Error);
-    EXPECT_EQ(dir.read("form_layout.json"), R"({"fields": {}})");
+    EXPECT_EQ(dir.read("form_layout.json"), R"({"fields": {"date": {}}})");
 }
 
 }  // namespace

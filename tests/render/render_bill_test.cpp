@@ -81,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         Background{"patterned", R"({"image": "p.pnm", "fields": {"date": {}, "payee_name": {"x_mm": 20}}})",
                    [](const std::string& d) { write_patterned_pnm(d + "/p.pnm", 301, 197, 0); }},
-        Background{"jpeg", R"({"image": "b.jpg"})",
+        Background{"jpeg", R"({"image": "b.jpg", "fields": {"date": {}}})",
                    [](const std::string& d) { testing::write_jpeg(d + "/b.jpg", 40, 30, 200, 180, 20); }},
-        Background{"transparent_png", R"({"image": "t.png"})",
+        Background{"transparent_png", R"({"image": "t.png", "fields": {"date": {}}})",
                    [](const std::string& d) {
                        testing::write_image(d + "/t.png", ImageKind::transparent_png, 40, 30, 10, 20, 30);
                    }},
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 // same size, is drawn as it now is.
 TEST_F(ComposerTest, AChangedScanIsSeenAtOnce)
 {
-    dir.write("form_layout.json", R"({"image": "p.pnm"})");
+    dir.write("form_layout.json", R"({"image": "p.pnm", "fields": {"date": {}}})");
     const std::string scan = dir.file("p.pnm");
     write_patterned_pnm(scan, 120, 80, 0);
     const RgbImage first = render_bill(full_record(), 150).page;
@@ -123,7 +123,7 @@ TEST_F(ComposerTest, ADrawersOwnLayoutRendersAsItsComposition)
 
 TEST_F(ComposerTest, ABrokenScanFailsAsTheCompositionDoes)
 {
-    dir.write("form_layout.json", R"({"image": "p.pnm"})");
+    dir.write("form_layout.json", R"({"image": "p.pnm", "fields": {"date": {}}})");
     write_patterned_pnm(dir.file("p.pnm"), 120, 80, 0);
     render_bill(full_record(), 150);  // a good scan kept first
     dir.write("p.pnm", "P6\n120 80\n255\nshort");

@@ -77,6 +77,13 @@ const std::set<std::string> ADDED_KEYS = {
     "print_pending_stopped", "print_pending_gone", "print_pending_waiting", "print_refused_layout",
     "print_refused_layout_missing", "print_refused_no_value", "print_refused_amount", "print_about_draft",
     "format_failed_list", "format_failed_printer",
+    "layout_field_id", "layout_field_serial", "layout_field_date", "layout_field_due_date",
+    "layout_field_payee_name", "layout_field_payee_address", "layout_field_amount", "layout_field_currency",
+    "layout_field_bank_name", "layout_field_bank_address", "layout_field_account_number",
+    "layout_field_drawer_name", "layout_field_drawer_address", "layout_field_location", "layout_field_purpose",
+    "layout_field_status", "layout_field_invoice_date", "layout_field_invoice_number", "layout_field_observation",
+    "layout_field_amount_words", "layout_field_second", "editor_close_changes", "editor_file_changed",
+    "editor_save_no_field", "editor_save_too_large", "editor_save_unreadable", "btn_discard_changes",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

@@ -1,5 +1,6 @@
 #include "store/drawer_layout.h"
 
+#include "app_paths.h"
 #include "store/database.h"
 #include "store/schema.h"
 #include "support/temp_app_dir.h"
@@ -43,6 +44,39 @@ TEST_F(DrawerLayoutLinkTest, SetReplacedClearedAndFoundThroughTheDraft)
 
     set_drawer_layout(conn, a, "");
     EXPECT_EQ(draft_layout(conn, bill_a), std::nullopt);
+}
+
+TEST_F(DrawerLayoutLinkTest, APathInsideTheProgramsFolderIsStoredRelativeAndReadBackFull)
+{
+    struct Case {
+        std::string given;
+        std::string stored;
+        std::string read;
+    };
+    const std::string app = APP_DIR;
+    const Case cases[] = {
+        {app + "/forms/bank_a.json", "forms/bank_a.json", app + "/forms/bank_a.json"},
+        {app + "/form_layout.json", "form_layout.json", app + "/form_layout.json"},
+        {app + "/forms/../bank_b.json", "bank_b.json", app + "/bank_b.json"},
+        // Outside the folder: kept as given.
+        {"/srv/forms/a.json", "/srv/forms/a.json", "/srv/forms/a.json"},
+        {app + "2/a.json", app + "2/a.json", app + "2/a.json"},
+        {app + "/../a.json", app + "/../a.json", app + "/../a.json"},
+        // Relative already (typed, or stored by this version): against the folder.
+        {"forms/c.json", "forms/c.json", app + "/forms/c.json"},
+    };
+    Connection conn;
+    const auto a = drawer(conn, "A");
+    const auto bill = draft(conn, a, "S1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        set_drawer_layout(conn, a, c.given);
+        const auto rows = conn.query("SELECT layout_path FROM drawer_layouts WHERE drawer_id = ?", {a});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(value_text(rows[0].at(0)), c.stored);
+        EXPECT_EQ(drawer_layout(conn, a), c.read);
+        EXPECT_EQ(draft_layout(conn, bill), c.read);
+    }
 }
 
 TEST_F(DrawerLayoutLinkTest, ADeletedDrawerTakesItsLinkAlongAndTheDrawersTableIsUnchanged)

@@ -23,6 +23,16 @@ bool FakeDialogs::ask_yes_no(QWidget*, const QString& title, const QString& text
     return a;
 }
 
+Dialogs::Unsaved FakeDialogs::ask_save_discard(QWidget*, const QString& title, const QString& text)
+{
+    record("save_discard", title, text);
+    if (unsaved_answers.empty())
+        return Unsaved::cancel;
+    Unsaved a = unsaved_answers.front();
+    unsaved_answers.pop_front();
+    return a;
+}
+
 QString FakeDialogs::open_file_name(QWidget*, const QString& title, const QString& dir, const QStringList& filters)
 {
     return file_answer("open_file", title, dir, filters);

@@ -2,12 +2,14 @@
 
 #include "render/bill_composer.h"
 #include "render/bill_size.h"
+#include "render/field_names.h"
 #include "render/field_text.h"
 #include "widgets/qt_text.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -43,12 +45,58 @@ LayoutCanvas::LayoutCanvas(const LayoutDocument& document, QWidget* parent) : QW
     setMouseTracking(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(sizeHint());
+    relook_all();
 }
 
 void LayoutCanvas::set_record(const DraftView& record)
 {
     record_ = record;
+    relook_all();
     update();
+}
+
+void LayoutCanvas::relook_all()
+{
+    looks_.clear();
+    looks_.reserve(doc_.fields().size());
+    for (const FieldPlacement& f : doc_.fields())
+        looks_.push_back(look_of(f));
+}
+
+void LayoutCanvas::update_field(std::size_t index)
+{
+    if (index < looks_.size())
+        update(extent(index));
+}
+
+void LayoutCanvas::field_changed(std::size_t index)
+{
+    drag_ = Drag::none;  // a drag under way is of the field as it was
+    update_field(index);  // where it was
+    looks_.at(index) = look_of(doc_.fields().at(index));
+    update_field(index);  // where it is
+}
+
+void LayoutCanvas::field_inserted(std::size_t index)
+{
+    drag_ = Drag::none;  // a drag under way is of the field as it was
+    looks_.insert(looks_.begin() + static_cast<std::ptrdiff_t>(index), look_of(doc_.fields().at(index)));
+    if (selected_ && *selected_ >= index)
+        ++*selected_;
+    update_field(index);
+}
+
+void LayoutCanvas::field_removed(std::size_t index)
+{
+    drag_ = Drag::none;  // a drag under way is of the field as it was
+    update_field(index);
+    looks_.erase(looks_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (selected_ == index) {
+        selected_.reset();
+        emit selected_changed(selected_);
+    } else if (selected_ && *selected_ > index) {
+        --*selected_;
+    }
 }
 
 void LayoutCanvas::set_background(const QImage& scan)
@@ -72,8 +120,12 @@ void LayoutCanvas::set_selected(std::optional<std::size_t> index)
         index.reset();
     if (index == selected_)
         return;
+    // Only the frames of the old and the new selection change.
+    if (selected_)
+        update_field(*selected_);
     selected_ = index;
-    update();
+    if (selected_)
+        update_field(*selected_);
     emit selected_changed(selected_);
 }
 
@@ -89,7 +141,7 @@ LayoutCanvas::Shown LayoutCanvas::shown(const FieldPlacement& f) const
     s.text = qs(draft_field_text(record_, f.key));
     s.placeholder = s.text.isEmpty();
     if (s.placeholder)
-        s.text = qs(f.key);
+        s.text = qs(layout_field_name(f.key));
     s.size_pt = f.size;
     if (!f.max_width_mm || s.placeholder)
         return s;
@@ -106,6 +158,28 @@ LayoutCanvas::Shown LayoutCanvas::shown(const FieldPlacement& f) const
     return s;
 }
 
+LayoutCanvas::Look LayoutCanvas::look_of(const FieldPlacement& f) const
+{
+    Look l;
+    l.shown = shown(f);
+    const QFontMetricsF m(face(f.bold, l.shown.placeholder));
+    const double k = l.shown.size_pt / PT_PER_MM / REF_PX;
+    l.unit_box = QRectF(f.x_mm, f.y_mm - m.ascent() * k, m.horizontalAdvance(l.shown.text) * k,
+                        (m.ascent() + m.descent()) * k);
+    if (f.max_width_mm) {
+        const QFontMetricsF upright(face(f.bold, false));
+        const double kf = f.size / PT_PER_MM / REF_PX;
+        l.unit_frame = QRectF(f.x_mm, f.y_mm - upright.ascent() * kf, *f.max_width_mm,
+                              (upright.ascent() + upright.descent()) * kf);
+    }
+    return l;
+}
+
+LayoutCanvas::Look LayoutCanvas::look(std::size_t index) const
+{
+    return dragged(index) ? look_of(drawn(index)) : looks_.at(index);
+}
+
 FieldPlacement LayoutCanvas::drawn(std::size_t index) const
 {
     FieldPlacement f = doc_.fields()[index];
@@ -120,25 +194,28 @@ FieldPlacement LayoutCanvas::drawn(std::size_t index) const
     return f;
 }
 
-QRectF LayoutCanvas::text_box(std::size_t index) const
+namespace {
+
+QRectF zoomed(const QRectF& b, double zoom)
 {
-    const FieldPlacement f = drawn(index);
-    const Shown s = shown(f);
-    const QFontMetricsF m(face(f.bold, s.placeholder));
-    const double k = s.size_pt * zoom_ / PT_PER_MM / REF_PX;
-    return QRectF(f.x_mm * zoom_, f.y_mm * zoom_ - m.ascent() * k, m.horizontalAdvance(s.text) * k,
-                  (m.ascent() + m.descent()) * k);
+    return b.isNull() ? QRectF() : QRectF(b.x() * zoom, b.y() * zoom, b.width() * zoom, b.height() * zoom);
 }
 
-QRectF LayoutCanvas::width_frame(std::size_t index) const
+}  // namespace
+
+QRectF LayoutCanvas::text_box(std::size_t index) const { return zoomed(look(index).unit_box, zoom_); }
+
+QRectF LayoutCanvas::width_frame(std::size_t index) const { return zoomed(look(index).unit_frame, zoom_); }
+
+QRect LayoutCanvas::extent(std::size_t index) const { return extent_of(look(index)); }
+
+QRect LayoutCanvas::extent_of(const Look& l) const
 {
-    const FieldPlacement f = drawn(index);
-    if (!f.max_width_mm)
-        return {};
-    const QFontMetricsF m(face(f.bold, false));
-    const double k = f.size * zoom_ / PT_PER_MM / REF_PX;
-    return QRectF(f.x_mm * zoom_, f.y_mm * zoom_ - m.ascent() * k, *f.max_width_mm * zoom_,
-                  (m.ascent() + m.descent()) * k);
+    // Glyphs may lean out of their box (italics, antialiasing): a margin in
+    // proportion to the text, and the selection's frames.
+    const QRectF box = zoomed(l.unit_box, zoom_);
+    const double m = 3.0 + box.height() * 0.3;
+    return box.united(zoomed(l.unit_frame, zoom_)).adjusted(-m, -m, m, m).toAlignedRect();
 }
 
 std::optional<std::size_t> LayoutCanvas::field_at(QPointF p) const
@@ -150,21 +227,31 @@ std::optional<std::size_t> LayoutCanvas::field_at(QPointF p) const
     return std::nullopt;
 }
 
-void LayoutCanvas::paintEvent(QPaintEvent*)
+void LayoutCanvas::paintEvent(QPaintEvent* event)
 {
+    const QRect dirty = event->rect();
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
+    p.fillRect(dirty, Qt::white);
     if (!scan_.isNull()) {
         // Stretched over the page as the bill stretches it; scaled once per zoom.
         if (scaled_.size() != size())
             scaled_ = QPixmap::fromImage(scan_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        p.drawPixmap(0, 0, scaled_);
+        p.drawPixmap(dirty, scaled_, dirty);
     }
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     for (std::size_t i = 0; i < doc_.fields().size(); ++i) {
+        Look live;
+        const Look* l = &looks_[i];
+        if (dragged(i)) {
+            live = look_of(drawn(i));
+            l = &live;
+        }
+        // Only what lies where the canvas is drawn again.
+        if (!extent_of(*l).intersects(dirty))
+            continue;
         const FieldPlacement f = drawn(i);
-        const Shown s = shown(f);
+        const Shown& s = l->shown;
         const double k = s.size_pt * zoom_ / PT_PER_MM / REF_PX;
         p.save();
         p.translate(f.x_mm * zoom_, f.y_mm * zoom_);
@@ -212,6 +299,7 @@ void LayoutCanvas::mouseMoveEvent(QMouseEvent* event)
         return;
     const FieldPlacement& f = doc_.fields()[*selected_];
     const QPointF d = event->position() - press_;
+    const QRect before = extent(*selected_);
     if (drag_ == Drag::field) {
         // Whole tenths of a millimetre, as the nudges go.
         drag_dx_ = tenths(d.x() / zoom_);
@@ -220,7 +308,8 @@ void LayoutCanvas::mouseMoveEvent(QMouseEvent* event)
     } else {
         drag_width_ = std::max(1.0, tenths(event->position().x() / zoom_ - f.x_mm));
     }
-    update();
+    update(before);
+    update_field(*selected_);
 }
 
 void LayoutCanvas::mouseReleaseEvent(QMouseEvent* event)
@@ -235,7 +324,7 @@ void LayoutCanvas::mouseReleaseEvent(QMouseEvent* event)
         emit moved(*selected_, drag_dx_, drag_dy_);
     else if (was == Drag::width && drag_width_ != doc_.fields()[*selected_].max_width_mm)
         emit width_dragged(*selected_, drag_width_);
-    update();
+    update_field(*selected_);
 }
 
 void LayoutCanvas::keyPressEvent(QKeyEvent* event)

@@ -10,15 +10,18 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 namespace bank_draft {
 
 // The form at a zoom, with the layout's fields drawn as they print: the
 // values of a record in blue, shrunk to their width as the bill shrinks them.
-// A field without a value shows its key in grey so that it can still be
+// A field without a value shows its name in grey so that it can still be
 // placed. Dragging a field or the right edge of its width frame, and the
 // arrow keys, are told by signals; the document changes only through the
-// window's undo stack.
+// window's undo stack, which then tells the canvas which field changed: the
+// canvas keeps each field's text and box, and draws again only where a field
+// was or now is, so that a layout of thousands of fields edits at once.
 class LayoutCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -32,13 +35,18 @@ public:
     void set_selected(std::optional<std::size_t> index);
     std::optional<std::size_t> selected() const { return selected_; }
 
+    // The document changed: field `index` was changed, inserted or removed.
+    void field_changed(std::size_t index);
+    void field_inserted(std::size_t index);
+    void field_removed(std::size_t index);
+
     // Where field `index` is drawn, in canvas pixels: its text's box, and the
     // frame of its width (empty without max_width_mm).
     QRectF text_box(std::size_t index) const;
     QRectF width_frame(std::size_t index) const;
 
-    // The text field `index` shows: its value as drawn, or its key.
-    QString text_of(std::size_t index) const { return shown(doc_.fields().at(index)).text; }
+    // The text field `index` shows: its value as drawn, or its name.
+    QString text_of(std::size_t index) const { return look(index).shown.text; }
 
     QSize sizeHint() const override;
 
@@ -67,11 +75,28 @@ private:
         bool placeholder = false;  // the key, for a field without a value
         double size_pt = 0;        // after shrinking to the width
     };
+    // A field as drawn, kept between paints: its text and its box at one
+    // pixel per millimetre (boxes grow in proportion with the zoom).
+    struct Look {
+        Shown shown;
+        QRectF unit_box;
+        QRectF unit_frame;  // the width's frame; empty without one
+    };
     Shown shown(const FieldPlacement& f) const;
+    Look look_of(const FieldPlacement& f) const;
+    // Field `index` as drawn now: the kept look, or with the drag under way.
+    Look look(std::size_t index) const;
     FieldPlacement drawn(std::size_t index) const;  // with the drag under way
+    bool dragged(std::size_t index) const { return selected_ == index && drag_ != Drag::none; }
+    void relook_all();
+    // Everything field `index` paints, its frames included.
+    QRect extent(std::size_t index) const;
+    QRect extent_of(const Look& look) const;
+    void update_field(std::size_t index);
     std::optional<std::size_t> field_at(QPointF p) const;
 
     const LayoutDocument& doc_;
+    std::vector<Look> looks_;  // one per field of doc_
     DraftView record_;
     QImage scan_;
     QPixmap scaled_;  // the scan at the current zoom

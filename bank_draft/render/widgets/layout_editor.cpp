@@ -4,6 +4,7 @@
 #include "preview_canvas.h"
 #include "errors.h"
 #include "render/bill_size.h"
+#include "render/field_names.h"
 #include "render/raster.h"
 #include "store/draft_view.h"
 #include "translations.h"
@@ -23,32 +24,38 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <string_view>
+#include <unordered_set>
 
 namespace bank_draft {
 
 // One change on the undo stack. Changes of one field's values in a row (the
-// steps of a spin box) merge into one.
+// steps of a spin box) merge into one, and so do its arrow-key nudges in a
+// row; a run that comes back to where it started leaves no step at all.
 class LayoutEditCommand : public QUndoCommand {
 public:
-    LayoutEditCommand(LayoutEditor& editor, LayoutEdit edit, bool mergeable)
-        : editor_(editor), edit_(std::move(edit)), mergeable_(mergeable) {}
+    using Merge = LayoutEditor::Merge;
+
+    LayoutEditCommand(LayoutEditor& editor, LayoutEdit edit, Merge merge)
+        : editor_(editor), edit_(std::move(edit)), merge_(merge) {}
 
     void redo() override
     {
         editor_.doc_.apply(edit_);
-        editor_.refresh(edit_.kind == LayoutEdit::Kind::remove ? std::nullopt : selection());
+        editor_.edited(edit_, false);
     }
     void undo() override
     {
         editor_.doc_.revert(edit_);
-        editor_.refresh(edit_.kind == LayoutEdit::Kind::add ? std::nullopt : selection());
+        editor_.edited(edit_, true);
     }
-    int id() const override { return mergeable_ ? 1 : -1; }
+    int id() const override { return static_cast<int>(merge_); }
     bool mergeWith(const QUndoCommand* other) override
     {
         const auto* o = static_cast<const LayoutEditCommand*>(other);
@@ -56,20 +63,14 @@ public:
             o->edit_.index != edit_.index)
             return false;
         edit_.after = o->edit_.after;
+        setObsolete(edit_.after == edit_.before);
         return true;
     }
 
 private:
-    std::optional<std::size_t> selection() const
-    {
-        if (edit_.kind == LayoutEdit::Kind::image)
-            return editor_.canvas_->selected();
-        return edit_.index;
-    }
-
     LayoutEditor& editor_;
     LayoutEdit edit_;
-    bool mergeable_;
+    Merge merge_;
 };
 
 namespace {
@@ -230,15 +231,15 @@ LayoutEditor::LayoutEditor(LayoutDocument document, const QString& path, const D
         position_->setText(qs(t("editor_position", {{"x", ss(mm_text(x))}, {"y", ss(mm_text(y))}})));
     });
     connect(canvas_, &LayoutCanvas::moved, this,
-            [this](std::size_t index, double dx, double dy) { push(doc_.move(index, dx, dy)); });
+            [this](std::size_t index, double dx, double dy) { push(doc_.move(index, dx, dy), Merge::none); });
     connect(canvas_, &LayoutCanvas::width_dragged, this, [this](std::size_t index, double width) {
         FieldPlacement f = doc_.fields()[index];
         f.max_width_mm = width;
-        push(doc_.change(index, f));
+        push(doc_.change(index, f), Merge::none);
     });
     connect(canvas_, &LayoutCanvas::nudged, this, [this](double dx, double dy) {
         if (auto i = canvas_->selected())
-            push(doc_.move(*i, dx, dy));
+            push(doc_.move(*i, dx, dy), Merge::nudges);
     });
     connect(canvas_, &LayoutCanvas::zoom_steps, this,
             [this](double steps) { canvas_->set_zoom(canvas_->zoom() * std::pow(WHEEL_ZOOM, steps)); });
@@ -253,8 +254,13 @@ LayoutEditor::LayoutEditor(LayoutDocument document, const QString& path, const D
         change_field([v](auto& f) { f.max_width_mm = v > 0 ? std::optional<double>(v) : std::nullopt; });
     });
 
+    for (const FieldPlacement& f : doc_.fields())
+        fields_->addItem(field_item(f.key));
+    fill_add_keys();
     load_background();
-    refresh(doc_.fields().empty() ? std::nullopt : std::optional<std::size_t>(0));
+    select(doc_.fields().empty() ? std::nullopt : std::optional<std::size_t>(0));
+    show_values();
+    on_disk_ = LayoutFileStamp::of(ss(path_));
     set_title();
     const QSize want(1180, 720);
     const QSize fitted = want.boundedTo(available_area(this).size() - kWindowFrame);
@@ -277,30 +283,63 @@ void LayoutEditor::set_title()
     setWindowModified(has_unsaved_changes());
 }
 
-void LayoutEditor::push(const LayoutEdit& edit, bool mergeable)
+void LayoutEditor::push(const LayoutEdit& edit, Merge merge)
 {
-    stack_->push(new LayoutEditCommand(*this, edit, mergeable));
+    stack_->push(new LayoutEditCommand(*this, edit, merge));
 }
 
 void LayoutEditor::select(std::optional<std::size_t> index) { canvas_->set_selected(index); }
 
-void LayoutEditor::refresh(std::optional<std::size_t> select_index)
+QListWidgetItem* LayoutEditor::field_item(const std::string& key)
 {
-    syncing_ = true;
-    fields_->clear();
+    auto* item = new QListWidgetItem(qs(layout_field_name(key)));
+    item->setToolTip(qs(key));  // as the file writes it
+    return item;
+}
+
+void LayoutEditor::fill_add_keys()
+{
+    std::unordered_set<std::string_view> placed;
     for (const FieldPlacement& f : doc_.fields())
-        fields_->addItem(qs(f.key));
+        placed.insert(f.key);
     add_key_->clear();
     for (const std::string& key : layout_field_keys())
-        if (doc_.find(key) == doc_.fields().size())
-            add_key_->addItem(qs(key));
-    syncing_ = false;
-    canvas_->set_selected(std::nullopt);
-    canvas_->set_selected(select_index);
-    if (!canvas_->selected())
-        show_values();
-    load_background();
-    canvas_->update();
+        if (!placed.count(key))
+            add_key_->addItem(qs(layout_field_name(key)), qs(key));
+}
+
+void LayoutEditor::edited(const LayoutEdit& e, bool undone)
+{
+    using Kind = LayoutEdit::Kind;
+    // Only what the edit touched is shown again: a layout may hold thousands
+    // of fields.
+    std::optional<std::size_t> selection = e.index;
+    if (e.kind == Kind::change) {
+        canvas_->field_changed(e.index);
+    } else if (e.kind == Kind::image) {
+        load_background();
+        selection = canvas_->selected();
+    } else {
+        const bool inserted = (e.kind == Kind::add) != undone;
+        {
+            const QSignalBlocker quiet(fields_);
+            if (inserted) {
+                canvas_->field_inserted(e.index);
+                fields_->insertItem(static_cast<int>(e.index), field_item(doc_.fields()[e.index].key));
+            } else {
+                canvas_->field_removed(e.index);
+                delete fields_->takeItem(static_cast<int>(e.index));
+                selection.reset();
+            }
+            fill_add_keys();
+        }
+    }
+    {
+        const QSignalBlocker quiet(fields_);
+        fields_->setCurrentRow(selection ? static_cast<int>(*selection) : -1);
+    }
+    canvas_->set_selected(selection);
+    show_values();
 }
 
 void LayoutEditor::show_values()
@@ -330,21 +369,21 @@ void LayoutEditor::change_field(const std::function<void(FieldPlacement&)>& set)
         return;
     FieldPlacement f = doc_.fields()[*index];
     set(f);
-    push(doc_.change(*index, f), true);
+    push(doc_.change(*index, f), Merge::values);
 }
 
 void LayoutEditor::add_field()
 {
     if (add_key_->currentIndex() < 0)
         return;
-    push(doc_.add(ss(add_key_->currentText())));
+    push(doc_.add(ss(add_key_->currentData().toString())), Merge::none);
     canvas_->setFocus();
 }
 
 void LayoutEditor::remove_field()
 {
     if (auto index = canvas_->selected())
-        push(doc_.remove(*index));
+        push(doc_.remove(*index), Merge::none);
 }
 
 void LayoutEditor::choose_background()
@@ -359,7 +398,7 @@ void LayoutEditor::choose_background()
         return;
     // Refused here, not at the next preview.
     decode_image(read_background_image(ss(chosen)));
-    push(doc_.set_image(ss(QFileInfo(chosen).absoluteFilePath())));
+    push(doc_.set_image(ss(QFileInfo(chosen).absoluteFilePath())), Merge::none);
 }
 
 void LayoutEditor::load_background()
@@ -390,12 +429,21 @@ void LayoutEditor::zoom_actual_size() { canvas_->set_zoom(logicalDpiX() / 25.4);
 
 void LayoutEditor::write_to(const QString& path)
 {
-    doc_.save(ss(path));
+    on_disk_ = LayoutFileStamp::written(doc_.save(ss(path)));
     stack_->setClean();
     emit saved(path);
 }
 
-void LayoutEditor::save() { write_to(path_); }
+void LayoutEditor::save()
+{
+    // Another window or program may have written the file since: its work is
+    // not replaced unasked.
+    if (!LayoutFileStamp::of(ss(path_)).same_as(on_disk_) &&
+        !dialogs().ask_yes_no(this, qs(t("editor_title", {{"path", ss(path_)}})),
+                              qs(t("editor_file_changed", {{"path", ss(path_)}}))))
+        return;
+    write_to(path_);
+}
 
 void LayoutEditor::save_as()
 {
@@ -411,8 +459,17 @@ void LayoutEditor::save_as()
 
 bool LayoutEditor::may_close()
 {
-    return !has_unsaved_changes() || dialogs().ask_yes_no(this, qs(t("editor_title", {{"path", ss(path_)}})),
-                                                          qs(t("editor_confirm_close")));
+    if (!has_unsaved_changes())
+        return true;
+    switch (dialogs().ask_save_discard(this, qs(t("editor_title", {{"path", ss(path_)}})),
+                                       qs(t("editor_close_changes")))) {
+    case Dialogs::Unsaved::discard: return true;
+    case Dialogs::Unsaved::cancel: return false;
+    case Dialogs::Unsaved::save: break;
+    }
+    // A save that failed or was called off keeps the window open.
+    run_command(this, [this] { save(); });
+    return !has_unsaved_changes();
 }
 
 void LayoutEditor::reject()

@@ -14,6 +14,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QScrollArea;
 class QUndoStack;
@@ -58,9 +59,15 @@ public slots:
 
 private:
     friend class LayoutEditCommand;
-    void push(const LayoutEdit& edit, bool mergeable = false);
-    // After the document changed: the canvas, the list and the spin boxes.
-    void refresh(std::optional<std::size_t> select_index);
+    // Which edits in a row make one undo step: the undo stack's merge id.
+    enum class Merge { none = -1, values = 1, nudges = 2 };
+    void push(const LayoutEdit& edit, Merge merge);
+    // After `edit` was applied (or undone): the canvas, the list and the
+    // spin boxes, for the field it touched only.
+    void edited(const LayoutEdit& edit, bool undone);
+    static QListWidgetItem* field_item(const std::string& key);
+    // The fields not placed yet, offered by name.
+    void fill_add_keys();
     void show_values();
     // A value of the selected field set in the side panel.
     void change_field(const std::function<void(FieldPlacement&)>& set);
@@ -88,6 +95,7 @@ private:
     QComboBox* add_key_;
     QPushButton* remove_;
     std::optional<std::string> scan_of_;  // the image the canvas was given
+    LayoutFileStamp on_disk_;             // the file as opened or last saved here
     bool syncing_ = false;  // the spin boxes are being set from the document
     bool fitted_ = false;   // zoomed to fit once it had its size
 };

@@ -1,4 +1,5 @@
 #include "preview_app_fixture.h"
+#include "render/field_names.h"
 
 #include "render/widgets/draft_preview.h"
 #include "settings.h"
@@ -108,8 +109,8 @@ TEST_F(PreviewWindowTest, ValuesTheBillCannotShowAreNamedInRedOverIt)
         ASSERT_EQ(w.canvas()->items().size(), 2u);
         EXPECT_FALSE(w.canvas()->items()[0].image.isNull());
         const auto& text = w.canvas()->items()[1];
-        EXPECT_EQ(text.text, qs(t("layout_field_cut", {{"field", "payee_name"}}) + "\n" +
-                                t("layout_field_missing_glyphs", {{"field", "drawer_name"}, {"chars", "U+0378"}})));
+        EXPECT_EQ(text.text, qs(t("layout_field_cut", {{"field", layout_field_name("payee_name")}}) + "\n" +
+                                t("layout_field_missing_glyphs", {{"field", layout_field_name("drawer_name")}, {"chars", "U+0378"}})));
         EXPECT_EQ(text.color, QColor(Qt::red));
         EXPECT_EQ(text.at.x(), 868);
         EXPECT_LT(text.at.y(), 60);

@@ -1,6 +1,7 @@
 #include "preview_app_fixture.h"
 
 #include "app_paths.h"
+#include "records/widgets/draft_list.h"
 #include "render/form_layout.h"
 #include "settings.h"
 #include "store/draft_view.h"
@@ -120,6 +121,34 @@ TEST_F(PreviewAppTest, UnreadableChoicesAreBadWithTheirOwnPath)
         EXPECT_EQ(LAYOUT_PATH, dir.file("form_layout.json"));
     }
     EXPECT_FALSE(ui().composer()->warning_given());
+}
+
+TEST_F(PreviewAppTest, LoadLayoutRefusesTheSettingsFileAndShowsAGoodLayoutAtOnce)
+{
+    ASSERT_TRUE(ui().drafts()->select_id(first_id));
+    app->toggle_preview();
+    QApplication::processEvents();
+    ASSERT_NE(image_item(), nullptr);
+    const QImage builtin = image_item()->image;
+
+    // Any JSON file is not a layout: the settings file places no field.
+    save_config(LANG);
+    ASSERT_TRUE(std::filesystem::exists(CONFIG_PATH));
+    fake->file_answers = {qs(CONFIG_PATH)};
+    app->choose_layout();
+    EXPECT_EQ(LAYOUT_STATUS, "bad");
+    EXPECT_EQ(status(), expected("layout_status_bad", CONFIG_PATH));
+    EXPECT_EQ(LAYOUT_PATH, dir.file("form_layout.json"));
+
+    // A good one shows in the preview without another selection.
+    const std::string good = dir.file("good.json");
+    dir.write("good.json", R"({"image": "form_scan.png", "fields": {"payee_name": {"x_mm": 20, "y_mm": 30}}})");
+    fake->file_answers = {qs(good)};
+    app->choose_layout();
+    EXPECT_EQ(LAYOUT_PATH, good);
+    EXPECT_EQ(status(), qs(t("preview_layout_used", {{"path", good}})));
+    ASSERT_NE(image_item(), nullptr);
+    EXPECT_NE(image_item()->image, builtin);
 }
 
 TEST_F(PreviewAppTest, FirstCompositionRepeatsTheMissingWarningOnce)

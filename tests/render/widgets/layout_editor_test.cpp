@@ -1,6 +1,7 @@
 #include "preview_app_fixture.h"
 
 #include "app_paths.h"
+#include "render/field_names.h"
 #include "render/field_text.h"
 #include "render/form_layout.h"
 #include "render/layout_document.h"
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include <filesystem>
 #include <fstream>
 
 namespace bank_draft {
@@ -96,7 +98,7 @@ TEST_F(LayoutEditorTest, DraggingAFieldMovesItByThePixelsOverTheZoom)
     drag(canvas(), grip, grip + QPointF(42, -20));  // 10.5 mm right, 5 mm up
     EXPECT_DOUBLE_EQ(field("payee_name").x_mm, 30.5);
     EXPECT_DOUBLE_EQ(field("payee_name").y_mm, 25.0);
-    EXPECT_EQ(part<QListWidget>("layout_fields")->currentItem()->text(), "payee_name");
+    EXPECT_EQ(part<QListWidget>("layout_fields")->currentItem()->text(), "Payee name");
     EXPECT_DOUBLE_EQ(part<QDoubleSpinBox>("layout_x")->value(), 30.5);
     EXPECT_EQ(part<QLabel>("layout_position")->text(), qs(t("editor_position", {{"x", "30.5"}, {"y", "25.0"}})));
     EXPECT_TRUE(editor->isWindowModified());
@@ -130,11 +132,43 @@ TEST_F(LayoutEditorTest, ArrowKeysNudgeByATenthOrWithShiftByAMillimetre)
         QTest::keyClick(canvas(), n.key, n.mods);
     EXPECT_DOUBLE_EQ(field("amount").x_mm, 119.2);
     EXPECT_DOUBLE_EQ(field("amount").y_mm, 31.9);
-    EXPECT_EQ(editor->undo_stack()->count(), 6);
-    for (int i = 0; i < 6; ++i)
-        QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+    // A run of nudges of one field is one step back.
+    EXPECT_EQ(editor->undo_stack()->count(), 1);
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(field("amount").x_mm, 120.0);
     EXPECT_DOUBLE_EQ(field("amount").y_mm, 30.0);
+    EXPECT_FALSE(editor->isWindowModified());
+}
+
+TEST_F(LayoutEditorTest, NudgesMergeOnlyWhileTheyFollowEachOtherOnOneField)
+{
+    auto nudge = [&](std::size_t index, Qt::Key key, int times) {
+        editor->select(index);
+        canvas()->setFocus();
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(canvas(), key);
+    };
+    nudge(0, Qt::Key_Right, 3);
+    nudge(1, Qt::Key_Down, 2);  // another field: a step of its own
+    part<QDoubleSpinBox>("layout_size")->setValue(11);  // a typed value ends the run
+    nudge(1, Qt::Key_Down, 1);
+    EXPECT_EQ(editor->undo_stack()->count(), 4);
+    editor->undo_stack()->undo();
+    EXPECT_DOUBLE_EQ(field("amount").y_mm, 30.2);
+    EXPECT_EQ(field("amount").size, 11);
+    editor->undo_stack()->undo();
+    editor->undo_stack()->undo();
+    EXPECT_DOUBLE_EQ(field("amount").y_mm, 30.0);
+    EXPECT_DOUBLE_EQ(field("payee_name").x_mm, 20.3);
+
+    // Back and forth to where it started leaves nothing to undo or save.
+    editor->undo_stack()->undo();
+    editor->undo_stack()->clear();
+    editor->undo_stack()->setClean();
+    nudge(2, Qt::Key_Left, 2);
+    nudge(2, Qt::Key_Right, 2);
+    EXPECT_EQ(editor->undo_stack()->count(), 0);
+    EXPECT_FALSE(editor->isWindowModified());
 }
 
 TEST_F(LayoutEditorTest, TheWidthFramesRightEdgeDragsTheMaximumWidth)
@@ -160,13 +194,14 @@ TEST_F(LayoutEditorTest, ThePanelEditsAddsAndRemovesFields)
     EXPECT_EQ(editor->undo_stack()->count(), 1) << "edits of one field in a row are one step";
 
     auto* keys = part<QComboBox>("layout_add_key");
-    EXPECT_EQ(keys->findText("amount"), -1) << "placed already";
-    EXPECT_NE(keys->findText("amount_2"), -1);
-    keys->setCurrentText("amount_words_2");
+    EXPECT_EQ(keys->findData("amount"), -1) << "placed already";
+    EXPECT_NE(keys->findData("amount_2"), -1);
+    keys->setCurrentIndex(keys->findText("Amount in words (2nd)"));
     part<QPushButton>("layout_add")->click();
     ASSERT_EQ(editor->document().fields().size(), 4u);
-    EXPECT_EQ(part<QListWidget>("layout_fields")->currentItem()->text(), "amount_words_2");
-    EXPECT_EQ(keys->findText("amount_words_2"), -1);
+    EXPECT_EQ(editor->document().fields()[3].key, "amount_words_2");
+    EXPECT_EQ(part<QListWidget>("layout_fields")->currentItem()->text(), "Amount in words (2nd)");
+    EXPECT_EQ(keys->findData("amount_words_2"), -1);
 
     editor->select(0);
     part<QPushButton>("layout_remove")->click();
@@ -176,35 +211,111 @@ TEST_F(LayoutEditorTest, ThePanelEditsAddsAndRemovesFields)
     EXPECT_EQ(canvas()->selected(), std::optional<std::size_t>(0));
 }
 
-TEST_F(LayoutEditorTest, ClosingWithUnsavedChangesAsksFirst)
+TEST_F(LayoutEditorTest, ClosingWithUnsavedChangesOffersSaveDiscardAndCancel)
 {
+    using Unsaved = Dialogs::Unsaved;
     const std::string before = dir.read("bank.json");
     editor->select(0);
     QTest::keyClick(canvas(), Qt::Key_Right);
     ASSERT_TRUE(editor->isWindowModified());
 
-    fake->yes_no_answers = {false};  // stay
+    fake->unsaved_answers = {Unsaved::cancel};
     part<QPushButton>("layout_close")->click();
     EXPECT_TRUE(editor->isVisible());
     ASSERT_EQ(fake->shown.size(), 1u);
-    EXPECT_EQ(fake->shown[0].text, qs(t("editor_confirm_close")));
+    EXPECT_EQ(fake->shown[0].kind, "save_discard");
+    EXPECT_EQ(fake->shown[0].text, qs(t("editor_close_changes")));
+    EXPECT_EQ(dir.read("bank.json"), before);
 
-    QTest::keyClick(editor.get(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(editor->isWindowModified());
-    EXPECT_DOUBLE_EQ(read_form_layout(path()).fields[0].x_mm, 20.1);
-    part<QPushButton>("layout_close")->click();
-    EXPECT_FALSE(editor->isVisible());
-    EXPECT_EQ(fake->shown.size(), 1u) << "nothing left to ask";
-
-    // Discarding leaves the file as it was saved.
-    open();
-    editor->select(0);
-    QTest::keyClick(canvas(), Qt::Key_Left, Qt::ShiftModifier);
-    fake->yes_no_answers = {true};
+    // Save, then close.
+    fake->unsaved_answers = {Unsaved::save};
     QTest::keyClick(editor.get(), Qt::Key_Escape);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_DOUBLE_EQ(read_form_layout(path()).fields[0].x_mm, 20.1);
-    EXPECT_NE(dir.read("bank.json"), before);
+
+    // Discard leaves the file as it was saved.
+    open();
+    editor->select(0);
+    QTest::keyClick(canvas(), Qt::Key_Left, Qt::ShiftModifier);
+    fake->unsaved_answers = {Unsaved::discard};
+    part<QPushButton>("layout_close")->click();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_DOUBLE_EQ(read_form_layout(path()).fields[0].x_mm, 20.1);
+
+    // A save that fails keeps the window open with its changes.
+    open();
+    while (!editor->document().fields().empty()) {
+        editor->select(0);
+        part<QPushButton>("layout_remove")->click();
+    }
+    fake->shown.clear();
+    fake->unsaved_answers = {Unsaved::save};
+    part<QPushButton>("layout_close")->click();
+    EXPECT_TRUE(editor->isVisible());
+    ASSERT_EQ(fake->shown.size(), 2u);
+    EXPECT_EQ(fake->shown[1].kind, "error");
+    EXPECT_EQ(fake->shown[1].text, qs(t("editor_save_no_field")));
+    EXPECT_DOUBLE_EQ(read_form_layout(path()).fields[0].x_mm, 20.1);
+    EXPECT_TRUE(editor->isWindowModified());
+
+    // Nothing changed: nothing asked.
+    open();
+    fake->shown.clear();
+    part<QPushButton>("layout_close")->click();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(fake->shown.empty());
+}
+
+TEST_F(LayoutEditorTest, SavingOverAFileChangedSinceItWasOpenedAsksFirst)
+{
+    editor->select(0);
+    QTest::keyClick(canvas(), Qt::Key_Right);
+    // Another window saved its own layout to the same file meanwhile.
+    const std::string theirs = R"({"fields": {"date": {"x_mm": 5}}})";
+    dir.write("bank.json", theirs);
+
+    fake->yes_no_answers = {false};
+    QTest::keyClick(editor.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "question");
+    EXPECT_EQ(fake->shown[0].text, qs(t("editor_file_changed", {{"path", path()}})));
+    EXPECT_EQ(dir.read("bank.json"), theirs);
+    EXPECT_TRUE(editor->isWindowModified());
+
+    fake->yes_no_answers = {true};
+    QTest::keyClick(editor.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(fake->shown.size(), 2u);
+    EXPECT_DOUBLE_EQ(read_form_layout(path()).fields[0].x_mm, 20.1);
+    EXPECT_FALSE(editor->isWindowModified());
+
+    // What this window wrote itself is no change: saved again without a question.
+    QTest::keyClick(canvas(), Qt::Key_Right);
+    QTest::keyClick(editor.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(fake->shown.size(), 2u);
+    EXPECT_DOUBLE_EQ(read_form_layout(path()).fields[0].x_mm, 20.2);
+
+    // A file removed since counts as changed too.
+    std::filesystem::remove(path());
+    QTest::keyClick(canvas(), Qt::Key_Right);
+    fake->yes_no_answers = {false};
+    QTest::keyClick(editor.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(fake->shown.size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(path()));
+}
+
+TEST_F(LayoutEditorTest, FieldsAreListedAndOfferedByTheirNamesInTheLanguage)
+{
+    LANG = "fr";
+    open();
+    QStringList listed;
+    auto* list = part<QListWidget>("layout_fields");
+    for (int i = 0; i < list->count(); ++i)
+        listed << list->item(i)->text();
+    EXPECT_EQ(listed, (QStringList{"Nom du beneficiaire", "Montant", "Numero de serie"}));
+    EXPECT_EQ(list->item(0)->toolTip(), "payee_name") << "the key as the file writes it";
+    auto* keys = part<QComboBox>("layout_add_key");
+    EXPECT_EQ(keys->itemText(keys->findData("amount_2")), "Montant (2e)");
+    LANG = "en";
 }
 
 TEST_F(LayoutEditorTest, TheFieldsAreDrawnInBlueWhereTheyPrint)
@@ -294,8 +405,8 @@ TEST_F(LayoutEditorAppTest, TheEditorShowsTheSelectedDraftsValues)
         EXPECT_EQ(e.canvas()->text_of(e.document().find("payee_name")), "Societe Alpha");
         EXPECT_EQ(e.canvas()->text_of(e.document().find("amount")), qs(bill_amount_text(1234.5)));
     });
-    ui().drafts()->select_id(second_id);  // an amount of 0 places no amount: its key stands in
-    edit([&](LayoutEditor& e) { EXPECT_EQ(e.canvas()->text_of(e.document().find("amount")), "amount"); });
+    ui().drafts()->select_id(second_id);  // an amount of 0 places no amount: its name stands in
+    edit([&](LayoutEditor& e) { EXPECT_EQ(e.canvas()->text_of(e.document().find("amount")), qs(layout_field_name("amount"))); });
     ui().drafts()->clearSelection();
     edit([&](LayoutEditor& e) {
         EXPECT_EQ(e.canvas()->text_of(e.document().find("payee_name")), "Sample Payee SARL");

@@ -1,4 +1,5 @@
 #include "preview_app_fixture.h"
+#include "render/field_names.h"
 
 #include "records/widgets/draft_dialog.h"
 #include "records/widgets/draft_list.h"
@@ -229,7 +230,7 @@ TEST_F(PaneTest, ValuesTheBillCannotShowStayNamedInRedAcrossResizes)
     }
     show_pane();
     select(first_id);
-    const QString want = qs(t("layout_field_missing_glyphs", {{"field", "bank_name"}, {"chars", "U+0378"}}));
+    const QString want = qs(t("layout_field_missing_glyphs", {{"field", layout_field_name("bank_name")}, {"chars", "U+0378"}}));
     for (int width : {1200, 1500}) {
         root->resize(width, 900);
         QApplication::processEvents();
