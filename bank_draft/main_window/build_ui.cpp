@@ -136,11 +136,6 @@ void BankDraftApp::build_ui()
     split_->setStretchFactor(1, 0);
     QObject::connect(split_, &QSplitter::splitterMoved, ctx, [this] { PREVIEW_HEIGHT = preview_->height(); });
     QObject::connect(drafts_, &DraftsTab::activated, ctx, [this] { _run([this] { edit_draft(); }); });
-    // Return opens the selected draft, as a double-click does.
-    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* open = new QShortcut(QKeySequence(key), drafts_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-        QObject::connect(open, &QShortcut::activated, ctx, [this] { _run([this] { edit_draft(); }); });
-    }
     QObject::connect(due_dates_, &DueDatesTab::selected, ctx,
                      [this](qint64 id) { _run([this, id] { preview_->select_draft(id); }); });
     QObject::connect(drafts_, &DraftsTab::selected, ctx,

@@ -42,6 +42,7 @@ bool is_ascii(const std::string& s)
 
 // Keys added beyond the 135 fixed texts, for features of their own.
 const std::set<std::string> ADDED_KEYS = {
+    "confirm_delete_named", "menu_settings", "menu_language", "lang_en", "lang_fr", "help_title",
     "layout_field_missing_glyphs", "layout_field_cut", "print_bill_incomplete",
     "search_placeholder", "search_tip", "status_search_total", "tip_preview",
     "tip_refresh", "tip_load_layout", "about_licence", "about_source", "format_admin_prompt",
@@ -110,7 +111,8 @@ TEST_F(TranslationsTest, NonAsciiTextsAreOnlyTheSanctionedOnes)
     for (const auto& [lang, cat] : TRANSLATIONS)
         for (const auto& [key, text] : cat) {
             bool tab = key.rfind("tab_", 0) == 0;
-            bool allowed = tab || (lang == "fr" && allowed_fr.count(key));
+            // A language's own name is spelled as its speakers spell it.
+            bool allowed = tab || key == "lang_fr" || (lang == "fr" && allowed_fr.count(key));
             EXPECT_EQ(is_ascii(text), !allowed) << lang << " " << key;
         }
 }

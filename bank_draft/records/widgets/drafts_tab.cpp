@@ -4,6 +4,7 @@
 #include "records/draft_list_query.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QVBoxLayout>
 
@@ -18,6 +19,7 @@ DraftsTab::DraftsTab(QWidget* parent) : QWidget(parent), list_(new DraftList(thi
     layout->addWidget(list_);
     setFocusProxy(list_);
     connect(list_, &DraftList::double_clicked, this, &DraftsTab::activated);
+    list_->installEventFilter(this);
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (auto id = list_->selected_id())
             emit selected(*id);
@@ -31,6 +33,20 @@ std::int64_t DraftsTab::load(const std::string& search)
     const auto n = static_cast<std::int64_t>(rows.size());
     list_->set_rows(std::move(rows));
     return n;
+}
+
+bool DraftsTab::eventFilter(QObject* watched, QEvent* event)
+{
+    // Return opens the selected draft, as a double-click does.
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            emit activated();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 std::optional<std::int64_t> DraftsTab::selected_id() const { return list_->selected_id(); }

@@ -40,8 +40,12 @@ public:
 signals:
     // A row became the selection.
     void selected(qint64 id);
-    // A double-click on the list, after the click has selected its row.
+    // A double-click on the list, after the click has selected its row, or
+    // Return in it.
     void activated();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     DraftList* list_;

@@ -189,7 +189,7 @@ TEST_F(DraftListTest, DeleteAsksFirst)
     fake->yes_no_answers = {false, true};
     ui().button("btn_delete")->click();
     EXPECT_EQ(fake->shown.back().title, QStringLiteral("Confirm"));
-    EXPECT_EQ(fake->shown.back().text, QStringLiteral("Delete selected draft?"));
+    EXPECT_TRUE(fake->shown.back().text.startsWith(QStringLiteral("Delete draft "))) << "the draft named";
     EXPECT_EQ(listed().size(), 4u) << "No keeps the draft";
     EXPECT_EQ(app->get_selected_id(), 2);
 

@@ -58,7 +58,7 @@ TEST_F(LanguageSwitchTest, RelabelsTheWindowAndReloadsTheList)
 
     // Reloaded in the new language's form, the selection kept.
     EXPECT_EQ(ui().drafts()->model()->index(0, 5).data().toString(), QStringLiteral("1,234.500"));
-    EXPECT_EQ(app->get_selected_id(), id);
+    EXPECT_EQ(ui().drafts()->selected_id(), id);
     // Left as they were.
     EXPECT_EQ(ui().search()->text(), QStringLiteral("S"));
     EXPECT_EQ(ui().notebook()->currentIndex(), 2);

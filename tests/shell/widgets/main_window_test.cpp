@@ -143,7 +143,8 @@ HelpWindow* help_window(const testing::WindowParts& ui) { return ui.find<HelpWin
 
 QString help_text(const testing::WindowParts& ui)
 {
-    return help_window(ui) ? help_window(ui)->browser()->toPlainText().trimmed() : QString();
+    // Without the stand-in character of an image.
+    return help_window(ui) ? help_window(ui)->browser()->toPlainText().remove(QChar(0xFFFC)).trimmed() : QString();
 }
 
 TEST_F(MainWindowTest, HelpShowsThePageOfTheLanguageOrTheEnglishOneInItsOwnWindow)

@@ -38,17 +38,19 @@ protected:
     DueDatesTab* due_tab() const { return ui().get<DueDatesTab>("due_dates_tab"); }
     bool listed(std::int64_t id) const { return ui().drafts()->row_of(id).has_value(); }
     // Shows `tab` with `in_list` selected in the drafts list and `in_due`
-    // on the due-dates tab (loading that tab drops its selection, so it is
-    // chosen while shown).
+    // on the due-dates tab (showing that tab loads it afresh, so it comes
+    // last).
     void arrange(int tab, std::optional<std::int64_t> in_list, std::optional<std::int64_t> in_due)
     {
-        ui().notebook()->setCurrentIndex(kDueDatesTab);
-        if (in_due)
-            ASSERT_TRUE(due_tab()->select_id(*in_due));
         ui().notebook()->setCurrentIndex(kDraftsTab);
         ui().drafts()->clearSelection();
-        if (in_list)
+        if (in_list) {
             ASSERT_TRUE(ui().drafts()->select_id(*in_list));
+        }
+        ui().notebook()->setCurrentIndex(kDueDatesTab);
+        if (in_due) {
+            ASSERT_TRUE(due_tab()->select_id(*in_due));
+        }
         ui().notebook()->setCurrentIndex(tab);
     }
     // The draft of the draft dialog the next command opens; the dialog is
@@ -84,8 +86,8 @@ TEST_F(ShownSelectionTest, EveryDraftCommandTakesTheSelectionOfTheShownTab)
     struct Case {
         const char* what;
         int tab;
-        bool due_selected;        // beta selected on the due-dates tab (alpha always in the list)
-        bool acts_on_beta;        // else on alpha, or on nothing when `nothing` is set
+        bool due_selected;  // beta selected on the due-dates tab (alpha always in the list)
+        bool acts_on_beta;  // else on alpha, or on nothing when `nothing` is set
         bool nothing;
     };
     const Case cases[] = {
@@ -149,6 +151,7 @@ TEST_F(ShownSelectionTest, DeletingOnTheDueDatesTabRemovesItsDraftAndKeepsTheLis
 TEST_F(ShownSelectionTest, ReturnInTheListOpensTheSelectedDraft)
 {
     window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     ui().drafts()->setFocus();
     for (const std::int64_t id : {alpha, beta}) {
         ASSERT_TRUE(ui().drafts()->select_id(id));
