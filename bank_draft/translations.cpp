@@ -43,6 +43,7 @@ constexpr Entry ENTRIES[] = {
     {"chart_monthly_status", "Monthly by Status", "Mensuel par Etat"},
     {"chart_status_pie", "Status Distribution", "Repartition par Etat"},
     {"chart_no_data", "No data", "Aucune donnee"},
+    {"chart_currency", "Currency:", "Devise :"},
 
     {"confirm_title", "Confirm", "Confirmation"},
     {"confirm_delete", "Delete selected draft?", "Supprimer la traite selectionnee ?"},
@@ -73,6 +74,17 @@ constexpr Entry ENTRIES[] = {
 
     {"export_title", "Exported", "Exporte"},
     {"export_msg", "Exported {n} drafts to:\n{path}", "{n} traites exportees vers :\n{path}"},
+    {"export_sheet_drafts", "Drafts", "Traites"},
+    {"export_sheet_payees", "Payees", "Beneficiaires"},
+    {"export_sheet_drawers", "Drawers", "Tireurs"},
+    {"export_hdr_payee_address", "Payee Address", "Adresse du Beneficiaire"},
+    {"export_hdr_drawer_address", "Drawer Address", "Adresse du Tireur"},
+    {"export_hdr_purpose", "Purpose", "Motif"},
+    {"export_hdr_observation", "Observation", "Observation"},
+    {"export_hdr_created_at", "Created", "Creee le"},
+    {"export_hdr_updated_at", "Updated", "Modifiee le"},
+    {"export_xlsx_failed", "The spreadsheet could not be written to\n{path}\n({reason})",
+     "Le classeur n'a pas pu etre ecrit dans\n{path}\n({reason})"},
 
     {"field_date", "Date *", "Date *"},
     {"field_due_date", "Due Date *", "Date d'echeance *"},
@@ -84,6 +96,7 @@ constexpr Entry ENTRIES[] = {
     {"field_purpose", "Purpose", "Motif"},
     {"field_observation", "Observation", "Observation"},
     {"field_status", "Status", "Etat"},
+    {"field_leave_out_cancelled", "Leave out cancelled drafts", "Exclure les traites annulees"},
 
     {"format_title", "Print Format", "Format d'impression"},
     {"format_done",
@@ -150,6 +163,7 @@ constexpr Entry ENTRIES[] = {
     {"menu_delete", "Delete Selected", "Supprimer la Selection"},
     {"menu_print", "Print Selected", "Imprimer la Selection"},
     {"menu_export", "Export All to CSV", "Tout Exporter en CSV"},
+    {"menu_export_xlsx", "Export to Spreadsheet", "Exporter vers un Tableur"},
     {"menu_exit", "Exit", "Quitter"},
     {"menu_about", "About", "A propos"},
     {"tip_preview", "Show or hide the preview of the selected draft", "Afficher ou masquer l'apercu de la traite selectionnee"},
@@ -236,6 +250,9 @@ constexpr Entry ENTRIES[] = {
 
     {"status_ready", "Ready", "Pret"},
     {"status_total", "Total drafts: {n}", "Total des traites : {n}"},
+    {"status_amount_invalid", "invalid amount", "montant invalide"},
+    {"status_amounts_left_out", "{n} drafts left out of the sums: their amount is not a number",
+     "{n} traites laissees hors des sommes : leur montant n'est pas un nombre"},
     {"status_active", "Active", "En cours"},
     {"status_cancelled", "Cancelled", "Annul\u00e9e"},
     {"status_paid", "Paid", "Pay\u00e9e"},

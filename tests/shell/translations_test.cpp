@@ -61,6 +61,10 @@ const std::set<std::string> ADDED_KEYS = {
     "editor_undo", "editor_redo", "editor_zoom_fit", "editor_zoom_actual", "editor_save", "editor_save_as",
     "editor_close", "editor_save_as_title", "editor_confirm_close", "editor_saved", "drawer_layout_label",
     "drawer_layout_in_use", "preview_layout_used",
+    "chart_currency", "export_sheet_drafts", "export_sheet_payees", "export_sheet_drawers", "export_hdr_payee_address",
+    "export_hdr_drawer_address", "export_hdr_purpose", "export_hdr_observation", "export_hdr_created_at",
+    "export_hdr_updated_at", "export_xlsx_failed", "menu_export_xlsx", "status_amount_invalid",
+    "status_amounts_left_out", "field_leave_out_cancelled",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)
