@@ -84,8 +84,9 @@ std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind, const Rep
     auto groups = std::move(sums).sorted({true, true, false, false, false});
     // Drawers of several currencies whose drafts all share one: nothing to keep apart.
     bool several = false;
-    for (const auto& g : groups)
-        several = several || g.key[CURRENCY_FIELD] != groups.front().key[CURRENCY_FIELD];
+    if (scope.by_currency())
+        for (const auto& g : groups)
+            several = several || g.key[CURRENCY_FIELD] != groups.front().key[CURRENCY_FIELD];
     std::vector<TotalsRow> out;
     out.reserve(groups.size());
     for (auto& g : groups)
