@@ -29,6 +29,9 @@ endif()
 
 pkg_check_modules(SWSCALE REQUIRED IMPORTED_TARGET libswscale libavutil)
 
+# The spreadsheet export's .xlsx writer.
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+
 # Text of every script on the bill: fonts found by fontconfig, shaped by
 # HarfBuzz, drawn from FreeType's outlines.
 pkg_check_modules(TEXT_LIBS REQUIRED IMPORTED_TARGET fontconfig freetype2 harfbuzz)

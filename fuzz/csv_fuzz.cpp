@@ -1,10 +1,13 @@
 // The CSV writer on a draft whose texts are the input: the file must read
-// back, field by field, as the stored values, formula texts defused.
+// back, field by field, as the stored values, formula texts defused. An
+// input of odd length stores the purpose as the amount too, as a foreign
+// register may hold a text there: it must come out as defused text.
 #include "fuzz_support.h"
 #include "reports/csv_export.h"
 #include "store/database.h"
 #include "store/draft_view.h"
 #include "store/schema.h"
+#include "store/value.h"
 
 #include <array>
 #include <cmath>
@@ -69,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else
             t[k] += static_cast<char>(data[i]);
     }
-    const double amount = (static_cast<double>(size) - 50.0) / 8.0;
+    const double number = (static_cast<double>(size) - 50.0) / 8.0;
+    const Value amount = size % 2 == 1 ? Value{t[12]} : Value{number};
 
     Connection conn;
     {
@@ -108,6 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(got == (formula_like(*value) ? "'" + *value : *value), key);
     }
     const std::string& amount_text = records[1][*DraftView::index_of("amount")];
-    fuzz::check(std::strtod(amount_text.c_str(), nullptr) == amount, "the amount is written as a number");
+    // The column's affinity turns a text that reads as a number into one.
+    const auto kept = conn.query("SELECT typeof(amount), amount FROM drafts").at(0);
+    const double kept_number = value_number(kept.at(1));
+    if (value_text(kept.at(0)) == "text" || !std::isfinite(kept_number)) {
+        const std::string text = value_text(kept.at(1));
+        fuzz::check(amount_text == (formula_like(text) ? "'" + text : text), "an amount that is no number is text");
+    } else {
+        fuzz::check(std::strtod(amount_text.c_str(), nullptr) == kept_number, "the amount is written as a number");
+    }
     return 0;
 }

@@ -13,6 +13,8 @@ PACKAGES=(
   libswscale-dev libavutil-dev
   libicu-dev
   nlohmann-json3-dev
+  # the spreadsheet export, and the test that reads its file back
+  libxlsxwriter-dev python3-openpyxl
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-noto-color-emoji fonts-noto-core fonts-noto-cjk
   xdg-utils

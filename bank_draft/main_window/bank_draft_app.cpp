@@ -88,8 +88,9 @@ void BankDraftApp::change_language(const QString& lang)
     // The list and the shown tab (the due dates with the list); a hidden tab
     // loads again when it is chosen.
     _reload_drafts(drafts_->selected_id());
-    if (auto* shown = qobject_cast<TotalsTable*>(tabs_->currentWidget()))
-        shown->load();
+    if (QWidget* page = tabs_->currentWidget())
+        if (auto* shown = page->findChild<TotalsTable*>())
+            shown->load();
     _show_layout_status();
     _follow_language_in_help();
 }

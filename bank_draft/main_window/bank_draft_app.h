@@ -76,6 +76,8 @@ public:
     void load_payee_monthly_totals();
     void load_status_totals();
     void export_csv();
+    // Writes the register to a spreadsheet workbook beside the CSV export.
+    void export_spreadsheet();
 
 private:
     void build_ui();

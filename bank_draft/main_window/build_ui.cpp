@@ -121,9 +121,17 @@ void BankDraftApp::build_ui()
     status_monthly_ = new TotalsTable(TotalsKind::status_monthly);
     charts_ = new ChartsTab;
     due_dates_ = new DueDatesTab;
-    for (QWidget* page :
-         std::initializer_list<QWidget*>{drafts_, monthly_, payee_monthly_, status_monthly_, charts_, due_dates_})
+    for (QWidget* page : std::initializer_list<QWidget*>{drafts_, monthly_->make_page(), payee_monthly_->make_page(),
+                                                         status_monthly_->make_page(), charts_, due_dates_})
         tabs_->addTab(page, QString());
+    // Drafts whose amount is not a number are left out of the sums: say how many.
+    auto note_left_out = [this](qint64 n) {
+        if (n > 0)
+            _set_status(qs(t("status_amounts_left_out", {{"n", std::int64_t{n}}})));
+    };
+    for (TotalsTable* table : {monthly_, payee_monthly_, status_monthly_})
+        QObject::connect(table, &TotalsTable::left_out, ctx, note_left_out);
+    QObject::connect(charts_, &ChartsTab::left_out, ctx, note_left_out);
     for (int i = 0; i < tabs_->count(); ++i)
         tabs_->setTabText(i, mnemonic_free(qs(t(kTabKeys[static_cast<std::size_t>(i)]))));
     QObject::connect(tabs_, &QTabWidget::currentChanged, ctx,

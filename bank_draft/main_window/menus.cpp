@@ -62,6 +62,7 @@ void BankDraftApp::build_menubar()
     file->addSeparator();
     entry(file, "menu_print", "Ctrl+P", &BankDraftApp::print_draft);
     entry(file, "menu_export", nullptr, &BankDraftApp::export_csv);
+    entry(file, "menu_export_xlsx", nullptr, &BankDraftApp::export_spreadsheet);
     file->addSeparator();
     entry(file, "menu_calibration_page", nullptr, &BankDraftApp::print_calibration_page);
     entry(file, "menu_calibrate", nullptr, &BankDraftApp::calibrate_printer);

@@ -1,9 +1,10 @@
-// The totals tabs' loaders and the CSV export.
+// The totals tabs' loaders, the CSV export and the spreadsheet export.
 #include "bank_draft_app.h"
 
 #include "app_paths.h"
 #include "main_window.h"
 #include "reports/csv_export.h"
+#include "reports/spreadsheet_export.h"
 #include "reports/widgets/totals_table.h"
 #include "translations.h"
 #include "widgets/dialogs.h"
@@ -23,6 +24,17 @@ void BankDraftApp::export_csv()
     _run([this] {
         const std::string path = path_in(APP_DIR, EXPORT_FILE_NAME);
         const auto n = export_drafts_csv(path);
+        dialogs().information(window_, qs(t("export_title")),
+                              qs(t("export_msg", {{"n", static_cast<std::int64_t>(n)}, {"path", path}})));
+    });
+}
+
+void BankDraftApp::export_spreadsheet()
+{
+    // A failed write leaves the previous workbook in place and ends in an error box.
+    _run([this] {
+        const std::string path = path_in(APP_DIR, SPREADSHEET_FILE_NAME);
+        const auto n = bank_draft::export_spreadsheet(path);
         dialogs().information(window_, qs(t("export_title")),
                               qs(t("export_msg", {{"n", static_cast<std::int64_t>(n)}, {"path", path}})));
     });

@@ -6,6 +6,8 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <tuple>
@@ -77,6 +79,10 @@ std::vector<std::uint32_t> draft_list_order(const DraftListRows& rows, int colum
         std::vector<double> keys(n);
         for (std::size_t r = 0; r < n; ++r)
             keys[r] = column == 0 ? static_cast<double>(rows.id(r)) : rows.amount(r);
+        // An amount that is not a number sorts below every other: NaN has no order.
+        for (double& k : keys)
+            if (std::isnan(k))
+                k = -std::numeric_limits<double>::infinity();
         return order_by(keys, descending);
     }
     const auto cell = static_cast<DraftListCell>(column - 1);

@@ -72,7 +72,7 @@ DraftListRows run_list_query(Connection& conn, std::string_view search)
     RowScan scan(conn, sql, params);
     while (scan.next()) {
         // d.id is the INTEGER PRIMARY KEY: never null, always an integer.
-        rows.begin_row(scan.integer(0).value_or(0), scan.number(1), scan.integer(2), scan.integer(3));
+        rows.begin_row(scan.integer(0).value_or(0), scan.amount(1), scan.integer(2), scan.integer(3));
         for (int c = kFirstOwnText; c < scan_columns; ++c)
             rows.add_text(scan.text(c));
     }

@@ -38,7 +38,7 @@ public:
     std::size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }
     std::int64_t id(std::size_t row) const { return rows_[row].id; }
-    // The stored amount, 0 for none.
+    // The stored amount, 0 for none, NaN when it is not a finite number.
     double amount(std::size_t row) const { return rows_[row].amount; }
     // The cell as the list shows it: the stored text, empty for a null or
     // for a payee or drawer that no longer exists; the amount in its

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <unordered_map>
 
 namespace bank_draft {
@@ -155,7 +156,7 @@ DueDates query_due_dates(Connection& conn, std::chrono::sys_days today)
                 continue;
             Read d;
             d.id = scan.integer(0).value_or(0);
-            d.amount = scan.number(1);
+            d.amount = scan.amount(1);  // NaN, shown as such and left out of the total, when not a number
             d.payee = span_of(payees, scan.integer(2));
             d.currency = span_of(currencies, scan.integer(3));
             d.serial = buffer.add(scan.text(4));
@@ -167,7 +168,8 @@ DueDates query_due_dates(Connection& conn, std::chrono::sys_days today)
                 group = due_group(d.days);
             }
             const auto g = static_cast<std::size_t>(group);
-            groups[g].total += d.amount;
+            if (!std::isnan(d.amount))
+                groups[g].total += d.amount;
             order[g].push_back(static_cast<std::uint32_t>(read.size()));
             read.push_back(d);
         }

@@ -34,7 +34,7 @@ bool due_group_starts_folded(DueGroup group, std::size_t drafts);
 struct DueDraft {
     std::int64_t id = 0;
     std::int64_t days = 0;  // due date minus today; 0 when the date is unreadable
-    double amount = 0;      // 0 when none is stored
+    double amount = 0;      // 0 when none is stored, NaN when not a finite number
     std::string_view serial, due_date, payee, currency, status;
 };
 

@@ -6,6 +6,7 @@
 #include "store/row_scan.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace bank_draft {
 
@@ -13,15 +14,61 @@ namespace {
 
 enum class DuePart { month, year };
 
+// The scan of one chart: its own columns, then those the filter reads. A
+// row is taken when the filter keeps it and its amount is a number.
+class ChartScan {
+public:
+    ChartScan(Connection& conn, std::string_view columns, int own, const ReportFilter& filter, ReportCounts* counts)
+        : scope_(conn, filter, false, own),
+          scan_(conn, "SELECT " + std::string(columns) + scope_.columns() + " FROM drafts"),
+          amount_col_(own - 1),
+          counts_(counts)
+    {
+    }
+    ~ChartScan()
+    {
+        if (counts_)
+            counts_->left_out = left_out_;
+    }
+    ChartScan(const ChartScan&) = delete;
+    ChartScan& operator=(const ChartScan&) = delete;
+
+    bool next() { return scan_.next(); }
+    RowScan& row() { return scan_; }
+    // The row's amount, or none when the row is not counted.
+    std::optional<double> amount()
+    {
+        if (!scope_.keeps(scan_))
+            return std::nullopt;
+        const double a = scan_.amount(amount_col_);
+        if (std::isnan(a)) {
+            ++left_out_;
+            return std::nullopt;
+        }
+        return a;
+    }
+
+private:
+    ReportScope scope_;
+    RowScan scan_;
+    int amount_col_;  // the last of the chart's own columns
+    ReportCounts* counts_;
+    std::int64_t left_out_ = 0;
+};
+
 // Sums over the 10-character due dates by one piece of the due date, in byte order.
-std::vector<LabelledSum> sums_by_due_part(Connection& conn, DuePart part)
+std::vector<LabelledSum> sums_by_due_part(Connection& conn, DuePart part, const ReportFilter& filter,
+                                          ReportCounts* counts)
 {
     GroupSums sums;
-    RowScan scan(conn, "SELECT due_date, amount FROM drafts");
-    DueDateParts due(conn);
-    while (scan.next())
-        if (due.read(scan, 0))
-            sums.add({part == DuePart::month ? due.month() : due.year()}, scan.number(1));
+    {
+        ChartScan scan(conn, "due_date, amount", 2, filter, counts);
+        DueDateParts due(conn);
+        while (scan.next())
+            if (due.read(scan.row(), 0))
+                if (auto amount = scan.amount())
+                    sums.add({part == DuePart::month ? due.month() : due.year()}, *amount);
+    }
     auto groups = std::move(sums).sorted();
     std::vector<LabelledSum> out;
     for (auto& g : groups)
@@ -31,18 +78,27 @@ std::vector<LabelledSum> sums_by_due_part(Connection& conn, DuePart part)
 
 }  // namespace
 
-std::vector<LabelledSum> query_monthly_chart(Connection& conn) { return sums_by_due_part(conn, DuePart::month); }
+std::vector<LabelledSum> query_monthly_chart(Connection& conn, const ReportFilter& filter, ReportCounts* counts)
+{
+    return sums_by_due_part(conn, DuePart::month, filter, counts);
+}
 
-std::vector<LabelledSum> query_yearly_chart(Connection& conn) { return sums_by_due_part(conn, DuePart::year); }
+std::vector<LabelledSum> query_yearly_chart(Connection& conn, const ReportFilter& filter, ReportCounts* counts)
+{
+    return sums_by_due_part(conn, DuePart::year, filter, counts);
+}
 
-std::vector<LabelledSum> query_payee_chart(Connection& conn)
+std::vector<LabelledSum> query_payee_chart(Connection& conn, const ReportFilter& filter, ReportCounts* counts)
 {
     // By name: two payees of the same name share one bar.
     GroupSums sums;
-    PayeeCodes payees(conn, sums, 0);
-    RowScan scan(conn, "SELECT payee_id, amount FROM drafts");
-    while (scan.next())
-        sums.add({payees.of(scan.integer(0)), 0, 0, 0}, scan.number(1));
+    {
+        PayeeCodes payees(conn, sums, 0);
+        ChartScan scan(conn, "payee_id, amount", 2, filter, counts);
+        while (scan.next())
+            if (auto amount = scan.amount())
+                sums.add({payees.of(scan.row().integer(0)), 0, 0, 0, 0}, *amount);
+    }
     // Largest first; the name breaks ties so that equal sums keep their order between draws.
     auto groups = std::move(sums).sorted();
     std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.sum > b.sum; });
@@ -52,15 +108,19 @@ std::vector<LabelledSum> query_payee_chart(Connection& conn)
     return out;
 }
 
-std::vector<MonthStatusSum> query_monthly_status_chart(Connection& conn)
+std::vector<MonthStatusSum> query_monthly_status_chart(Connection& conn, const ReportFilter& filter,
+                                                       ReportCounts* counts)
 {
     GroupSums sums;
-    StatusCodes statuses(sums, 1);
-    RowScan scan(conn, "SELECT due_date, status, amount FROM drafts");
-    DueDateParts due(conn);
-    while (scan.next())
-        if (due.read(scan, 0))
-            sums.add({sums.code(0, due.month()), statuses.of(scan.opt_text(1)), 0, 0}, scan.number(2));
+    {
+        StatusCodes statuses(sums, 1);
+        ChartScan scan(conn, "due_date, status, amount", 3, filter, counts);
+        DueDateParts due(conn);
+        while (scan.next())
+            if (due.read(scan.row(), 0))
+                if (auto amount = scan.amount())
+                    sums.add({sums.code(0, due.month()), statuses.of(scan.row().opt_text(1)), 0, 0, 0}, *amount);
+    }
     auto groups = std::move(sums).sorted();
     std::vector<MonthStatusSum> out;
     for (auto& g : groups)
@@ -68,13 +128,16 @@ std::vector<MonthStatusSum> query_monthly_status_chart(Connection& conn)
     return out;
 }
 
-std::vector<StatusShare> query_status_pie(Connection& conn)
+std::vector<StatusShare> query_status_pie(Connection& conn, const ReportFilter& filter, ReportCounts* counts)
 {
     GroupSums sums;
-    StatusCodes statuses(sums, 0);
-    RowScan scan(conn, "SELECT status, amount FROM drafts");
-    while (scan.next())
-        sums.add({statuses.of(scan.opt_text(0)), 0, 0, 0}, scan.number(1));
+    {
+        StatusCodes statuses(sums, 0);
+        ChartScan scan(conn, "status, amount", 2, filter, counts);
+        while (scan.next())
+            if (auto amount = scan.amount())
+                sums.add({statuses.of(scan.row().opt_text(0)), 0, 0, 0, 0}, *amount);
+    }
     // As the database groups them: a missing status first, then by text.
     auto groups = std::move(sums).sorted();
     std::vector<StatusShare> out;

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "reports/report_scope.h"
+
 namespace bank_draft {
 
 class Connection;
 
-// What each chart reads, one pass over the drafts each. An amount without
-// value counts as 0.
+// What each chart reads, one pass over the drafts each, of the drafts that
+// `filter` keeps. An amount without value counts as 0; a draft whose amount
+// is not a finite number is left out and counted in `counts`.
 
 struct LabelledSum {
     std::optional<std::string> label;  // none when the payee is gone or the status missing
@@ -33,14 +36,19 @@ struct StatusShare {
 };
 
 // Month characters of 10-character due dates -> sum, all years together.
-std::vector<LabelledSum> query_monthly_chart(Connection& conn);
+std::vector<LabelledSum> query_monthly_chart(Connection& conn, const ReportFilter& filter = {},
+                                             ReportCounts* counts = nullptr);
 // Payee name -> sum over all drafts, largest sum first.
-std::vector<LabelledSum> query_payee_chart(Connection& conn);
+std::vector<LabelledSum> query_payee_chart(Connection& conn, const ReportFilter& filter = {},
+                                           ReportCounts* counts = nullptr);
 // Year characters of 10-character due dates -> sum, by year as text.
-std::vector<LabelledSum> query_yearly_chart(Connection& conn);
+std::vector<LabelledSum> query_yearly_chart(Connection& conn, const ReportFilter& filter = {},
+                                            ReportCounts* counts = nullptr);
 // (month characters, status) -> sum over 10-character due dates, by month.
-std::vector<MonthStatusSum> query_monthly_status_chart(Connection& conn);
+std::vector<MonthStatusSum> query_monthly_status_chart(Connection& conn, const ReportFilter& filter = {},
+                                                       ReportCounts* counts = nullptr);
 // Status -> count and sum over all drafts, by status with a missing one first.
-std::vector<StatusShare> query_status_pie(Connection& conn);
+std::vector<StatusShare> query_status_pie(Connection& conn, const ReportFilter& filter = {},
+                                          ReportCounts* counts = nullptr);
 
 }  // namespace bank_draft

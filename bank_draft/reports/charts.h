@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawing.h"
+#include "reports/report_scope.h"
 
 #include <array>
 #include <string_view>
@@ -24,8 +25,9 @@ inline constexpr std::array<ChartChoice, 5> CHART_CHOICES = {{
     {"status_pie", "chart_status_pie"},
 }};
 
-// Runs the chosen chart's query and lays it out on a w x h canvas. An unknown
-// choice draws the monthly chart.
-Drawing draw_chart(Connection& conn, std::string_view view, int w, int h);
+// Runs the chosen chart's query over the drafts `filter` keeps and lays it
+// out on a w x h canvas. An unknown choice draws the monthly chart.
+Drawing draw_chart(Connection& conn, std::string_view view, int w, int h, const ReportFilter& filter = {},
+                   ReportCounts* counts = nullptr);
 
 }  // namespace bank_draft

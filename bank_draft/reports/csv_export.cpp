@@ -5,6 +5,7 @@
 #include "store/database.h"
 #include "store/draft_view.h"
 
+#include <cmath>
 #include <ostream>
 
 namespace bank_draft {
@@ -97,7 +98,9 @@ std::size_t write_drafts_csv(Connection& conn, std::ostream& out)
         for (int i = 0; i < columns; ++i) {
             if (i > 0)
                 line += ',';
-            if (is_numeric_column(i))
+            // An amount that is not a finite number is whatever text the file
+            // held: guarded as any text is.
+            if (is_numeric_column(i) && !std::isnan(scan.amount(i)))
                 append_field(line, scan.text(i));
             else
                 append_text_field(line, scan.text(i));

@@ -30,7 +30,7 @@ void write_csv_record(std::ostream& out, const std::vector<Value>& fields);
 
 // The header of the 21 draft fields, then every draft with its payee and
 // drawer, by ascending id; every column but id and amount is a text field
-// (csv_text_field). Returns the number of drafts written.
+// (csv_text_field), and so is an amount that is not a finite number. Returns the number of drafts written.
 std::size_t write_drafts_csv(Connection& conn, std::ostream& out);
 
 // Writes every draft to `path` in one piece; returns the number of drafts.

@@ -71,7 +71,7 @@ std::uint64_t hash_of(const Codes& c)
 }
 
 // Element by element: the library's == calls memcmp, which costs more than
-// the four comparisons on the hot path.
+// the five comparisons on the hot path.
 bool same(const Codes& a, const Codes& b)
 {
     bool equal = true;

@@ -12,13 +12,13 @@
 
 namespace bank_draft {
 
-// Sums amounts by a key of up to four text fields, each of which may be missing, as
+// Sums amounts by a key of up to five text fields, each of which may be missing, as
 // GROUP BY does: texts equal byte for byte share a group, and a missing text
 // is a group of its own. Each field's texts are numbered as they come, so that
-// a row costs a few lookups of short texts and one of four numbers.
+// a row costs a few lookups of short texts and one of five numbers.
 class GroupSums {
 public:
-    static constexpr std::size_t MAX_FIELDS = 4;
+    static constexpr std::size_t MAX_FIELDS = 5;
     using Field = std::optional<std::string_view>;
     using Key = std::array<std::optional<std::string>, MAX_FIELDS>;
 

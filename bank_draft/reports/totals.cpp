@@ -17,35 +17,41 @@ constexpr TotalsColumn YEAR{"year", "hdr_year", 100, 80, CellAlign::center};
 constexpr TotalsColumn MONTH{"month", "hdr_month", 150, 120, CellAlign::center};
 constexpr TotalsColumn PAYEE{"payee", "hdr_payee", 200, 150, CellAlign::left};
 constexpr TotalsColumn STATUS{"status", "hdr_status", 100, 80, CellAlign::center};
+constexpr TotalsColumn CURRENCY{"currency", "hdr_currency", 80, 60, CellAlign::center};
 constexpr TotalsColumn TOTAL{"total", "hdr_total", 150, 100, CellAlign::right};
 
 Value value_of(std::optional<std::string>&& s) { return s ? Value{std::move(*s)} : Value{}; }
 
 }  // namespace
 
-const std::vector<TotalsColumn>& totals_columns(TotalsKind kind)
+const std::vector<TotalsColumn>& totals_columns(TotalsKind kind, bool currency)
 {
     static const std::vector<TotalsColumn> monthly{YEAR, MONTH, TOTAL};
     static const std::vector<TotalsColumn> payee{YEAR, MONTH, PAYEE, TOTAL};
     static const std::vector<TotalsColumn> status{YEAR, MONTH, PAYEE, STATUS, TOTAL};
+    static const std::vector<TotalsColumn> monthly_currency{YEAR, MONTH, CURRENCY, TOTAL};
+    static const std::vector<TotalsColumn> payee_currency{YEAR, MONTH, PAYEE, CURRENCY, TOTAL};
+    static const std::vector<TotalsColumn> status_currency{YEAR, MONTH, PAYEE, STATUS, CURRENCY, TOTAL};
     switch (kind) {
         case TotalsKind::monthly:
-            return monthly;
+            return currency ? monthly_currency : monthly;
         case TotalsKind::payee_monthly:
-            return payee;
+            return currency ? payee_currency : payee;
         case TotalsKind::status_monthly:
             break;
     }
-    return status;
+    return currency ? status_currency : status;
 }
+
+bool rows_by_currency(const std::vector<TotalsRow>& rows) { return !rows.empty() && !is_null(rows.front().currency); }
 
 namespace {
 
-constexpr std::size_t YEAR_FIELD = 0, MONTH_FIELD = 1, PAYEE_FIELD = 2, STATUS_FIELD = 3;
+constexpr std::size_t YEAR_FIELD = 0, MONTH_FIELD = 1, PAYEE_FIELD = 2, STATUS_FIELD = 3, CURRENCY_FIELD = 4;
 
 }  // namespace
 
-std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind)
+std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind, const ReportFilter& filter, ReportCounts* counts)
 {
     const bool by_payee = kind != TotalsKind::monthly;
     const bool by_status = kind == TotalsKind::status_monthly;
@@ -55,22 +61,38 @@ std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind)
         payees.emplace(conn, sums, PAYEE_FIELD);
     StatusCodes statuses(sums, STATUS_FIELD);
     const std::uint32_t none = 0;  // a field the table does not group by
-    RowScan scan(conn, "SELECT due_date, payee_id, status, amount FROM drafts");
+    ReportScope scope(conn, filter, true, 4);
+    RowScan scan(conn, "SELECT due_date, payee_id, status, amount" + scope.columns() + " FROM drafts");
     DueDateParts due(conn);
+    std::int64_t left_out = 0;
     while (scan.next()) {
-        if (!due.read(scan, 0))
+        if (!due.read(scan, 0) || !scope.keeps(scan))
             continue;
+        const double amount = scan.amount(3);
+        if (std::isnan(amount)) {
+            ++left_out;
+            continue;
+        }
         sums.add({sums.code(YEAR_FIELD, due.year()), sums.code(MONTH_FIELD, due.month()),
-                  by_payee ? payees->of(scan.integer(1)) : none, by_status ? statuses.of(scan.opt_text(2)) : none},
-                 scan.number(3));
+                  by_payee ? payees->of(scan.integer(1)) : none, by_status ? statuses.of(scan.opt_text(2)) : none,
+                  scope.by_currency() ? sums.code(CURRENCY_FIELD, scope.currency(scan)) : none},
+                 amount);
     }
-    // Newest month first; then payee and status in byte order, a missing one first.
-    auto groups = std::move(sums).sorted({true, true, false, false});
+    if (counts)
+        counts->left_out = left_out;
+    // Newest month first; then payee, status and currency in byte order, a missing one first.
+    auto groups = std::move(sums).sorted({true, true, false, false, false});
+    // Drawers of several currencies whose drafts all share one: nothing to keep apart.
+    bool several = false;
+    if (scope.by_currency())
+        for (const auto& g : groups)
+            several = several || g.key[CURRENCY_FIELD] != groups.front().key[CURRENCY_FIELD];
     std::vector<TotalsRow> out;
     out.reserve(groups.size());
     for (auto& g : groups)
         out.push_back({std::move(*g.key[0]), std::move(*g.key[1]), value_of(std::move(g.key[2])),
-                       value_of(std::move(g.key[3])), Value{g.sum}});
+                       value_of(std::move(g.key[3])), Value{g.sum},
+                       several ? value_of(std::move(g.key[CURRENCY_FIELD])) : Value{}});
     return out;
 }
 
@@ -85,9 +107,9 @@ std::string total_text(const Value& sum)
     return text;
 }
 
-std::string totals_cell(const TotalsRow& row, TotalsKind kind, std::size_t column)
+std::string totals_cell(const TotalsRow& row, TotalsKind kind, std::size_t column, bool currency)
 {
-    const std::string_view id = totals_columns(kind).at(column).id;
+    const std::string_view id = totals_columns(kind, currency).at(column).id;
     if (id == "year")
         return row.year;
     if (id == "month")
@@ -96,14 +118,16 @@ std::string totals_cell(const TotalsRow& row, TotalsKind kind, std::size_t colum
         return value_text(row.payee);
     if (id == "status")
         return value_text(row.status);
+    if (id == "currency")
+        return value_text(row.currency);
     return total_text(row.total);
 }
 
-std::vector<std::string> totals_row_cells(const TotalsRow& row, TotalsKind kind)
+std::vector<std::string> totals_row_cells(const TotalsRow& row, TotalsKind kind, bool currency)
 {
     std::vector<std::string> cells;
-    for (std::size_t c = 0; c < totals_columns(kind).size(); ++c)
-        cells.push_back(totals_cell(row, kind, c));
+    for (std::size_t c = 0; c < totals_columns(kind, currency).size(); ++c)
+        cells.push_back(totals_cell(row, kind, c, currency));
     return cells;
 }
 

@@ -3,6 +3,7 @@
 #include "number_text.h"
 #include "settings.h"
 #include "store/text_format.h"
+#include "translations.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -152,7 +153,12 @@ double round_to_millimes(double value)
     return out;
 }
 
-std::string amount_cell_text(double value) { return value == 0.0 ? std::string() : fmt_amount(value, 3); }
+std::string amount_cell_text(double value)
+{
+    if (!std::isfinite(value))
+        return t("status_amount_invalid");
+    return value == 0.0 ? std::string() : fmt_amount(value, 3);
+}
 
 std::string amount_edit_text(double value) { return round_trip_text(value); }
 

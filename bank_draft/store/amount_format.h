@@ -33,7 +33,8 @@ std::optional<DinarsMillimes> split_millimes(double value);
 // Non-finite values come back unchanged.
 double round_to_millimes(double value);
 
-// The draft list's cell: empty for 0, else fmt_amount with 3 decimals.
+// The draft list's cell: empty for 0, else fmt_amount with 3 decimals; a
+// stored amount that is not a finite number (NaN, see RowScan::amount) says so.
 std::string amount_cell_text(double value);
 
 // Shortest text that reads back as the same double, always with a decimal

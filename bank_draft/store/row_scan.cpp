@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+#include <limits>
+
 namespace bank_draft {
 
 RowScan::RowScan(Connection& conn, std::string_view sql, const std::vector<Value>& params)
@@ -70,6 +73,22 @@ double RowScan::number(int col) const
             const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
             return value_number(Value{std::string(p ? p : "")});
         }
+    }
+}
+
+double RowScan::amount(int col) const
+{
+    sqlite3_value* v = raw_value(col);
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_value_double(v);
+            return std::isfinite(d) ? d : std::numeric_limits<double>::quiet_NaN();
+        }
+        case SQLITE_NULL:
+            return 0.0;
+        default:
+            return std::numeric_limits<double>::quiet_NaN();
     }
 }
 

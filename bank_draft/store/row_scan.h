@@ -33,6 +33,10 @@ public:
     // The value as a number: 0 for no value or a text that is not a number.
     double number(int col) const;
     std::optional<std::int64_t> integer(int col) const;
+    // An amount column: its number, 0 for no value, and NaN for anything that
+    // is not a finite number (a text, a blob, an infinity), which no sum may
+    // take in.
+    double amount(int col) const;
 
 private:
     Statement stmt_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -159,7 +160,8 @@ TEST_F(DraftListQueryTest, ValuesStoredWithAnotherTypeShowAsText)
     EXPECT_EQ(rows.text(1, kSerial), "77");
     EXPECT_EQ(rows.text(1, kInvoiceNumber), "3.5");
     EXPECT_EQ(rows.text(1, kAmount), "12.500");
-    EXPECT_EQ(rows.text(0, kAmount), "") << "an amount that is no number shows empty";
+    EXPECT_EQ(rows.text(0, kAmount), "invalid amount") << "an amount that is no number says so";
+    EXPECT_TRUE(std::isnan(rows.amount(0)));
     EXPECT_EQ(rows.text(0, kStatus), "ABC");
     EXPECT_EQ(rows.find(1), 1u);
     EXPECT_EQ(rows.find(9), std::nullopt);

@@ -85,6 +85,10 @@ const std::set<std::string> ADDED_KEYS = {
     "layout_field_status", "layout_field_invoice_date", "layout_field_invoice_number", "layout_field_observation",
     "layout_field_amount_words", "layout_field_second", "editor_close_changes", "editor_file_changed",
     "editor_save_no_field", "editor_save_too_large", "editor_save_unreadable", "btn_discard_changes",
+    "chart_currency", "export_sheet_drafts", "export_sheet_payees", "export_sheet_drawers", "export_hdr_payee_address",
+    "export_hdr_drawer_address", "export_hdr_purpose", "export_hdr_observation", "export_hdr_created_at",
+    "export_hdr_updated_at", "export_xlsx_failed", "menu_export_xlsx", "status_amount_invalid",
+    "status_amounts_left_out", "field_leave_out_cancelled",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

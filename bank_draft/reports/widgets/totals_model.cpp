@@ -46,7 +46,7 @@ QVariant TotalsModel::data(const QModelIndex& index, int role) const
     const auto col = static_cast<std::size_t>(index.column());
     switch (role) {
         case Qt::DisplayRole:
-            return qs(totals_cell(rows_[row], kind_, col));
+            return qs(totals_cell(rows_[row], kind_, col, by_currency_));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(cell_alignment(columns_[col].align));
         case Qt::BackgroundRole:
@@ -71,6 +71,8 @@ void TotalsModel::set_rows(std::vector<TotalsRow> rows)
 {
     beginResetModel();
     rows_ = std::move(rows);
+    by_currency_ = rows_by_currency(rows_);
+    columns_ = totals_columns(kind_, by_currency_);
     endResetModel();
 }
 

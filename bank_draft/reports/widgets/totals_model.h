@@ -21,6 +21,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     const std::vector<TotalsColumn>& columns() const { return columns_; }
+    // The rows, with a currency column when they are kept apart by currency.
     void set_rows(std::vector<TotalsRow> rows);
     void relabel();
 
@@ -28,6 +29,7 @@ private:
     TotalsKind kind_;
     std::vector<TotalsColumn> columns_;
     std::vector<TotalsRow> rows_;
+    bool by_currency_ = false;
 };
 
 }  // namespace bank_draft

@@ -1,10 +1,18 @@
 #include "totals_table.h"
 
+#include "reports/report_scope.h"
 #include "store/shared_reader.h"
 #include "totals_model.h"
+#include "translations.h"
+#include "widgets/command_guard.h"
+#include "widgets/qt_text.h"
 #include "widgets/table_style.h"
 
+#include <QCheckBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -28,9 +36,7 @@ TotalsTable::TotalsTable(TotalsKind kind, QWidget* parent)
     auto* header = horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setHighlightSections(false);
-    const auto& columns = model_->columns();
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        setColumnWidth(static_cast<int>(i), columns[i].width);
+    set_widths();
     // Each column keeps its own minimum width when the user drags a border.
     connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         const auto& cols = model_->columns();
@@ -38,6 +44,13 @@ TotalsTable::TotalsTable(TotalsKind kind, QWidget* parent)
             size < cols[static_cast<std::size_t>(section)].min_width)
             horizontalHeader()->resizeSection(section, cols[static_cast<std::size_t>(section)].min_width);
     });
+}
+
+void TotalsTable::set_widths()
+{
+    const auto& columns = model_->columns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        setColumnWidth(static_cast<int>(i), columns[i].width);
 }
 
 void TotalsTable::resizeEvent(QResizeEvent* event)
@@ -67,9 +80,50 @@ void TotalsTable::spread_columns()
 
 void TotalsTable::load()
 {
-    model_->set_rows(query_totals(shared_reader(), kind_));
+    if (without_cancelled_) {
+        // Another tab may have changed the shared choice.
+        const QSignalBlocker quiet(without_cancelled_);
+        without_cancelled_->setChecked(REPORTS_WITHOUT_CANCELLED);
+    }
+    ReportCounts counts;
+    auto rows = query_totals(shared_reader(), kind_, ReportFilter{REPORTS_WITHOUT_CANCELLED, std::nullopt}, &counts);
+    const std::size_t columns = model_->columns().size();
+    model_->set_rows(std::move(rows));
+    if (model_->columns().size() != columns) {
+        set_widths();
+        spread_columns();
+    }
+    emit left_out(counts.left_out);
 }
 
-void TotalsTable::relabel() { model_->relabel(); }
+void TotalsTable::relabel()
+{
+    model_->relabel();
+    if (without_cancelled_)
+        without_cancelled_->setText(qs(t("field_leave_out_cancelled")));
+}
+
+QWidget* TotalsTable::make_page()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(10, 5, 10, 5);
+    without_cancelled_ = new QCheckBox(qs(t("field_leave_out_cancelled")), page);
+    without_cancelled_->setObjectName(objectName() + QStringLiteral("_without_cancelled"));
+    without_cancelled_->setChecked(REPORTS_WITHOUT_CANCELLED);
+    connect(without_cancelled_, &QCheckBox::toggled, this, [this](bool checked) {
+        REPORTS_WITHOUT_CANCELLED = checked;
+        run_command(this, [this] { load(); });
+    });
+    row->addWidget(without_cancelled_);
+    row->addStretch(1);
+    layout->addLayout(row);
+    setParent(page);
+    layout->addWidget(this, 1);
+    return page;
+}
 
 }  // namespace bank_draft

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
+
 namespace bank_draft {
 
 class TotalsModel;
@@ -20,11 +22,17 @@ public:
     explicit TotalsTable(TotalsKind kind, QWidget* parent = nullptr);
 
     TotalsKind kind() const { return kind_; }
-    // Runs the query of its kind and shows the result; a failed query
-    // leaves the rows as they were.
+    // Runs the query of its kind over the drafts the shared choice keeps
+    // and shows the result; a failed query leaves the rows as they were.
     void load();
     // Headings in the current language.
     void relabel();
+    // The tab's page: the choice to leave cancelled drafts out, above the table.
+    QWidget* make_page();
+
+signals:
+    // After each load: the drafts left out for an amount that is not a number.
+    void left_out(qint64 n);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -33,8 +41,11 @@ private:
     // Shares the table's width among the columns in proportion to their set widths.
     void spread_columns();
 
+    void set_widths();
+
     TotalsKind kind_;
     TotalsModel* model_;
+    QCheckBox* without_cancelled_ = nullptr;
 };
 
 }  // namespace bank_draft

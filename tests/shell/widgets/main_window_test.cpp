@@ -71,6 +71,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheFrenchWindow)
                                        "-",
                                        qs(t("menu_print")) + "\tCtrl+P",
                                        qs(t("menu_export")),
+                                       qs(t("menu_export_xlsx")),
                                        "-",
                                        qs(t("menu_calibration_page")),
                                        qs(t("menu_calibrate")),
