@@ -80,8 +80,8 @@ TEST_F(PrintRefusal, ALayoutThatCannotBeReadOrPlacesNoValueIsRefused)
         {"drawer's layout with a size of 0 pt", R"({"fields": {"amount": {"x_mm": 5, "y_mm": 5, "size": 0}}})", true,
          bad},
         {"drawer's layout not there", std::nullopt, true, "This bill cannot be printed: its drawer's layout"},
-        {"no field the program knows", R"({"lang": "en", "fields": {"colour": {"x_mm": 5, "y_mm": 5}}})", true,
-         t("print_refused_no_value")},
+        // Such a file is not a layout at all, so it is refused as unreadable.
+        {"no field the program knows", R"({"lang": "en", "fields": {"colour": {"x_mm": 5, "y_mm": 5}}})", true, bad},
         {"only values the draft has not", R"({"fields": {"observation": {"x_mm": 5, "y_mm": 5}}})", false,
          t("print_refused_no_value")},
         {"no layout in use: the built-in positions", std::nullopt, false, std::nullopt},
