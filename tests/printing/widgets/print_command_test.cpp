@@ -238,8 +238,11 @@ TEST_F(PrintCommandTest, ABillThatWouldComeOutWrongIsRefusedBeforeThePrinterDial
     const Case cases[] = {
         {"invalid drawer layout", [&] { drawer_layout_file("{\"fields\": [1, 2]"); },
          "This bill cannot be printed: its layout " + layout_path + " is invalid.\n"},
-        {"layout with no known field", [&] { drawer_layout_file(R"({"fields": {"colour": {"x_mm": 5, "y_mm": 5}}})"); },
+        {"layout placing only a value the draft has not",
+         [&] { drawer_layout_file(R"({"fields": {"observation": {"x_mm": 5, "y_mm": 5}}})"); },
          t("print_refused_no_value")},
+        {"layout with no known field", [&] { drawer_layout_file(R"({"fields": {"colour": {"x_mm": 5, "y_mm": 5}}})"); },
+         "This bill cannot be printed: its layout " + layout_path + " is invalid.\n"},
         {"infinite amount", [&] { amount("9e999"); }, t("print_refused_amount", {{"amount", std::string("inf")}})},
         {"text amount", [&] { amount("'lots'"); }, t("print_refused_amount", {{"amount", std::string("lots")}})},
     };
