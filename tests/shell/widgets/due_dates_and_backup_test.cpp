@@ -209,6 +209,8 @@ TEST_F(DueDatesWindowTest, BackUpOntoTheRegisterIsRefusedAndARestoreTellsWhatItL
     EXPECT_TRUE(fake->shown.back().text.contains(qs(t("restore_left_out", {{"names", "keep"}}))))
         << ss(fake->shown.back().text);
     EXPECT_EQ(ui().drafts()->row_count(), 0);
+}
+
 TEST_F(DueDatesWindowTest, RestoreStartsInTheFolderOfTheLastBackup)
 {
     start();
