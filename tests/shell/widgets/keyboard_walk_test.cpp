@@ -205,6 +205,13 @@ TEST_F(KeyboardWalkTest, WalksAfterARefusedPrintLeaveTheProgramRunning)
     // unfold, open, delete.
     cases.push_back({"en", false, false, kDueDatesTab, "^P Return Left Right Down Return Escape Del Return"});
     cases.push_back({"fr", true, true, kDueDatesTab, "^P Return Return Up Space Space Down Down Return Return Del"});
+    // Into the payee register from the draft dialog and back: edit a payee,
+    // add one, delete one, close each window with Escape, then save.
+    for (const bool real_boxes : {false, true})
+        for (const int tab : {kDraftsTab, kDueDatesTab})
+            cases.push_back({real_boxes ? "fr" : "en", tab == kDueDatesTab, real_boxes, tab,
+                             refused(real_boxes) + "Return Tab Space Down Return 'x' Return " +
+                                 (real_boxes ? "" : "Escape ") + "^N Escape Del Return Escape Down Return"});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lang) + (c.debug ? " debug" : "") + (c.real_boxes ? " boxes" : "") + " tab " +
