@@ -8,6 +8,7 @@
 #include "support/fake_print_platform.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTest>
@@ -98,9 +99,18 @@ private:
     void step()
     {
         if (++steps_ > kSteps) {
+            // Cut short: dialogs are ended without asking, one per step, since
+            // the loop can only end once the dialogs' own loops have.
             cut_ = true;
-            close_all();
-            loop_.quit();
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->done(QDialog::Rejected);
+                else
+                    modal->close();  // a register window, which its opener waits to see go
+                schedule();
+            } else {
+                loop_.quit();
+            }
             return;
         }
         if (next_ == keys_.size()) {
@@ -136,12 +146,6 @@ private:
             QTest::keyClicks(target, k.text);
         else
             QTest::keyClick(target, k.key, k.mods);
-    }
-    static void close_all()
-    {
-        for (int i = 0; i < 10; ++i)
-            if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
     }
 
     QPointer<QWidget> window_;
