@@ -4,7 +4,6 @@
 #include "errors.h"
 #include "render/bill_composer.h"
 #include "render/form_layout.h"
-#include "settings.h"
 #include "store/draft_view.h"
 #include "translations.h"
 
@@ -44,12 +43,13 @@ std::optional<std::string> bad_amount(const DraftView& record)
 
 }  // namespace
 
-std::optional<std::string> bill_print_refusal(const DraftView& record, const std::optional<std::string>& own_layout)
+std::optional<std::string> bill_print_refusal(const DraftView& record, const std::string& layout_in_use,
+                                              const std::optional<std::string>& own_layout)
 {
     if (const auto amount = bad_amount(record))
         return t("print_refused_amount", {{"amount", *amount}});
 
-    const std::string path = own_layout.value_or(LAYOUT_PATH);
+    const std::string path = own_layout.value_or(layout_in_use);
     std::optional<FormLayout> layout;
     std::error_code ec;
     if (std::filesystem::exists(fs_path(path), ec)) {

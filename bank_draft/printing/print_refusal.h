@@ -12,8 +12,8 @@ struct DraftView;
 // own layout that is not there), or a layout that places none of the
 // draft's values, so that the sheet would come out blank or at positions
 // meant for another form. Reads the layout afresh: `own_layout` when given,
-// else LAYOUT_PATH.
-std::optional<std::string> bill_print_refusal(const DraftView& record,
+// else `layout_in_use`.
+std::optional<std::string> bill_print_refusal(const DraftView& record, const std::string& layout_in_use,
                                               const std::optional<std::string>& own_layout = std::nullopt);
 
 }  // namespace bank_draft

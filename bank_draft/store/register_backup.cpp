@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 // The register's columns that `table` of `src` holds (an earlier register
 // lacks some); none when the table is absent.
-std::vector<std::string> shared_columns(sqlite3* src, const TableSpec& table)
+std::vector<std::string> shared_columns(sqlite3* src, const TableShape& table)
 {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(src, "SELECT lower(name) FROM pragma_table_info(?1)", -1, &raw, nullptr);
@@ -47,7 +47,7 @@ std::vector<std::string> shared_columns(sqlite3* src, const TableSpec& table)
 
 // Copies the rows of one table, every value as it is stored. Only the
 // register's fixed table and column names are placed into the SQL.
-void copy_rows(sqlite3* src, Connection& dst, const TableSpec& table)
+void copy_rows(sqlite3* src, Connection& dst, const TableShape& table)
 {
     const auto columns = shared_columns(src, table);
     if (columns.empty())

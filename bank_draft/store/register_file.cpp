@@ -64,27 +64,27 @@ std::vector<std::vector<std::string>> rows_of(sqlite3* db, const char* sql, cons
     throw DbError(t("err_register_table_shape", {{"table", std::string(table)}, {"column", column}}), SQLITE_ERROR);
 }
 
-void check_columns(sqlite3* db, const TableSpec& spec, bool earlier)
+void check_columns(sqlite3* db, const TableShape& shape, bool earlier)
 {
-    const std::string name = spec.name;
+    const std::string name = shape.name;
     // table_xinfo also lists generated columns, which the register has none of.
     std::set<std::string> seen;
     for (const auto& row : rows_of(db, "SELECT name, type, pk, hidden FROM pragma_table_xinfo(?1)", &name)) {
         const std::string column = lower(row[0]);
-        const auto it = std::find_if(spec.columns.begin(), spec.columns.end(),
+        const auto it = std::find_if(shape.columns.begin(), shape.columns.end(),
                                      [&](const ColumnSpec& c) { return column == c.name; });
-        if (it == spec.columns.end() || row[3] != "0" || upper(row[1]) != it->type ||
+        if (it == shape.columns.end() || row[3] != "0" || upper(row[1]) != it->type ||
             (row[2] != "0") != it->primary_key)
-            wrong_shape(spec.name, row[0]);
+            wrong_shape(shape.name, row[0]);
         seen.insert(column);
     }
-    for (const auto& c : spec.columns)
+    for (const auto& c : shape.columns)
         if (!seen.count(c.name) && !(earlier && c.later))
-            wrong_shape(spec.name, c.name);
+            wrong_shape(shape.name, c.name);
 
     using Ref = std::tuple<std::string, std::string, std::string>;
     std::set<Ref> wanted;
-    for (const auto& r : spec.references)
+    for (const auto& r : shape.references)
         wanted.emplace(r.column, r.table, r.on_delete);
     std::set<Ref> have;
     for (const auto& row : rows_of(db,
@@ -93,12 +93,12 @@ void check_columns(sqlite3* db, const TableSpec& spec, bool earlier)
                                    &name)) {
         const Ref ref{lower(row[0]), lower(row[1]), upper(row[3])};
         if (lower(row[2]) != "id" || !wanted.count(ref))
-            wrong_shape(spec.name, row[0]);
+            wrong_shape(shape.name, row[0]);
         have.insert(ref);
     }
     for (const auto& ref : wanted)
         if (!have.count(ref) && !(earlier && !seen.count(std::get<0>(ref))))
-            wrong_shape(spec.name, std::get<0>(ref));
+            wrong_shape(shape.name, std::get<0>(ref));
 }
 
 }  // namespace
@@ -142,20 +142,20 @@ bool holds_no_table(sqlite3* db)
 
 void check_tables(sqlite3* db, bool earlier)
 {
-    for (const auto& spec : register_tables()) {
-        const std::string name = spec.name;
+    for (const auto& shape : register_tables()) {
+        const std::string name = shape.name;
         const auto kind = rows_of(db,
                                   "SELECT type, wr FROM pragma_table_list "
                                   "WHERE schema = 'main' AND lower(name) = lower(?1)",
                                   &name);
         if (kind.empty()) {
-            if (earlier && spec.later)
+            if (earlier && shape.later)
                 continue;
             throw DbError(t("err_register_no_table", {{"table", name}}), SQLITE_ERROR);
         }
         if (kind[0][0] != "table" || kind[0][1] != "0")
             throw DbError(t("err_register_not_table", {{"table", name}}), SQLITE_ERROR);
-        check_columns(db, spec, earlier);
+        check_columns(db, shape, earlier);
     }
 }
 

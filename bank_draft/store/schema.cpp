@@ -78,9 +78,9 @@ void check_before_use(const std::string& path)
 
 }  // namespace
 
-const std::vector<TableSpec>& register_tables()
+const std::vector<TableShape>& register_tables()
 {
-    static const std::vector<TableSpec> tables = {
+    static const std::vector<TableShape> tables = {
         {"payees",
          "CREATE TABLE IF NOT EXISTS payees ("
          "id INTEGER PRIMARY KEY AUTOINCREMENT, payee_name TEXT NOT NULL, address TEXT)",

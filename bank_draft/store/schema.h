@@ -21,7 +21,7 @@ struct ReferenceSpec {
 };
 
 // One table of the register: what creates it and what it must look like.
-struct TableSpec {
+struct TableShape {
     const char* name;
     const char* create_sql;
     std::vector<ColumnSpec> columns;
@@ -31,7 +31,7 @@ struct TableSpec {
 
 // The tables of the register, in the order they are created (a table comes
 // after those it refers to).
-const std::vector<TableSpec>& register_tables();
+const std::vector<TableShape>& register_tables();
 
 // Creates the database at DB_PATH or brings an earlier one up to date: the
 // draft columns it lacks are added after a dated backup copy of the file, and

@@ -56,7 +56,7 @@ TEST_F(PrintRefusal, AnAmountThatIsNoFiniteNumberIsRefused)
     };
     for (const Case& c : cases) {
         record.set("amount", c.amount);
-        const auto refusal = bill_print_refusal(record);
+        const auto refusal = bill_print_refusal(record, LAYOUT_PATH);
         SCOPED_TRACE(value_text(c.amount));
         if (c.shown)
             EXPECT_EQ(refusal, t("print_refused_amount", {{"amount", *c.shown}}));
@@ -95,7 +95,7 @@ TEST_F(PrintRefusal, ALayoutThatCannotBeReadOrPlacesNoValueIsRefused)
         std::remove(path.c_str());
         if (c.content)
             dir.write(c.own ? "bank_form.json" : "form_layout.json", *c.content);
-        const auto refusal = bill_print_refusal(record, c.own ? std::optional(path) : std::nullopt);
+        const auto refusal = bill_print_refusal(record, LAYOUT_PATH, c.own ? std::optional(path) : std::nullopt);
         if (!c.starts) {
             EXPECT_EQ(refusal, std::nullopt);
             continue;
@@ -112,7 +112,7 @@ TEST_F(PrintRefusal, ALayoutThatCannotBeReadOrPlacesNoValueIsRefused)
 TEST_F(PrintRefusal, ADraftWithNoValueOnTheBuiltInPositionsIsRefused)
 {
     DraftView empty;
-    EXPECT_EQ(bill_print_refusal(empty), t("print_refused_no_value"));
+    EXPECT_EQ(bill_print_refusal(empty, LAYOUT_PATH), t("print_refused_no_value"));
 }
 
 }  // namespace

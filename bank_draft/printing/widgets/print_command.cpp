@@ -44,7 +44,7 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
         dialogs().error(parent_, qs(t("err_title")), qs(t("err_not_found")));
         return;
     }
-    if (const auto refusal = bill_print_refusal(*record, own_layout)) {
+    if (const auto refusal = bill_print_refusal(*record, LAYOUT_PATH, own_layout)) {
         dialogs().error(parent_, qs(t("err_title")), qs(*refusal));
         return;
     }
