@@ -332,6 +332,15 @@ constexpr Entry ENTRIES[] = {
     {"print_err_printer_deleted", "the printer's queue was removed", "la file de l'imprimante a ete supprimee"},
     {"print_err_not_accepting", "the queue is not accepting jobs", "la file n'accepte pas de travaux"},
     {"print_err_busy", "the printer is busy", "l'imprimante est occupee"},
+    {"print_err_temp_file", "a temporary file could not be written", "un fichier temporaire n'a pas pu etre ecrit"},
+    {"print_sheet_unwritable", "The page for the printer cannot be written (PDF error {code}).",
+     "La page pour l'imprimante ne peut pas etre ecrite (erreur PDF {code})."},
+    {"print_sheet_no_memory", "The page for the printer cannot be written (out of memory).",
+     "La page pour l'imprimante ne peut pas etre ecrite (memoire insuffisante)."},
+    {"print_paper_name_too_long",
+     "The paper name \"{name}\" is longer than the 32 characters a printer driver accepts; choose another paper.",
+     "Le nom de papier \"{name}\" depasse les 32 caracteres qu'un pilote d'imprimante accepte ; choisissez un "
+     "autre papier."},
     {"print_pending_paused",
      "Sent to {printer}; the printer has not printed it yet: it is paused.\n"
      "The bill prints once its queue is resumed; do not print it again unless you cancel that job.",

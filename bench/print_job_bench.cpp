@@ -1,7 +1,7 @@
-// The raster print job to a fake printer at 600 dpi, as print_pdf_direct runs
-// it for a bill: MuPDF's raster of the composed page, packing into aligned
-// BGR rows, and the hand-over (the fake keeps nothing). Composition is done
-// once, outside the timing. Targets on a 2-core machine: under 40 ms median,
+// The raster print job to a fake printer at 600 dpi, as print_pdf_at runs it
+// for a bill: MuPDF's raster of the composed page and the hand-over to the
+// printer (the fake keeps nothing). Composition is done once, outside the
+// timing. Targets on a 2-core machine: under 40 ms median,
 // under 120 MB peak memory.
 
 #include "printing/print_job.h"
@@ -56,26 +56,26 @@ double memory_mb(const std::string& key)
 
 void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-void BM_PrintPdfDirect600(benchmark::State& state)
+void BM_PrintPdfAt600(benchmark::State& state)
 {
     bank_draft::testing::TempAppDir dir;
     const TempFile pdf = composed_bill();
     bank_draft::testing::FakePrintPlatform fake;
-    fake.keep_bits = false;
-    fake.printers = {bank_draft::testing::FakePrinter("P")};
-    fake.printers[0].caps_by_paper[{1750, 1150}] = bank_draft::testing::printable_mm(168, 104, 600, 600, 71, 118);
+    fake.keep_pixels = false;
+    fake.printers_table = {bank_draft::testing::FakePrinter("P")};
+    fake.printers_table[0].sheet_by_paper[{1750, 1150}] = bank_draft::testing::printable_mm(168, 104, 600, 600, 3, 5);
     const PaperSpec bill{BILL_FORM_NAME, 175000, 115000};
+    const SheetPlacement at = corrected_placement(1.0, 2.0, std::nullopt);
     const double before = memory_mb("VmRSS");
     reset_peak();
     for (auto _ : state) {
-        const PrintOutcome out = print_pdf_direct(pdf.path(), "P", bill, BILL_JOB_NAME);
+        const PrintOutcome out = print_pdf_at(pdf.path(), "P", bill, BILL_JOB_NAME, at);
         if (out.kind != PrintOutcome::Kind::printed)
             state.SkipWithError("not printed");
+        fake.jobs.clear();
     }
     state.counters["peak_MB"] = memory_mb("VmHWM");
     state.counters["job_peak_MB"] = memory_mb("VmHWM") - before;
-    const auto& s = fake.stretches.back();
-    state.counters["bitmap_px"] = static_cast<double>(s.args.src_width) * s.args.src_height;
 }
 
 // Its parts.
@@ -87,30 +87,15 @@ void BM_Rasterise600(benchmark::State& state)
         benchmark::DoNotOptimize(render_pdf_page(pdf.path(), 600, 4).pixels.data());
 }
 
-// In place, on rows the raster aligned to 4 bytes, as the job packs.
-void BM_PackDib600(benchmark::State& state)
-{
-    bank_draft::testing::TempAppDir dir;
-    const TempFile pdf = composed_bill();
-    const RgbImage page = render_pdf_page(pdf.path(), 600, 4);
-    for (auto _ : state) {
-        state.PauseTiming();
-        RgbImage copy = page;
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(pack_dib(std::move(copy)).bits.data());
-    }
-}
-
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // First, so that its memory peak is its own.
-BENCHMARK(BM_PrintPdfDirect600)
+BENCHMARK(BM_PrintPdfAt600)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(10)
     ->ComputeStatistics("min", minimum)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Rasterise600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PackDib600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "bank_draft_app.h"
 
 #include "main_window.h"
-#include "printing/spooler.h"
+#include "printing/print_platform.h"
 #include "printing/widgets/calibration_dialog.h"
 #include "printing/widgets/print_command.h"
 #include "settings.h"
@@ -19,7 +19,7 @@ void BankDraftApp::print_calibration_page()
 
 void BankDraftApp::calibrate_printer()
 {
-    const std::vector<std::string> printers = enum_printers();
+    const std::vector<std::string> printers = print_platform().printers();
     if (printers.empty()) {
         dialogs().warning(window_, qs(t("calib_title")), qs(t("print_no_printers")));
         return;

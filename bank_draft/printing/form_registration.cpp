@@ -1,33 +1,20 @@
 #include "printing/form_registration.h"
 
-#include "printing/print_error_text.h"
 #include "printing/registration_platform.h"
-#include "printing/spooler.h"
 #include "translations.h"
 
-#include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace bank_draft {
 
-namespace {
-
-bool already_present(std::uint32_t code)
-{
-    return std::find(std::begin(ALREADY_EXISTS_CODES), std::end(ALREADY_EXISTS_CODES), code) !=
-           std::end(ALREADY_EXISTS_CODES);
-}
-
-}  // namespace
+PaperSpec bill_paper() { return {BILL_FORM_NAME, mm(175), mm(115)}; }
 
 std::vector<FormResult> add_print_format_to_all()
 {
+    PrintPlatform& platform = print_platform();
     std::vector<FormResult> results;
-    for (const std::string& name : enum_printers()) {
-        const auto refused = add_bill_form(name);
-        results.push_back({name, !refused, refused.value_or(0)});
-    }
+    for (const std::string& name : platform.printers())
+        results.push_back({name, platform.add_paper(name, bill_paper())});
     return results;
 }
 
@@ -35,12 +22,17 @@ FormInstallReport count_form_results(std::vector<FormResult> results)
 {
     FormInstallReport report;
     for (const FormResult& r : results) {
-        if (r.added)
-            ++report.added;
-        else if (already_present(r.code))
-            ++report.exists;
-        else
-            ++report.failed;
+        switch (r.result.kind) {
+            case PaperAdded::Kind::added:
+                ++report.added;
+                break;
+            case PaperAdded::Kind::exists:
+                ++report.exists;
+                break;
+            case PaperAdded::Kind::failed:
+                ++report.failed;
+                break;
+        }
     }
     report.total = static_cast<int>(results.size());
     report.results = std::move(results);
@@ -84,9 +76,9 @@ RegistrationMessage registration_message(const FormInstallReport& report)
         // to look.
         std::string failures;
         for (const FormResult& r : report.results)
-            if (!r.added && !already_present(r.code))
-                failures += "\n" + t("format_failed_printer", {{"printer", r.printer},
-                                                               {"reason", print_error_text(static_cast<long>(r.code))}});
+            if (r.result.kind == PaperAdded::Kind::failed)
+                failures +=
+                    "\n" + t("format_failed_printer", {{"printer", r.printer}, {"reason", r.result.failure.words}});
         if (!failures.empty())
             message.text += "\n\n" + t("format_failed_list") + failures;
         if (report.added > 0 && report.restarted)

@@ -1,22 +1,22 @@
 #pragma once
 
-#include <cstdint>
+#include "printing/print_platform.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace bank_draft {
 
-// One printer's registration: added, or the platform's code of the refusal.
+// One printer's registration: added, already there, or refused and why.
 struct FormResult {
     std::string printer;
-    bool added = false;
-    std::uint32_t code = 0;
+    PaperAdded result;
     bool operator==(const FormResult&) const = default;
 };
 
-// Codes meaning that the printer already has the form.
-inline constexpr std::uint32_t ALREADY_EXISTS_CODES[] = {1835, 183, 80};
+// The bill paper as it is added to printers: 175 x 115 mm.
+PaperSpec bill_paper();
 
 // The result of one registration run: a run report, a relaunch, or a refusal.
 struct FormInstallReport {

@@ -6,28 +6,30 @@
 namespace bank_draft {
 
 namespace {
-constexpr long BILL_CX = 175000;
-constexpr long BILL_CY = 115000;
-constexpr long BILL_TOLERANCE = 5000;
+constexpr std::int64_t BILL_WIDTH_UM = 175000;
+constexpr std::int64_t BILL_HEIGHT_UM = 115000;
+constexpr std::int64_t BILL_TOLERANCE_UM = 5000;
 }  // namespace
 
-bool matches_bill_size(long cx, long cy)
+bool matches_bill_size(Length width, Length height)
 {
-    return std::labs(cx - BILL_CX) <= BILL_TOLERANCE && std::labs(cy - BILL_CY) <= BILL_TOLERANCE;
+    return std::llabs(width.um - BILL_WIDTH_UM) <= BILL_TOLERANCE_UM &&
+           std::llabs(height.um - BILL_HEIGHT_UM) <= BILL_TOLERANCE_UM;
 }
 
-std::vector<PaperEntry> paper_entries(const std::vector<FormRecord>& forms, const std::string& default_label)
+std::vector<PaperEntry> paper_entries(const std::vector<PaperSpec>& papers, const std::string& default_label)
 {
-    const auto bill = std::find_if(forms.begin(), forms.end(),
-                                   [](const FormRecord& f) { return matches_bill_size(f.cx, f.cy); });
+    const auto bill = std::find_if(papers.begin(), papers.end(),
+                                   [](const PaperSpec& p) { return matches_bill_size(p.width, p.height); });
     std::vector<PaperEntry> entries;
-    if (bill != forms.end())
-        entries.push_back({bill->name + BILL_ENTRY_SUFFIX, PaperSpec{bill->name, bill->cx, bill->cy}});
+    if (bill != papers.end())
+        entries.push_back({bill->form_name + BILL_ENTRY_SUFFIX, *bill});
     else
-        entries.push_back({BILL_FORM_NAME + BILL_ENTRY_SUFFIX, PaperSpec{BILL_FORM_NAME, BILL_CX, BILL_CY}});
-    for (const FormRecord& f : forms)
-        if (bill == forms.end() || f.name != bill->name)
-            entries.push_back({f.name, PaperSpec{f.name, f.cx, f.cy}});
+        entries.push_back({BILL_FORM_NAME + BILL_ENTRY_SUFFIX,
+                           PaperSpec{BILL_FORM_NAME, {BILL_WIDTH_UM}, {BILL_HEIGHT_UM}}});
+    for (const PaperSpec& p : papers)
+        if (bill == papers.end() || p.form_name != bill->form_name)
+            entries.push_back({p.form_name, p});
     entries.push_back({default_label, std::nullopt});
     return entries;
 }

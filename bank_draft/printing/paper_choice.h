@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/spooler.h"
+#include "printing/print_platform.h"
 #include "settings.h"
 
 #include <optional>
@@ -13,7 +13,7 @@ namespace bank_draft {
 inline const std::string BILL_ENTRY_SUFFIX = "  (175 x 115 mm)";
 
 // Within 5 mm of 175 x 115 mm on each axis, in the form's own orientation.
-bool matches_bill_size(long cx, long cy);
+bool matches_bill_size(Length width, Length height);
 
 // One entry of the paper list: its label and the paper it stands for
 // (none: the printer's default).
@@ -23,10 +23,10 @@ struct PaperEntry {
     bool operator==(const PaperEntry&) const = default;
 };
 
-// The paper list for a printer's forms: the bill paper first (the
-// printer's own bill-size form when it has one, else the built-in one),
-// then its other forms in the spooler's order, last `default_label`.
-std::vector<PaperEntry> paper_entries(const std::vector<FormRecord>& forms, const std::string& default_label);
+// The paper list for a printer's papers: the bill paper first (the
+// printer's own bill-size paper when it has one, else the built-in one),
+// then its other papers in the printer's order, last `default_label`.
+std::vector<PaperEntry> paper_entries(const std::vector<PaperSpec>& papers, const std::string& default_label);
 
 // The printer preselected: the default one when it is listed, else the first.
 std::size_t preselected_printer(const std::vector<std::string>& printers, const std::optional<std::string>& default_name);

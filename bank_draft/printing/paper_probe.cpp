@@ -1,7 +1,6 @@
 #include "printing/paper_probe.h"
 
 #include "printing/print_platform.h"
-#include "printing/spooler.h"
 
 #include <cmath>
 #include <utility>
@@ -10,22 +9,14 @@ namespace bank_draft {
 
 namespace {
 
-// The printable size of a device context made with `dm` (null: the
-// defaults), or none when none can be made or it reports no resolution.
-std::optional<std::pair<double, double>> printable_mm(const std::string& printer, const std::byte* dm)
+// The printable size of the sheet `printer` keeps for `paper` (none: its
+// default), or none when it keeps none or tells no resolution.
+std::optional<std::pair<double, double>> printable_mm(const std::string& printer, const std::optional<PaperSpec>& paper)
 {
-    PrintPlatform& p = print_platform();
-    DeviceHandle dc = p.create_dc(printer, dm);
-    if (!dc)
+    const SheetFound found = print_platform().sheet_for(printer, paper);
+    if (!found.sheet || found.sheet->dpi_x <= 0 || found.sheet->dpi_y <= 0)
         return std::nullopt;
-    const int dpi_x = p.device_caps(dc, LOGPIXELSX);
-    const int dpi_y = p.device_caps(dc, LOGPIXELSY);
-    const int w = p.device_caps(dc, HORZRES);
-    const int h = p.device_caps(dc, VERTRES);
-    p.delete_dc(dc);
-    if (dpi_x <= 0 || dpi_y <= 0)
-        return std::nullopt;
-    return std::make_pair(w * 25.4 / dpi_x, h * 25.4 / dpi_y);
+    return std::make_pair(found.sheet->printable_width().mm(), found.sheet->printable_height().mm());
 }
 
 }  // namespace
@@ -50,15 +41,12 @@ std::optional<int> search_min_height(const std::function<bool(int)>& honored)
 
 std::optional<PaperProbe> paper_probe(const std::string& printer)
 {
-    const auto defaults = printable_mm(printer, nullptr);
+    const auto defaults = printable_mm(printer, std::nullopt);
     if (!defaults)
         return std::nullopt;
     PaperProbe probe{defaults->first, defaults->second, std::nullopt};
     probe.min_h = search_min_height([&](int h) {
-        const auto dm = build_devmode(printer, PaperSpec{"probe", 175000, h * 1000L});
-        if (!dm)
-            return false;
-        const auto size = printable_mm(printer, dm->data());
+        const auto size = printable_mm(printer, PaperSpec{"probe", mm(175), mm(h)});
         return size && std::abs(size->second - probe.default_h) > 2.0;
     });
     return probe;

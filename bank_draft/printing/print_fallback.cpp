@@ -1,7 +1,6 @@
 #include "printing/print_fallback.h"
 
 #include "printing/paper_probe.h"
-#include "printing/print_error_text.h"
 #include "printing/print_job.h"
 #include "translations.h"
 
@@ -47,7 +46,7 @@ PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, cons
         return not_printed_yet(printer, first.state);
     }
     if (first.kind == PrintOutcome::Kind::failed) {
-        PrintReport report = error(t("print_failed", {{"err", print_error_text(first.code)}}));
+        PrintReport report = error(t("print_failed", {{"err", first.failure.words}}));
         report.kept.emplace(std::move(pdf));
         return report;
     }
@@ -57,7 +56,7 @@ PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, cons
         remove(pdf);
         return error(t("print_fallback_unsupported"));
     }
-    const PaperSpec fallback{"Custom", 175000, std::lround(*min_h * 1000.0)};
+    const PaperSpec fallback{"Custom", mm(175), mm(*min_h)};
     const PrintOutcome second = print(pdf.path(), printer, fallback);
     remove(pdf);
     const double h = *min_h;
@@ -66,15 +65,16 @@ PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, cons
     if (second.kind == PrintOutcome::Kind::pending)
         return not_printed_yet(printer, second.state);
     const std::string err = second.kind == PrintOutcome::Kind::clamped ? PrintOutcome::CLAMPED_MARKER
-                                                                        : print_error_text(second.code);
+                                                                        : second.failure.words;
     return error(t("print_fallback_failed", {{"min_h", h}, {"err", err}}));
 }
 
-PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper)
+PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper,
+                                  const SheetPlacement& at)
 {
     return print_pdf_or_fallback(std::move(pdf), printer, paper,
-                                 [](const std::string& path, const std::string& name, const std::optional<PaperSpec>& p) {
-                                     return print_pdf_direct(path, name, p, BILL_JOB_NAME);
+                                 [at](const std::string& path, const std::string& name, const std::optional<PaperSpec>& p) {
+                                     return print_pdf_at(path, name, p, BILL_JOB_NAME, at);
                                  });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "printing/spooler.h"
+#include "printing/calibration.h"
+#include "printing/print_platform.h"
 #include "render/temp_file.h"
 
 #include <functional>
@@ -31,7 +32,9 @@ using PrintFunction = std::function<PrintOutcome(const std::string& pdf_path, co
 PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper,
                                   const PrintFunction& print);
 
-// The same through print_pdf_direct and paper_probe.
-PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper);
+// The same through print_pdf_at and paper_probe, the bill placed at `at`
+// on both sheets.
+PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper,
+                                  const SheetPlacement& at);
 
 }  // namespace bank_draft

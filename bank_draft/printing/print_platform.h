@@ -1,132 +1,105 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include "printing/length.h"
+#include "render/rgb_image.h"
+
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace bank_draft {
 
-// The spooler and device-context operations the printing code stands on,
-// shaped after the Windows calls: buffers, sizes and results as they give
-// them, so that the code above runs unchanged on every backend. Strings in
-// record buffers are UTF-16; names passed in are UTF-8.
+// The printers as the program sees them, whatever the system behind: their
+// names, their papers, the sheet each keeps for a paper asked, a picture
+// printed at a place on that sheet, and the bill paper added to them. What is
+// decided alike for every system (which paper, the clamp, the fallback
+// height, the calibration, the printable-area check) stays above this seam;
+// what one system needs (device modes, queues, wide strings) stays below it.
 
-// Records as the spooler lays them out at level 1 (64-bit layout): strings
-// point into the same buffer, after the records.
-struct PrinterInfo1 {
-    std::uint32_t flags;
-    char16_t* description;
-    char16_t* name;
-    char16_t* comment;
-};
-struct FormInfo1 {
-    std::uint32_t flags;
-    char16_t* name;
-    std::int32_t cx, cy;  // thousandths of a millimetre
-    std::int32_t left, top, right, bottom;
+inline const std::string BILL_FORM_NAME = "Bill Of Exchange 175x115";
+
+// A paper: its name and size. std::nullopt in its place means the printer's
+// default paper.
+struct PaperSpec {
+    std::string form_name;
+    Length width;
+    Length height;
+    bool operator==(const PaperSpec&) const = default;
 };
 
-// Rights asked when opening a printer; `none` passes no defaults at all.
-enum class PrinterAccess { none, use, all };
-
-// Device capability indices.
-enum DeviceCap : int {
-    HORZRES = 8,
-    VERTRES = 10,
-    LOGPIXELSX = 88,
-    LOGPIXELSY = 90,
-    PHYSICALWIDTH = 110,
-    PHYSICALHEIGHT = 111,
-    PHYSICALOFFSETX = 112,
-    PHYSICALOFFSETY = 113,
+// The sheet a printer keeps for a paper: its size, the printable area from
+// the sheet's top-left corner, and the resolution a page is drawn at.
+struct Sheet {
+    Length width, height;
+    Length left, top, right, bottom;
+    int dpi_x = 0, dpi_y = 0;
+    Length printable_width() const { return right - left; }
+    Length printable_height() const { return bottom - top; }
+    bool operator==(const Sheet&) const = default;
 };
 
-// Device-properties modes and result.
-constexpr std::uint32_t DM_OUT_BUFFER = 2;
-constexpr std::uint32_t DM_IN_BUFFER = 8;
-constexpr long IDOK = 1;
-
-// A 24-bit, top-down, uncompressed bitmap header (40 bytes).
-struct BitmapInfoHeader {
-    std::uint32_t size = 40;
-    std::int32_t width = 0;
-    std::int32_t height = 0;  // negative: the first row is the top one
-    std::uint16_t planes = 1;
-    std::uint16_t bit_count = 24;
-    std::uint32_t compression = 0;
-    std::uint32_t size_image = 0;
-    std::int32_t x_pels_per_meter = 0;
-    std::int32_t y_pels_per_meter = 0;
-    std::uint32_t clr_used = 0;
-    std::uint32_t clr_important = 0;
+// A failure as the system names it: its own status code and that code's
+// cause in the user's words ("the job was cancelled (1288)").
+struct PrintFailure {
+    long code = 0;
+    std::string words;
+    bool operator==(const PrintFailure&) const = default;
 };
 
-struct StretchArgs {
-    int x, y, width, height;  // destination, device pixels
-    int src_width, src_height;
+// What sheet_for found: the sheet kept, or the paper refused outright (no
+// sheet, no failure), or the printer out of reach (the failure).
+struct SheetFound {
+    std::optional<Sheet> sheet;
+    std::optional<PrintFailure> failure;
 };
 
-using PrinterHandle = void*;
-using DeviceHandle = void*;
-
-// Where a job stands once end_doc has handed it over: printed, or still
-// waiting because its queue is paused, its printer stopped or unreachable,
-// its queue gone, or for no reason the spooler tells.
+// Where a job stands once handed over: printed, or still waiting because its
+// queue is paused, its printer stopped or unreachable, its queue gone, or for
+// no reason the system tells.
 enum class JobState { printed, paused, stopped, gone, waiting };
 
-// Failure codes the printing code names in words: the spooler's own values.
-// (Not the Windows macro names, which the Windows backend has in scope.)
-namespace print_error {
-constexpr std::uint32_t access_denied = 5;
-constexpr std::uint32_t not_supported = 50;
-constexpr std::uint32_t job_cancelled = 63;
-constexpr std::uint32_t invalid_parameter = 87;
-constexpr std::uint32_t job_aborted = 995;
-constexpr std::uint32_t server_unreachable = 1722;
-constexpr std::uint32_t invalid_printer_name = 1801;
-constexpr std::uint32_t printer_deleted = 1905;
-constexpr std::uint32_t printer_not_found = 3012;
-}  // namespace print_error
+// A picture's place on the sheet, from the sheet's top-left corner.
+struct ImagePlacement {
+    Length x, y, width, height;
+    bool operator==(const ImagePlacement&) const = default;
+};
+
+struct PrintResult {
+    enum class Kind { printed, pending, failed };
+    Kind kind = Kind::failed;
+    JobState state = JobState::printed;  // pending: why it has not printed
+    PrintFailure failure;                // failed: why
+};
+
+// Adding a paper to a printer: added, there already, or refused and why.
+struct PaperAdded {
+    enum class Kind { added, exists, failed };
+    Kind kind = Kind::failed;
+    PrintFailure failure;
+    bool operator==(const PaperAdded&) const = default;
+};
 
 class PrintPlatform {
 public:
     virtual ~PrintPlatform() = default;
 
-    // Spooler. Buffer queries follow the two-call pattern: `needed` comes
-    // back in bytes (characters for the default printer) even when the
-    // buffer is too small; true on success.
-    virtual bool enum_printers(std::byte* buffer, std::uint32_t size, std::uint32_t& needed,
-                               std::uint32_t& returned) = 0;
-    virtual bool default_printer(char16_t* buffer, std::uint32_t& length) = 0;
-    virtual bool open_printer(const std::string& name, PrinterAccess access, PrinterHandle& handle) = 0;
-    virtual void close_printer(PrinterHandle handle) = 0;
-    virtual bool enum_forms(PrinterHandle handle, std::byte* buffer, std::uint32_t size, std::uint32_t& needed,
-                            std::uint32_t& returned) = 0;
-    // Mode 0: the device mode's size in bytes; otherwise IDOK on success.
-    virtual long document_properties(PrinterHandle handle, const std::string& name, std::byte* out, const std::byte* in,
-                                     std::uint32_t mode) = 0;
-    virtual bool add_form(PrinterHandle handle, const FormInfo1& form) = 0;
+    // Every failure gives the empty list or nothing.
+    virtual std::vector<std::string> printers() = 0;
+    virtual std::optional<std::string> default_printer() = 0;
+    virtual std::vector<PaperSpec> papers(const std::string& printer) = 0;
 
-    // Device context; null on failure. `devmode` may be null (the defaults).
-    virtual DeviceHandle create_dc(const std::string& printer, const std::byte* devmode) = 0;
-    virtual int device_caps(DeviceHandle dc, int index) = 0;
-    // A job id above 0 on success. `output_file` empty: to the printer.
-    virtual int start_doc(DeviceHandle dc, const std::string& doc_name, const std::string& output_file) = 0;
-    virtual int start_page(DeviceHandle dc) = 0;
-    // Above 0 on success.
-    virtual int stretch_dib(DeviceHandle dc, const StretchArgs& args, const void* bits,
-                            const BitmapInfoHeader& header) = 0;
-    virtual int end_page(DeviceHandle dc) = 0;
-    // Above 0 when the job was handed over (and, where the spooler tells,
-    // ended without being cancelled or aborted).
-    virtual int end_doc(DeviceHandle dc) = 0;
-    // After an end_doc above 0: whether the job has been printed. A spooler
-    // that tells no more than the hand-over answers printed.
-    virtual JobState job_state(DeviceHandle) { return JobState::printed; }
-    virtual void delete_dc(DeviceHandle dc) = 0;
+    // The sheet `printer` really keeps when asked for `paper` (none: its
+    // default); a system may keep another paper than the one asked. Throws
+    // Error, asking nothing of the printer, for a paper it cannot even name.
+    virtual SheetFound sheet_for(const std::string& printer, const std::optional<PaperSpec>& paper) = 0;
 
-    // The code of the last failure on this thread; 0 when none is known.
-    virtual std::uint32_t last_error() = 0;
+    // Prints `image` as one page on `paper`, stretched over `at`, and waits
+    // for the system to tell whether the job has been printed. Throws Error
+    // like sheet_for.
+    virtual PrintResult print_image(const std::string& printer, const std::optional<PaperSpec>& paper,
+                                    const std::string& job_name, RgbImage image, const ImagePlacement& at) = 0;
+
+    virtual PaperAdded add_paper(const std::string& printer, const PaperSpec& paper) = 0;
 };
 
 // The backend in use: the build's own, unless a test installed another.
@@ -134,7 +107,7 @@ PrintPlatform& print_platform();
 // Installs `platform` (not owned) in place of the build's; nullptr restores it.
 void set_print_platform(PrintPlatform* platform);
 
-// The build's backend, defined by the platform file.
+// The build's backend, defined in the platform's folder.
 PrintPlatform& system_print_platform();
 
 }  // namespace bank_draft

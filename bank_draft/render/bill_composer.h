@@ -15,9 +15,6 @@ namespace bank_draft {
 
 struct DraftView;
 
-inline constexpr double PT_PER_MM = 72.0 / 25.4;
-inline constexpr double BILL_PDF_WIDTH_PT = BILL_PDF_WIDTH_MM * PT_PER_MM;    // 496.063
-inline constexpr double BILL_PDF_HEIGHT_PT = BILL_PDF_HEIGHT_MM * PT_PER_MM;  // 325.984
 
 // One line of text on the bill: baseline start in points from the bottom-left.
 struct TextRun {

@@ -18,7 +18,6 @@ namespace {
 
 using testing::FakePrinter;
 using testing::FakePrintPlatform;
-using testing::printable_mm;
 
 // Where a printer that draws a point meant at n at o + s * n puts a cross.
 SheetPoint landed(const SheetPoint& n, double ox, double sx, double oy, double sy)
@@ -97,80 +96,6 @@ TEST(CorrectedPlacement, TheSettingsOffsetsAreWhereTheBillLandsOnPaper)
     EXPECT_DOUBLE_EQ(at.scale_y, 0.98);
 }
 
-TEST(FieldsOutside, NamesEachFieldOnceWithItsLargestExcess)
-{
-    // A sheet of 175 x 115 mm with 6 mm the device cannot print on each side.
-    const PrintableArea area{175, 115, 6, 6, 169, 109};
-    const std::vector<FieldBox> boxes = {
-        {"date", 10, 10, 40, 14},          // inside
-        {"location", 3, 20, 30, 24},       // 3 mm into the left margin
-        {"amount", 150, 104, 168, 110.5},  // 1.5 mm into the bottom margin
-        {"amount", 150, 80, 171, 84},      // and its second place 2 mm on the right
-        {"payee_name", 160, 50, 180, 54},  // beyond the sheet's edge
-        {"bank_name", 6, 6, 169, 109},     // exactly the printable area
-    };
-    const auto out = fields_outside(boxes, {}, area);
-    ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(out[0].field, "location");
-    EXPECT_NEAR(out[0].mm, 3, 1e-9);
-    EXPECT_FALSE(out[0].off_sheet);
-    EXPECT_EQ(out[1].field, "amount");
-    EXPECT_NEAR(out[1].mm, 2, 1e-9);
-    EXPECT_EQ(out[2].field, "payee_name");
-    EXPECT_NEAR(out[2].mm, 11, 1e-9);
-    EXPECT_TRUE(out[2].off_sheet);
-
-    LANG = "en";
-    EXPECT_EQ(fields_outside_text(out), "location: 3.0 mm into the margin the printer cannot print\n"
-                                        "amount: 2.0 mm into the margin the printer cannot print\n"
-                                        "payee_name: 11.0 mm beyond the printable area, off the sheet");
-}
-
-TEST(FieldsOutside, TheBoxesMoveAndGrowWithThePlacement)
-{
-    const PrintableArea area{175, 115, 5, 5, 170, 110};
-    const std::vector<FieldBox> boxes = {{"date", 10, 10, 40, 14}, {"amount", 140, 100, 160, 104}};
-    EXPECT_TRUE(fields_outside(boxes, {}, area).empty());
-    // Moved 6 mm left: the date's left edge at 4 mm.
-    auto out = fields_outside(boxes, {-6, 0, 1, 1}, area);
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].field, "date");
-    EXPECT_NEAR(out[0].mm, 1, 1e-9);
-    // 8 % larger: the amount reaches 112.32 mm down and 172.8 mm across.
-    out = fields_outside(boxes, {0, 0, 1.08, 1.08}, area);
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].field, "amount");
-    EXPECT_NEAR(out[0].mm, 2.8, 1e-9);
-}
-
-TEST(MeasurePrintableArea, SheetAndMarginsOfTheDeviceContext)
-{
-    FakePrintPlatform fake;
-    fake.printers = {FakePrinter("P")};
-    // 600 dpi, margins of 4 mm left and 5 mm top on an A4 sheet.
-    auto caps = printable_mm(200, 285, 600, 600, 94, 118);
-    caps.physical_width = 4961;
-    caps.physical_height = 7016;
-    fake.printers[0].default_caps = caps;
-    auto area = measure_printable_area("P", std::nullopt);
-    ASSERT_TRUE(area);
-    EXPECT_NEAR(area->sheet_width, 210, 0.02);
-    EXPECT_NEAR(area->sheet_height, 297.0, 0.02);
-    EXPECT_NEAR(area->left, 3.98, 0.01);
-    EXPECT_NEAR(area->top, 5.0, 0.01);
-    EXPECT_NEAR(area->right, 203.96, 0.01);
-    EXPECT_NEAR(area->bottom, 289.98, 0.01);
-    // A driver that does not tell the sheet: margins alike on both sides.
-    fake.printers[0].default_caps.physical_width = 0;
-    area = measure_printable_area("P", std::nullopt);
-    ASSERT_TRUE(area);
-    EXPECT_NEAR(area->sheet_width, 200 + 2 * 3.98, 0.05);
-    // No resolution, or no device context: nothing to tell.
-    fake.printers[0].default_caps.dpi_x = 0;
-    EXPECT_FALSE(measure_printable_area("P", std::nullopt));
-    EXPECT_FALSE(measure_printable_area("Nobody", std::nullopt));
-}
-
 // A one-page PDF of the bill's size.
 TempFile blank_bill()
 {
@@ -186,56 +111,48 @@ TempFile blank_bill()
 
 class CalibratedPrint : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { fake.printers_table = {FakePrinter("Calibrated"), FakePrinter("Plain")}; }
+    // The placement the print command gives a bill: the offsets as the
+    // printer's kept calibration corrects them.
+    SheetPlacement placement(const std::string& printer) const
     {
-        fake.printers = {FakePrinter("Calibrated"), FakePrinter("Plain")};
-        for (FakePrinter& p : fake.printers)
-            p.default_caps = printable_mm(200, 285, 600, 600, 100, 120);
-        PRINT_OFFSET_X_MM = 1.0;
-        PRINT_OFFSET_Y_MM = -2.0;
-        PRINTER_CALIBRATIONS = {{"Calibrated", {-1.5, 2.0, 1.01, 0.99}}};
+        return corrected_placement(1.0, -2.0, printer_calibration(kept, printer));
     }
-    void TearDown() override { reset_calibration_globals(); }
-    static void reset_calibration_globals()
-    {
-        PRINT_OFFSET_X_MM = 0;
-        PRINT_OFFSET_Y_MM = 0;
-        PRINTER_CALIBRATIONS.clear();
-    }
+    const std::map<std::string, PrinterCalibration> kept = {{"Calibrated", {-1.5, 2.0, 1.01, 0.99}}};
     FakePrintPlatform fake;
     TempFile pdf = blank_bill();
 };
 
-TEST_F(CalibratedPrint, BitmapAtTheCorrectedCornerAndSize)
+TEST_F(CalibratedPrint, PictureAtTheCorrectedCornerAndSize)
 {
-    ASSERT_EQ(print_pdf_direct(pdf.path(), "Calibrated", std::nullopt, BILL_JOB_NAME).kind,
-              PrintOutcome::Kind::printed);
-    ASSERT_EQ(print_pdf_direct(pdf.path(), "Plain", std::nullopt, BILL_JOB_NAME).kind, PrintOutcome::Kind::printed);
-    ASSERT_EQ(fake.stretches.size(), 2u);
-    // x: -1.5 + 1.01 * 1.0 = -0.49 mm, 11.57 px; y: 2 + 0.99 * -2 = 0.02 mm, 0.47 px.
-    const StretchArgs& calibrated = fake.stretches[0].args;
-    EXPECT_EQ(calibrated.x, -100 - 12);
-    EXPECT_EQ(calibrated.y, -120 + 0);
-    EXPECT_EQ(calibrated.width, 4175);   // 175 x 1.01 mm: 4175.2 px
-    EXPECT_EQ(calibrated.height, 2689);  // 115 x 0.99 mm: 2689.4 px
+    for (const char* printer : {"Calibrated", "Plain"})
+        ASSERT_EQ(print_pdf_at(pdf.path(), printer, std::nullopt, BILL_JOB_NAME, placement(printer)).kind,
+                  PrintOutcome::Kind::printed);
+    ASSERT_EQ(fake.jobs.size(), 2u);
+    // x: -1.5 + 1.01 * 1.0 = -0.49 mm; y: 2 + 0.99 * -2 = 0.02 mm; 175 x 1.01
+    // and 115 x 0.99 mm.
+    EXPECT_EQ(fake.jobs[0].at, (ImagePlacement{mm(-0.49), mm(0.02), mm(176.75), mm(113.85)}));
     // Another printer keeps the plain placement.
-    const StretchArgs& plain = fake.stretches[1].args;
-    EXPECT_EQ(plain.x, -100 + 24);
-    EXPECT_EQ(plain.y, -120 - 47);
-    EXPECT_EQ(plain.width, 4134);
-    EXPECT_EQ(plain.height, 2717);
+    EXPECT_EQ(fake.jobs[1].at, (ImagePlacement{mm(1), mm(-2), mm(175), mm(115)}));
+    EXPECT_EQ(printer_calibration(kept, "Plain"), std::nullopt);
 }
 
-TEST_F(CalibratedPrint, PrintPdfAtIgnoresOffsetsAndCalibration)
+// The job takes its placement from its caller alone: the offsets and
+// calibrations kept in the settings do not move it.
+TEST_F(CalibratedPrint, PrintPdfAtAnEmptyPlacementIgnoresOffsetsAndCalibration)
 {
-    ASSERT_EQ(print_pdf_at(pdf.path(), "Calibrated", std::nullopt, "Calibration", {}).kind,
-              PrintOutcome::Kind::printed);
-    ASSERT_EQ(fake.stretches.size(), 1u);
-    const StretchArgs& a = fake.stretches[0].args;
-    EXPECT_EQ(a.x, -100);
-    EXPECT_EQ(a.y, -120);
-    EXPECT_EQ(a.width, 4134);
-    EXPECT_EQ(a.height, 2717);
+    PRINT_OFFSET_X_MM = 7;
+    PRINT_OFFSET_Y_MM = 4;
+    PRINTER_CALIBRATIONS = kept;
+    const auto restore = [] {
+        PRINT_OFFSET_X_MM = PRINT_OFFSET_Y_MM = 0;
+        PRINTER_CALIBRATIONS.clear();
+    };
+    const PrintOutcome out = print_pdf_at(pdf.path(), "Calibrated", std::nullopt, "Calibration", {});
+    restore();
+    ASSERT_EQ(out.kind, PrintOutcome::Kind::printed);
+    ASSERT_EQ(fake.jobs.size(), 1u);
+    EXPECT_EQ(fake.jobs[0].at, (ImagePlacement{mm(0), mm(0), mm(175), mm(115)}));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "printing/paper_choice.h"
 #include "printing/registration_platform.h"
-#include "printing/spooler.h"
 #include "settings.h"
 #include "support/fake_print_platform.h"
 #include "translations.h"
@@ -12,7 +11,7 @@
 namespace bank_draft {
 namespace {
 
-using testing::FakeCall;
+using testing::failure;
 using testing::FakePrinter;
 using testing::FakePrintPlatform;
 
@@ -60,32 +59,37 @@ std::string done(int added, int exists, int failed, int total)
 
 TEST_F(FormRegistration, CountsEachPrinterAndAddsTheSpoolerLineOnlyWhenAFormWasAdded)
 {
+    const PaperAdded added{PaperAdded::Kind::added, {}};
+    const PaperAdded there{PaperAdded::Kind::exists, {}};
+    const auto refused = [](long code, std::string words) {
+        return PaperAdded{PaperAdded::Kind::failed, failure(code, std::move(words))};
+    };
     struct Case {
         const char* name;
-        std::vector<std::optional<std::uint32_t>> refusals;  // one per printer
+        std::vector<PaperAdded> answers;  // one per printer
         std::optional<bool> restart;
         std::string message;
         int restarts;
     };
     const Case cases[] = {
         {"no printers", {}, true, done(0, 0, 0, 0), 0},
-        {"present everywhere", {1835, 183, 80}, true, done(0, 3, 0, 3), 0},
+        {"present everywhere", {there, there, there}, true, done(0, 3, 0, 3), 0},
         // Each failed printer named with its cause; those that have the form are not.
-        {"two added, one denied", {std::nullopt, std::nullopt, 5}, true,
+        {"two added, one denied", {added, added, refused(5, "access denied (5)")}, true,
          done(2, 0, 1, 3) + "\n\nFailed on:\nP2: access denied (5)" + SPOOLER_RESTARTED, 1},
-        {"restart failed", {std::nullopt, 50}, false,
-         done(1, 0, 1, 2) + "\n\nFailed on:\nP1: the printer does not support it (50)" + SPOOLER_FAILED, 1},
-        {"two failed, one present", {80, 1801, 4242}, true,
-         done(0, 1, 2, 3) + "\n\nFailed on:\nP1: the printer was not found (1801)\nP2: 4242", 0},
-        {"no restart needed", {std::nullopt, 80}, std::nullopt, done(1, 1, 0, 2), 1},
+        {"restart failed", {added, refused(1028, "the printer does not support it (1028)")}, false,
+         done(1, 0, 1, 2) + "\n\nFailed on:\nP1: the printer does not support it (1028)" + SPOOLER_FAILED, 1},
+        {"two failed, one present", {there, refused(1801, "the printer was not found (1801)"), refused(4242, "4242")},
+         true, done(0, 1, 2, 3) + "\n\nFailed on:\nP1: the printer was not found (1801)\nP2: 4242", 0},
+        {"no restart needed", {added, there}, std::nullopt, done(1, 1, 0, 2), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        print.printers.clear();
-        for (std::size_t i = 0; i < c.refusals.size(); ++i) {
+        print.printers_table.clear();
+        for (std::size_t i = 0; i < c.answers.size(); ++i) {
             FakePrinter p("P" + std::to_string(i));
-            p.form_refusal = c.refusals[i];
-            print.printers.push_back(p);
+            p.add_answer = c.answers[i];
+            print.printers_table.push_back(p);
         }
         platform.restart_result = c.restart;
         platform.restarts = 0;
@@ -97,23 +101,26 @@ TEST_F(FormRegistration, CountsEachPrinterAndAddsTheSpoolerLineOnlyWhenAFormWasA
     }
 }
 
-TEST_F(FormRegistration, APrinterThatCannotBeOpenedFailsWithoutStoppingTheOthers)
+TEST_F(FormRegistration, APrinterThatRefusesFailsWithoutStoppingTheOthers)
 {
-    print.printers = {FakePrinter("A"), FakePrinter("B"), FakePrinter("C")};
-    print.fail(FakeCall::open_printer, 5, 2);  // B and C on
+    print.printers_table = {FakePrinter("A"), FakePrinter("B"), FakePrinter("C")};
+    const PaperAdded denied{PaperAdded::Kind::failed, failure(5, "access denied (5)")};
+    print.printers_table[1].add_answer = denied;
     const auto results = add_print_format_to_all();
     ASSERT_EQ(results.size(), 3u);
-    EXPECT_EQ(results[0], (FormResult{"A", true, 0}));
-    EXPECT_EQ(results[1], (FormResult{"B", false, 5}));
-    EXPECT_EQ(results[2], (FormResult{"C", false, 5}));
-    EXPECT_EQ(print.opened, print.closed);
+    EXPECT_EQ(results[0], (FormResult{"A", {PaperAdded::Kind::added, {}}}));
+    EXPECT_EQ(results[1], (FormResult{"B", denied}));
+    EXPECT_EQ(results[2], (FormResult{"C", {PaperAdded::Kind::added, {}}}));
+    // The bill paper, 175 x 115 mm, asked of each printer in turn.
+    ASSERT_EQ(print.papers_added.size(), 3u);
+    EXPECT_EQ(print.papers_added[2], std::make_pair(std::string("C"), PaperSpec{BILL_FORM_NAME, mm(175), mm(115)}));
 }
 
 TEST_F(FormRegistration, AnAddedFormIsThenThePrintersOwnBillEntry)
 {
-    print.printers = {FakePrinter("P", {{"A4", 210000, 297000}})};
+    print.printers_table = {FakePrinter("P", {{"A4", mm(210), mm(297)}})};
     launch_add_print_format();
-    const auto entries = paper_entries(enum_forms("P"), "Printer default");
+    const auto entries = paper_entries(print.papers("P"), "Printer default");
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].label, "Bill Of Exchange 175x115  (175 x 115 mm)");
     EXPECT_EQ(entries[1].label, "A4");
@@ -122,12 +129,12 @@ TEST_F(FormRegistration, AnAddedFormIsThenThePrintersOwnBillEntry)
 TEST_F(FormRegistration, WithoutRightsAnElevatedCopyIsStartedOrTheRefusalShown)
 {
     platform.admin = false;
-    print.printers = {FakePrinter("P")};
+    print.printers_table = {FakePrinter("P")};
 
     FormInstallReport report = launch_add_print_format();
     EXPECT_TRUE(report.relaunching);
     EXPECT_EQ(platform.relaunches, 1);
-    EXPECT_TRUE(print.printers[0].forms.empty()) << "nothing registered by the first process";
+    EXPECT_TRUE(print.papers_added.empty()) << "nothing registered by the first process";
     RegistrationMessage message = registration_message(report);
     EXPECT_FALSE(message.error);
     EXPECT_EQ(message.text, t("format_admin_needed"));

@@ -17,7 +17,7 @@ TEST(PaperChoice, BillSizeMatchesWithin5MmOnEachAxisWithoutTurning)
         {115000, 175000, false},  // the bill turned upright
     };
     for (const Case& c : cases)
-        EXPECT_EQ(matches_bill_size(c.cx, c.cy), c.match) << c.cx << " x " << c.cy;
+        EXPECT_EQ(matches_bill_size(Length{c.cx}, Length{c.cy}), c.match) << c.cx << " x " << c.cy;
 }
 
 const std::string DEFAULT = "Printer default";
@@ -33,7 +33,7 @@ TEST(PaperChoice, APrinterWithoutFormsOffersTheBuiltInBillPaperThenItsDefault)
 
 TEST(PaperChoice, TheRegisteredBillFormComesFirstAndIsNotListedTwice)
 {
-    const std::vector<FormRecord> forms = {{"A4", 210000, 297000}, {BILL_FORM_NAME, 175000, 115000},
+    const std::vector<PaperSpec> forms = {{"A4", 210000, 297000}, {BILL_FORM_NAME, 175000, 115000},
                                            {"Letter", 215900, 279400}};
     const std::vector<PaperEntry> expected = {
         {"Bill Of Exchange 175x115  (175 x 115 mm)", PaperSpec{BILL_FORM_NAME, 175000, 115000}},
@@ -46,7 +46,7 @@ TEST(PaperChoice, TheRegisteredBillFormComesFirstAndIsNotListedTwice)
 
 TEST(PaperChoice, TheFirstBillSizeFormWinsWithItsOwnSize)
 {
-    const std::vector<FormRecord> forms = {{"Cheque", 178000, 112000}, {BILL_FORM_NAME, 175000, 115000},
+    const std::vector<PaperSpec> forms = {{"Cheque", 178000, 112000}, {BILL_FORM_NAME, 175000, 115000},
                                            {"Upright", 115000, 175000}};
     const std::vector<PaperEntry> expected = {
         {"Cheque  (175 x 115 mm)", PaperSpec{"Cheque", 178000, 112000}},

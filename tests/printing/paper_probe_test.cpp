@@ -7,7 +7,6 @@
 namespace bank_draft {
 namespace {
 
-using testing::FakeCall;
 using testing::FakePrinter;
 using testing::FakePrintPlatform;
 using testing::printable_mm;
@@ -59,11 +58,11 @@ protected:
     void SetUp() override
     {
         FakePrinter p("P");
-        p.default_caps = printable_mm(200, 287);
-        // The driver keeps heights from 141 mm up; below, its default.
+        p.default_sheet = printable_mm(200, 287);
+        // The printer keeps heights from 141 mm up; below, its default.
         for (int h = 141; h <= 500; ++h)
-            p.caps_by_paper[{1750, h * 10}] = printable_mm(170, h - 10);
-        fake.printers = {p};
+            p.sheet_by_paper[{1750, h * 10}] = printable_mm(170, h - 10);
+        fake.printers_table = {p};
     }
     FakePrintPlatform fake;
 };
@@ -75,8 +74,8 @@ TEST_F(PaperProbeOnPrinter, MeasuresTheDefaultPaperAndFindsTheSmallestHonouredHe
     EXPECT_NEAR(probe->default_w, 200, 0.05);
     EXPECT_NEAR(probe->default_h, 287, 0.05);
     EXPECT_EQ(probe->min_h, 141);
-    EXPECT_LE(fake.dcs_created, 12);
-    EXPECT_EQ(fake.dcs_created, fake.dcs_deleted);
+    EXPECT_LE(fake.sheets_asked.size(), 12u);
+    EXPECT_EQ(fake.sheets_asked[0].second, std::nullopt);
 }
 
 TEST_F(PaperProbeOnPrinter, OnlyAPrintableHeightMoreThan2MmFromTheDefaultIsHonoured)
@@ -84,13 +83,13 @@ TEST_F(PaperProbeOnPrinter, OnlyAPrintableHeightMoreThan2MmFromTheDefaultIsHonou
     // Every height prints a little taller than the default paper (287 mm):
     // 1.9 mm below 300 mm, 2.2 mm from there.
     for (int h = 80; h <= 500; ++h)
-        fake.printers[0].caps_by_paper[{1750, h * 10}] = printable_mm(170, h < 300 ? 288.9 : 289.2);
+        fake.printers_table[0].sheet_by_paper[{1750, h * 10}] = printable_mm(170, h < 300 ? 288.9 : 289.2);
     EXPECT_EQ(paper_probe("P")->min_h, 300);
 }
 
 TEST_F(PaperProbeOnPrinter, ADefaultPaperThatCannotBeMeasuredGivesNoProbe)
 {
-    fake.fail(FakeCall::create_dc, 5);
+    fake.printers_table[0].unreachable = testing::failure(5);
     EXPECT_FALSE(paper_probe("P"));
 }
 

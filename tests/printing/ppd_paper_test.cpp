@@ -1,4 +1,4 @@
-#include "printing/ppd_paper.h"
+#include "printing/cups/ppd_paper.h"
 
 #include <gtest/gtest.h>
 

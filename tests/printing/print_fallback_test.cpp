@@ -13,7 +13,7 @@
 namespace bank_draft {
 namespace {
 
-using testing::FakeCall;
+using testing::failure;
 using testing::FakePrinter;
 using testing::FakePrintPlatform;
 using testing::printable_mm;
@@ -26,10 +26,10 @@ protected:
     {
         LANG = "en";
         FakePrinter p("P");
-        p.default_caps = printable_mm(200, 287);
+        p.default_sheet = printable_mm(200, 287);
         for (int h = 141; h <= 500; ++h)
-            p.caps_by_paper[{1750, h * 10}] = printable_mm(170, h - 10);
-        fake.printers = {p};
+            p.sheet_by_paper[{1750, h * 10}] = printable_mm(170, h - 10);
+        fake.printers_table = {p};
     }
     void TearDown() override { LANG = saved_; }
 
@@ -51,7 +51,7 @@ protected:
     }
     bool file_exists() const { return std::filesystem::exists(path); }
 
-    static inline const PaperSpec BILL{BILL_FORM_NAME, 175000, 115000};
+    static inline const PaperSpec BILL{BILL_FORM_NAME, mm(175), mm(115)};
     FakePrintPlatform fake;
     std::string path;
     std::vector<std::optional<PaperSpec>> papers;
@@ -74,15 +74,11 @@ TEST_F(PrintFallback, EachOutcomeGivesItsBoxAndDecidesTheFileFate)
          "Printed successfully on P (170 x 110 mm).", false},
         {"printed, halves to even", {PrintOutcome::printed(171.5, 109.5)}, false, Box::information, "Print",
          "Printed successfully on P (172 x 110 mm).", false},
-        // A failure names its cause, the code after it; an unknown code shows alone.
-        {"failed", {PrintOutcome::failed(5)}, false, Box::error, "Error", "Printing failed.\naccess denied (5)", true},
-        {"cancelled by the queue", {PrintOutcome::failed(63)}, false, Box::error, "Error",
-         "Printing failed.\nthe job was cancelled (63)", true},
-        {"queue not accepting jobs", {PrintOutcome::failed(0x506)}, false, Box::error, "Error",
-         "Printing failed.\nthe queue is not accepting jobs (1286)", true},
-        {"server gone", {PrintOutcome::failed(1722)}, false, Box::error, "Error",
-         "Printing failed.\nthe print server cannot be reached (1722)", true},
-        {"unknown code", {PrintOutcome::failed(4242)}, false, Box::error, "Error", "Printing failed.\n4242", true},
+        // A failure tells what the system said of it.
+        {"failed", {PrintOutcome::failed(failure(5, "access denied (5)"))}, false, Box::error, "Error",
+         "Printing failed.\naccess denied (5)", true},
+        {"queue not accepting jobs", {PrintOutcome::failed(failure(1286, "the queue is not accepting jobs (1286)"))},
+         false, Box::error, "Error", "Printing failed.\nthe queue is not accepting jobs (1286)", true},
         // Sent but not printed: never reported as printed; the job holds the bill.
         {"paused", {PrintOutcome::pending(JobState::paused)}, false, Box::warning, "Print",
          "Sent to P; the printer has not printed it yet: it is paused.\n"
@@ -114,7 +110,9 @@ TEST_F(PrintFallback, EachOutcomeGivesItsBoxAndDecidesTheFileFate)
          "This printer cannot feed the 175 x 115 mm form. The fallback size 175 x 141 mm was also rejected "
          "(FORM_CLAMPED).",
          false},
-        {"fallback failed", {PrintOutcome::clamped(), PrintOutcome::failed(87)}, false, Box::error, "Error",
+        {"fallback failed",
+         {PrintOutcome::clamped(), PrintOutcome::failed(failure(87, "the printer refused the job's settings (87)"))},
+         false, Box::error, "Error",
          "This printer cannot feed the 175 x 115 mm form. The fallback size 175 x 141 mm was also rejected (the "
          "printer refused the job's settings (87)).",
          false},
@@ -124,9 +122,9 @@ TEST_F(PrintFallback, EachOutcomeGivesItsBoxAndDecidesTheFileFate)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakePrintPlatform own;
-        own.printers = fake.printers;
+        own.printers_table = fake.printers_table;
         if (c.probe_fails)
-            own.fail(FakeCall::create_dc, 5);
+            own.printers_table[0].unreachable = failure(5);
         papers.clear();
         PrintReport report = run(c.outcomes);
         EXPECT_EQ(report.box, c.box);
@@ -145,12 +143,12 @@ TEST_F(PrintFallback, TheFallbackPaperIs175MmByTheSmallestHonouredHeight)
     run({PrintOutcome::clamped(), PrintOutcome::printed(170, 131)});
     ASSERT_EQ(papers.size(), 2u);
     EXPECT_EQ(papers[0], BILL);
-    EXPECT_EQ(papers[1], (PaperSpec{"Custom", 175000, 141000}));
+    EXPECT_EQ(papers[1], (PaperSpec{"Custom", mm(175), mm(141)}));
 }
 
 TEST_F(PrintFallback, APrinterHonouringNoHeightUpTo500MmIsUnsupported)
 {
-    fake.printers[0].caps_by_paper.clear();
+    fake.printers_table[0].sheet_by_paper.clear();
     const PrintReport report = run({PrintOutcome::clamped()});
     EXPECT_EQ(report.text, t("print_fallback_unsupported"));
     EXPECT_FALSE(file_exists());

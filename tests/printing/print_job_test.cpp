@@ -8,29 +8,11 @@
 namespace bank_draft {
 namespace {
 
-using testing::FakeCall;
-using testing::FakeCaps;
 using testing::FakePrinter;
 using testing::FakePrintPlatform;
 using testing::printable_mm;
 
-const PaperSpec BILL{BILL_FORM_NAME, 175000, 115000};
-
-// An image whose every byte tells where it comes from: row, column, channel.
-RgbImage numbered_image(int width, int height, int stride)
-{
-    RgbImage img;
-    img.width = width;
-    img.height = height;
-    img.stride = stride;
-    img.pixels.assign(static_cast<std::size_t>(stride) * height, 0xEE);  // gaps between rows
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c)
-                img.pixels[static_cast<std::size_t>(y) * stride + 3 * x + c] =
-                    static_cast<unsigned char>((y * 31 + x * 7 + c) % 200);
-    return img;
-}
+const PaperSpec BILL{BILL_FORM_NAME, mm(175), mm(115)};
 
 // A raster that records the resolution asked and returns a small image.
 struct RecordingRaster {
@@ -39,102 +21,64 @@ struct RecordingRaster {
     {
         return [this](const std::string&, int dpi) {
             dpis.push_back(dpi);
-            return numbered_image(8, 5, 24);
+            RgbImage img;
+            img.width = 8;
+            img.height = 5;
+            img.stride = 24;
+            img.pixels.assign(120, 0x5A);
+            return img;
         };
     }
 };
 
-PrintRequest request(std::optional<PaperSpec> paper = BILL, double off_x = 0, double off_y = 0)
+PrintRequest request(std::optional<PaperSpec> paper = BILL, SheetPlacement at = {})
 {
-    return {"bill.pdf", "P", std::move(paper), BILL_JOB_NAME, off_x, off_y};
+    return {"bill.pdf", "P", std::move(paper), BILL_JOB_NAME, at};
 }
 
-TEST(PackDib, RowsBecomeBgrAlignedToFourBytes)
+TEST(BillOnSheet, TheBillsCornerAtThePlacementItsSizeTimesTheScales)
 {
     struct Case {
-        int width, stride, pad;
-    };
-    for (const Case& c : {Case{4, 12, 0}, Case{5, 16, 1}, Case{1, 3, 1}, Case{2, 6, 2}, Case{3, 9, 3}, Case{7, 24, 3},
-                          Case{1001, 3003, 1}, Case{1001, 3012, 1}}) {
-        const RgbImage img = numbered_image(c.width, 3, c.stride);
-        const DibImage dib = pack_dib(img);
-        const std::size_t row = 3 * static_cast<std::size_t>(c.width) + c.pad;
-        ASSERT_EQ(dib.bits.size(), row * 3) << "width " << c.width;
-        for (int y = 0; y < 3; ++y) {
-            const std::uint8_t* d = dib.bits.data() + y * row;
-            for (int x = 0; x < c.width; ++x) {
-                const unsigned char* s = img.row(y) + 3 * x;
-                ASSERT_EQ(d[3 * x], s[2]);
-                ASSERT_EQ(d[3 * x + 1], s[1]);
-                ASSERT_EQ(d[3 * x + 2], s[0]);
-            }
-            for (int p = 0; p < c.pad; ++p)
-                ASSERT_EQ(d[3 * c.width + p], 0) << "width " << c.width;
-        }
-        EXPECT_EQ(dib.header.size, 40u);
-        EXPECT_EQ(dib.header.width, c.width);
-        EXPECT_EQ(dib.header.height, -3);
-        EXPECT_EQ(dib.header.planes, 1);
-        EXPECT_EQ(dib.header.bit_count, 24);
-        EXPECT_EQ(dib.header.compression, 0u);
-        EXPECT_EQ(dib.header.size_image, 0u);
-    }
-}
-
-TEST(BillPlacement, TrueSizeAtThePhysicalCornerMovedByTheOffsets)
-{
-    struct Case {
-        int dpi_x, dpi_y, phys_x, phys_y;
-        double off_x, off_y;
-        Placement expected;
+        SheetPlacement at;
+        ImagePlacement expected;
     };
     for (const Case& c : {
-             Case{600, 600, 100, 120, 0, 0, {-100, -120, 4134, 2717}},
-             Case{600, 600, 100, 120, 1.0, -2.0, {-76, -167, 4134, 2717}},
-             Case{600, 300, 0, 0, 0, 0, {0, 0, 4134, 1358}},
-             // 12.7 mm is exactly half an inch: halves go to the even neighbour.
-             Case{5, 3, 0, 0, 12.7, 12.7, {2, 2, 34, 14}},
-             Case{5, 3, 0, 0, -12.7, -12.7, {-2, -2, 34, 14}},
-             Case{1, 7, 0, 0, 12.7, 12.7, {0, 4, 7, 32}},
+             Case{{}, {mm(0), mm(0), mm(175), mm(115)}},
+             Case{{1.0, -2.0, 1.0, 1.0}, {mm(1), mm(-2), mm(175), mm(115)}},
+             Case{{12.7, 3.25, 1.01, 0.99}, {mm(12.7), mm(3.25), mm(176.75), mm(113.85)}},
          }) {
-        const Placement p = bill_placement(c.dpi_x, c.dpi_y, c.phys_x, c.phys_y, c.off_x, c.off_y);
-        EXPECT_EQ(p.x, c.expected.x) << c.dpi_x << " dpi, offset " << c.off_x;
-        EXPECT_EQ(p.y, c.expected.y) << c.dpi_y << " dpi, offset " << c.off_y;
-        EXPECT_EQ(p.width, c.expected.width) << c.dpi_x;
-        EXPECT_EQ(p.height, c.expected.height) << c.dpi_y;
+        EXPECT_EQ(bill_on_sheet(c.at), c.expected) << c.at.x_mm << " " << c.at.scale_x;
     }
 }
 
 TEST(RunPrintJob, WorkedExample)
 {
-    for (const auto& [dpi_y, height] : {std::pair{600, 2717}, std::pair{300, 1358}}) {
+    for (const int dpi_y : {600, 300}) {
         FakePrintPlatform fake;
-        fake.printers = {{"P"}};
-        fake.printers[0].default_caps = printable_mm(170, 110, 600, dpi_y, 100, 120);
-        fake.printers[0].caps_by_paper[{1750, 1150}] = printable_mm(170, 110, 600, dpi_y, 100, 120);
+        fake.printers_table = {FakePrinter("P")};
+        fake.printers_table[0].sheet_by_paper[{1750, 1150}] = printable_mm(170, 110, 600, dpi_y, 4.23, 5.08);
         RecordingRaster raster;
-        const PrintOutcome out = run_print_job(request(BILL, 1.0, -2.0), raster.function());
+        const PrintOutcome out = run_print_job(request(BILL, {1.0, -2.0, 1.0, 1.0}), raster.function());
         ASSERT_EQ(out.kind, PrintOutcome::Kind::printed);
+        EXPECT_NEAR(out.width_mm, 170, 0.001);
+        EXPECT_NEAR(out.height_mm, 110, 0.001);
+        // The raster at the finer of the two resolutions.
         EXPECT_EQ(raster.dpis, std::vector<int>{600});
-        ASSERT_EQ(fake.stretches.size(), 1u);
-        const StretchArgs& a = fake.stretches[0].args;
-        EXPECT_EQ(a.x, -100 + 24);
-        EXPECT_EQ(a.y, -120 - (dpi_y == 600 ? 47 : 24));
-        EXPECT_EQ(a.width, 4134);
-        EXPECT_EQ(a.height, height);
-        EXPECT_EQ(a.src_width, 8);
-        EXPECT_EQ(a.src_height, 5);
-        EXPECT_EQ(fake.doc_name, "Bill of Exchange");
-        EXPECT_EQ(fake.calls, (std::vector<std::string>{"create_dc", "start_doc", "start_page", "stretch_dib",
-                                                        "end_page", "end_doc", "delete_dc"}));
-        // The rows the printer got are the packed ones.
-        EXPECT_EQ(fake.stretches[0].bits, pack_dib(numbered_image(8, 5, 24)).bits);
+        ASSERT_EQ(fake.jobs.size(), 1u);
+        const FakePrintPlatform::Job& job = fake.jobs[0];
+        EXPECT_EQ(job.printer, "P");
+        EXPECT_EQ(job.paper, BILL);
+        EXPECT_EQ(job.name, "Bill of Exchange");
+        EXPECT_EQ(job.image.width, 8);
+        EXPECT_EQ(job.image.pixels.size(), 120u);
+        // From the sheet's corner, not the printable area's.
+        EXPECT_EQ(job.at, (ImagePlacement{mm(1), mm(-2), mm(175), mm(115)}));
+        EXPECT_EQ(fake.sheets_asked.size(), 1u);
     }
 }
 
 TEST(RunPrintJob, PrintableAreaWithin15MmOnEachAxis)
 {
-    // 254 dpi: ten device pixels a millimetre, so the sizes below are exact.
     struct Case {
         double w, h;
         bool printed;
@@ -143,8 +87,8 @@ TEST(RunPrintJob, PrintableAreaWithin15MmOnEachAxis)
                           Case{175, 100, true}, Case{190.1, 115, false}, Case{159.9, 115, false},
                           Case{175, 130.1, false}, Case{175, 99.9, false}, Case{210, 297, false}}) {
         FakePrintPlatform fake;
-        fake.printers = {{"P"}};
-        fake.printers[0].caps_by_paper[{1750, 1150}] = printable_mm(c.w, c.h, 254, 254);
+        fake.printers_table = {FakePrinter("P")};
+        fake.printers_table[0].sheet_by_paper[{1750, 1150}] = printable_mm(c.w, c.h, 254, 254);
         RecordingRaster raster;
         const PrintOutcome out = run_print_job(request(), raster.function());
         EXPECT_EQ(out.kind, c.printed ? PrintOutcome::Kind::printed : PrintOutcome::Kind::clamped)
@@ -154,148 +98,107 @@ TEST(RunPrintJob, PrintableAreaWithin15MmOnEachAxis)
             EXPECT_DOUBLE_EQ(out.height_mm, c.h);
         } else {
             EXPECT_TRUE(raster.dpis.empty());
-            EXPECT_EQ(fake.calls, (std::vector<std::string>{"create_dc", "delete_dc"}));
+            EXPECT_TRUE(fake.jobs.empty());
         }
     }
 }
 
-TEST(RunPrintJob, WhatTheDriverKeepsDecides)
+TEST(RunPrintJob, WhatThePrinterKeepsDecides)
 {
     struct Case {
         const char* what;
         std::optional<PaperSpec> paper;
-        bool refuse_all;
-        std::optional<std::pair<int, int>> substitute;
+        bool refused;
         PrintOutcome::Kind kind;
-        bool dc_created;
     };
-    const PaperSpec own_bill{"Traite", 175000, 115000};
+    const PaperSpec a4{"A4", mm(210), mm(297)};
     for (const Case& c : {
-             Case{"kept", BILL, false, std::nullopt, PrintOutcome::Kind::printed, true},
-             Case{"A4 in its place", BILL, false, std::make_pair(2100, 2970), PrintOutcome::Kind::clamped, true},
-             Case{"bill form refused", BILL, true, std::nullopt, PrintOutcome::Kind::clamped, false},
-             // Another name: the default paper is measured instead.
-             Case{"other form refused", own_bill, true, std::nullopt, PrintOutcome::Kind::clamped, true},
-             Case{"no paper: no comparison", std::nullopt, false, std::nullopt, PrintOutcome::Kind::printed, true},
+             Case{"kept", BILL, false, PrintOutcome::Kind::printed},
+             // Not in the table: the printer keeps its default paper instead.
+             Case{"the default in its place", PaperSpec{"Traite", mm(176), mm(116)}, false,
+                  PrintOutcome::Kind::clamped},
+             Case{"refused outright", BILL, true, PrintOutcome::Kind::clamped},
+             Case{"no paper: no comparison", std::nullopt, false, PrintOutcome::Kind::printed},
+             Case{"a paper of its default size", a4, false, PrintOutcome::Kind::printed},
          }) {
         FakePrintPlatform fake;
-        fake.printers = {{"P"}};
-        FakePrinter& p = fake.printers[0];
-        p.default_caps = printable_mm(203.2, 289.6);
-        p.caps_by_paper[{1750, 1150}] = printable_mm(170, 110);
-        p.caps_by_paper[{2100, 2970}] = p.default_caps;
-        if (c.refuse_all)
-            p.refused_attempts = {1, 2, 3, 4};
-        p.substitute = c.substitute;
+        fake.printers_table = {FakePrinter("P")};
+        FakePrinter& p = fake.printers_table[0];
+        p.default_sheet = printable_mm(203.2, 289.6);
+        p.sheet_by_paper[{1750, 1150}] = printable_mm(170, 110);
+        if (c.refused)
+            p.refused = {BILL_FORM_NAME};
         RecordingRaster raster;
         const PrintOutcome out = run_print_job(request(c.paper), raster.function());
         EXPECT_EQ(out.kind, c.kind) << c.what;
-        EXPECT_EQ(fake.dcs_created, c.dc_created ? 1 : 0) << c.what;
-        EXPECT_EQ(fake.dcs_deleted, fake.dcs_created) << c.what;
-        EXPECT_EQ(fake.dc_devmode.has_value(), c.paper && !c.refuse_all) << c.what;
-    }
-    // A default paper measures what it is.
-    FakePrintPlatform fake;
-    fake.printers = {{"P"}};
-    RecordingRaster raster;
-    const PrintOutcome out = run_print_job(request(std::nullopt), raster.function());
-    EXPECT_NEAR(out.width_mm, 203.2, 0.05);
-    EXPECT_NEAR(out.height_mm, 289.6, 0.05);
-}
-
-TEST(RunPrintJob, FailuresCarryTheLastErrorAndDeleteTheDeviceContext)
-{
-    struct Case {
-        const char* what;
-        FakeCall call;
-        std::uint32_t code;
-        long expected;
-        std::vector<std::string> calls;
-    };
-    const std::vector<std::string> whole = {"create_dc", "start_doc", "start_page", "stretch_dib",
-                                            "end_page",  "end_doc",   "delete_dc"};
-    for (const Case& c : {
-             Case{"no device context, code 0 kept", FakeCall::create_dc, 0, 0, {"create_dc"}},
-             Case{"no device context", FakeCall::create_dc, 1801, 1801, {"create_dc"}},
-             Case{"job refused", FakeCall::start_doc, 1804, 1804, {"create_dc", "start_doc", "delete_dc"}},
-             Case{"job refused, code 0 becomes 1", FakeCall::start_doc, 0, 1, {"create_dc", "start_doc", "delete_dc"}},
-             Case{"bitmap refused, job still ended", FakeCall::stretch_dib, 8, 8, whole},
-             Case{"bitmap refused, code 0 becomes 1", FakeCall::stretch_dib, 0, 1, whole},
-             Case{"job cancelled at its end", FakeCall::end_doc, 7, 7, whole},
-             Case{"job cancelled, code 0 becomes 1", FakeCall::end_doc, 0, 1, whole},
-         }) {
-        FakePrintPlatform fake;
-        fake.printers = {{"P"}};
-        fake.last_error_value = 99;  // stale: every failure sets its own
-        fake.printers[0].caps_by_paper[{1750, 1150}] = printable_mm(170, 110);
-        fake.fail(c.call, c.code);
-        RecordingRaster raster;
-        const PrintOutcome out = run_print_job(request(), raster.function());
-        EXPECT_EQ(out.kind, PrintOutcome::Kind::failed) << c.what;
-        EXPECT_EQ(out.code, c.expected) << c.what;
-        EXPECT_EQ(fake.calls, c.calls) << c.what;
+        EXPECT_EQ(fake.jobs.size(), c.kind == PrintOutcome::Kind::printed ? 1u : 0u) << c.what;
     }
 }
 
-TEST(RunPrintJob, AJobTheSpoolerHoldsIsPendingNeverPrinted)
+// What the system says goes through: a printer out of reach fails with its
+// reason before anything is rendered (not clamped), a failed or held job
+// with what the system told.
+TEST(RunPrintJob, FailuresAndHeldJobsAreWhatTheSystemTold)
 {
-    for (JobState state : {JobState::paused, JobState::stopped, JobState::gone, JobState::waiting}) {
+    {
         FakePrintPlatform fake;
-        fake.printers = {{"P"}};
-        fake.printers[0].caps_by_paper[{1750, 1150}] = printable_mm(170, 110);
-        fake.job_state_value = state;
+        fake.printers_table = {FakePrinter("P")};
+        fake.printers_table[0].unreachable = testing::failure(1282, "the print server cannot be reached (1282)");
+        for (const std::optional<PaperSpec>& paper : {std::optional(BILL), std::optional<PaperSpec>()}) {
+            RecordingRaster raster;
+            const PrintOutcome out = run_print_job(request(paper), raster.function());
+            EXPECT_EQ(out.kind, PrintOutcome::Kind::failed);
+            EXPECT_EQ(out.failure.words, "the print server cannot be reached (1282)");
+            EXPECT_TRUE(raster.dpis.empty());
+            EXPECT_TRUE(fake.jobs.empty());
+        }
+    }
+    for (const JobState state : {JobState::paused, JobState::stopped, JobState::gone, JobState::waiting}) {
+        FakePrintPlatform fake;
+        fake.printers_table = {FakePrinter("P")};
+        fake.printers_table[0].sheet_by_paper[{1750, 1150}] = printable_mm(170, 110);
+        fake.printers_table[0].job = {PrintResult::Kind::pending, state, {}};
         RecordingRaster raster;
         const PrintOutcome out = run_print_job(request(), raster.function());
         EXPECT_EQ(out.kind, PrintOutcome::Kind::pending) << static_cast<int>(state);
         EXPECT_EQ(out.state, state);
-        EXPECT_EQ(fake.dcs_deleted, 1);
     }
+    FakePrintPlatform fake;
+    fake.printers_table = {FakePrinter("P")};
+    fake.printers_table[0].sheet_by_paper[{1750, 1150}] = printable_mm(170, 110);
+    fake.printers_table[0].job = {PrintResult::Kind::failed, JobState::printed, testing::failure(1288, "cancelled")};
+    RecordingRaster raster;
+    const PrintOutcome out = run_print_job(request(), raster.function());
+    EXPECT_EQ(out.kind, PrintOutcome::Kind::failed);
+    EXPECT_EQ(out.failure, testing::failure(1288, "cancelled"));
 }
 
-// A printer that can no longer be opened (its server gone since the dialog)
-// is a failure with that reason, not a paper the driver refused.
-TEST(RunPrintJob, AnUnreachablePrinterFailsWithItsReasonNotClamped)
-{
-    for (const std::optional<PaperSpec>& paper : {std::optional(BILL), std::optional(PaperSpec{"A4", 210000, 297000})}) {
-        FakePrintPlatform fake;
-        fake.printers = {{"P"}};
-        fake.fail(FakeCall::open_printer, print_error::server_unreachable);
-        RecordingRaster raster;
-        const PrintOutcome out = run_print_job(request(paper), raster.function());
-        EXPECT_EQ(out.kind, PrintOutcome::Kind::failed) << paper->form_name;
-        EXPECT_EQ(out.code, static_cast<long>(print_error::server_unreachable));
-        EXPECT_EQ(fake.dcs_created, 0);
-    }
-}
-
-TEST(RunPrintJob, ZeroCapabilityFailsWithTheLastErrorOrOne)
-{
-    for (int which = 0; which < 4; ++which) {
-        for (std::uint32_t code : {0u, 31u}) {
-            FakePrintPlatform fake;
-            fake.printers = {{"P"}};
-            FakeCaps caps = printable_mm(170, 110);
-            int* fields[] = {&caps.horzres, &caps.vertres, &caps.dpi_x, &caps.dpi_y};
-            *fields[which] = which % 2 ? 0 : -1;
-            fake.printers[0].caps_by_paper[{1750, 1150}] = caps;
-            fake.last_error_value = code;
-            RecordingRaster raster;
-            const PrintOutcome out = run_print_job(request(), raster.function());
-            EXPECT_EQ(out.kind, PrintOutcome::Kind::failed);
-            EXPECT_EQ(out.code, code ? 31 : 1);
-            EXPECT_EQ(fake.calls, (std::vector<std::string>{"create_dc", "delete_dc"}));
-        }
-    }
-}
-
-TEST(RunPrintJob, RasterErrorLeavesAfterDeletingTheDeviceContext)
+TEST(RunPrintJob, RasterErrorLeavesWithNothingSent)
 {
     FakePrintPlatform fake;
-    fake.printers = {{"P"}};
-    fake.printers[0].caps_by_paper[{1750, 1150}] = printable_mm(170, 110);
+    fake.printers_table = {FakePrinter("P")};
+    fake.printers_table[0].sheet_by_paper[{1750, 1150}] = printable_mm(170, 110);
     const PageRaster broken = [](const std::string&, int) -> RgbImage { throw Error("The bill cannot be rendered."); };
     EXPECT_THROW(run_print_job(request(), broken), Error);
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"create_dc", "delete_dc"}));
+    EXPECT_TRUE(fake.jobs.empty());
+}
+
+TEST(MeasurePrintableArea, TheSheetKeptInMillimetresOrNone)
+{
+    FakePrintPlatform fake;
+    fake.printers_table = {FakePrinter("P")};
+    fake.printers_table[0].default_sheet = printable_mm(200, 285, 600, 600, 4, 5);
+    const auto area = measure_printable_area("P", std::nullopt);
+    ASSERT_TRUE(area);
+    EXPECT_DOUBLE_EQ(area->sheet_width, 208);
+    EXPECT_DOUBLE_EQ(area->sheet_height, 295);
+    EXPECT_DOUBLE_EQ(area->left, 4);
+    EXPECT_DOUBLE_EQ(area->top, 5);
+    EXPECT_DOUBLE_EQ(area->right, 204);
+    EXPECT_DOUBLE_EQ(area->bottom, 290);
+    EXPECT_FALSE(measure_printable_area("Nobody", std::nullopt));
+    fake.printers_table[0].refused = {BILL_FORM_NAME};
+    EXPECT_FALSE(measure_printable_area("P", BILL));
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-#include "printing/queue_paper.h"
-#include "printing/wide_text.h"
+#include "printing/cups/queue_paper.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +14,13 @@ const QueuePapers WIDE = queue(QueuePapers::Range{7620, 21590, 7620, 35560, 300,
 const QueuePapers FIXED = queue(std::nullopt);
 const QueuePapers TALL = queue(QueuePapers::Range{10000, 21590, 14000, 35560, 500, 500, 500, 500});
 
+// A request, its size in tenths of a millimetre.
 PaperRequest ask(std::optional<std::string> name, std::optional<std::pair<int, int>> size)
 {
     PaperRequest r;
-    if (name)
-        r.form_name = utf8_to_utf16(*name);
-    r.size = size;
+    r.form_name = std::move(name);
+    if (size)
+        r.size = std::make_pair(Length{size->first * 100}, Length{size->second * 100});
     return r;
 }
 

@@ -78,6 +78,7 @@ const std::set<std::string> ADDED_KEYS = {
     "print_pending_stopped", "print_pending_gone", "print_pending_waiting", "print_refused_layout",
     "print_refused_layout_missing", "print_refused_no_value", "print_refused_amount", "print_about_draft",
     "format_failed_list", "format_failed_printer",
+    "print_err_temp_file", "print_sheet_unwritable", "print_sheet_no_memory", "print_paper_name_too_long",
     "layout_field_id", "layout_field_serial", "layout_field_date", "layout_field_due_date",
     "layout_field_payee_name", "layout_field_payee_address", "layout_field_amount", "layout_field_currency",
     "layout_field_bank_name", "layout_field_bank_address", "layout_field_account_number",

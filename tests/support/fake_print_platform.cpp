@@ -1,253 +1,85 @@
 #include "support/fake_print_platform.h"
 
-#include "printing/devmode.h"
-#include "printing/wide_text.h"
-
-#include <cmath>
-#include <cstring>
-
 namespace bank_draft::testing {
 
 namespace {
-constexpr std::uint32_t ERROR_INSUFFICIENT_BUFFER = 122;
-constexpr std::uint32_t ERROR_INVALID_PRINTER_NAME = 1801;
-// What a driver's private bytes hold: they must come back unchanged.
-constexpr std::byte PRIVATE_FILL{0xA5};
+const PrintFailure NO_SUCH_PRINTER{1801, "the printer was not found (1801)"};
 }  // namespace
 
-FakeCaps printable_mm(double w_mm, double h_mm, int dpi_x, int dpi_y, int offset_x, int offset_y)
+Sheet printable_mm(double w_mm, double h_mm, int dpi_x, int dpi_y, double left_mm, double top_mm)
 {
-    return {static_cast<int>(std::lround(w_mm / 25.4 * dpi_x)),
-            static_cast<int>(std::lround(h_mm / 25.4 * dpi_y)),
-            dpi_x,
-            dpi_y,
-            offset_x,
-            offset_y};
+    return {mm(w_mm + 2 * left_mm), mm(h_mm + 2 * top_mm), mm(left_mm), mm(top_mm),
+            mm(left_mm + w_mm),     mm(top_mm + h_mm),     dpi_x,       dpi_y};
 }
+
+PrintFailure failure(long code, std::string words) { return {code, std::move(words)}; }
 
 FakePrintPlatform::FakePrintPlatform() { set_print_platform(this); }
 FakePrintPlatform::~FakePrintPlatform() { set_print_platform(nullptr); }
 
-bool FakePrintPlatform::fails(FakeCall call)
-{
-    const int use = ++uses_[call];
-    const auto it = failures_.find(call);
-    if (it == failures_.end() || use < it->second.second)
-        return false;
-    last_error_value = it->second.first;
-    return true;
-}
-
 FakePrinter* FakePrintPlatform::find(const std::string& name)
 {
-    for (FakePrinter& p : printers)
+    for (FakePrinter& p : printers_table)
         if (p.name == name)
             return &p;
     return nullptr;
 }
 
-bool FakePrintPlatform::enum_printers(std::byte* buffer, std::uint32_t size, std::uint32_t& needed,
-                                      std::uint32_t& returned)
+std::vector<std::string> FakePrintPlatform::printers()
 {
-    if (fails(FakeCall::enum_printers)) {
-        needed = returned = 0;
-        return false;
-    }
     std::vector<std::string> names;
-    for (const FakePrinter& p : printers)
+    for (const FakePrinter& p : printers_table)
         names.push_back(p.name);
-    if (names.empty()) {
-        needed = returned = 0;
-        return true;
-    }
-    if (pack_printer_records(names, buffer, size, needed, returned))
-        return true;
-    last_error_value = ERROR_INSUFFICIENT_BUFFER;
-    return false;
+    return names;
 }
 
-bool FakePrintPlatform::default_printer(char16_t* buffer, std::uint32_t& length)
+std::vector<PaperSpec> FakePrintPlatform::papers(const std::string& printer)
 {
-    if (fails(FakeCall::default_printer) || !default_name) {
-        length = 0;
-        return false;
-    }
-    return pack_text(*default_name, buffer, length);
+    const FakePrinter* p = find(printer);
+    return p && !p->unreachable ? p->papers : std::vector<PaperSpec>{};
 }
 
-bool FakePrintPlatform::open_printer(const std::string& name, PrinterAccess, PrinterHandle& handle)
+SheetFound FakePrintPlatform::sheet_for(const std::string& printer, const std::optional<PaperSpec>& paper)
 {
-    FakePrinter* p = find(name);
-    if (fails(FakeCall::open_printer))
-        return false;
-    if (!p) {
-        last_error_value = ERROR_INVALID_PRINTER_NAME;
-        return false;
-    }
-    ++opened;
-    handle = p;
-    return true;
+    sheets_asked.emplace_back(printer, paper);
+    const FakePrinter* p = find(printer);
+    if (!p)
+        return {std::nullopt, NO_SUCH_PRINTER};
+    if (p->unreachable)
+        return {std::nullopt, p->unreachable};
+    if (!paper)
+        return {p->default_sheet, std::nullopt};
+    if (p->refused.count(paper->form_name))
+        return {std::nullopt, std::nullopt};
+    const std::pair<int, int> key{static_cast<int>(paper->width.um / 100), static_cast<int>(paper->height.um / 100)};
+    const auto it = p->sheet_by_paper.find(key);
+    return {it != p->sheet_by_paper.end() ? it->second : p->default_sheet, std::nullopt};
 }
 
-void FakePrintPlatform::close_printer(PrinterHandle) { ++closed; }
-
-bool FakePrintPlatform::enum_forms(PrinterHandle handle, std::byte* buffer, std::uint32_t size, std::uint32_t& needed,
-                                   std::uint32_t& returned)
+PrintResult FakePrintPlatform::print_image(const std::string& printer, const std::optional<PaperSpec>& paper,
+                                           const std::string& job_name, RgbImage image, const ImagePlacement& at)
 {
-    if (fails(FakeCall::enum_forms)) {
-        needed = returned = 0;
-        return false;
-    }
-    const auto& forms = static_cast<FakePrinter*>(handle)->forms;
-    if (forms.empty()) {
-        needed = returned = 0;
-        return true;
-    }
-    if (pack_form_records(forms, buffer, size, needed, returned))
-        return true;
-    last_error_value = ERROR_INSUFFICIENT_BUFFER;
-    return false;
+    const FakePrinter* p = find(printer);
+    if (!p)
+        return {PrintResult::Kind::failed, JobState::printed, NO_SUCH_PRINTER};
+    if (!keep_pixels)
+        image.pixels.clear();
+    jobs.push_back({printer, paper, job_name, std::move(image), at});
+    if (p->unreachable)
+        return {PrintResult::Kind::failed, JobState::printed, *p->unreachable};
+    return p->job;
 }
 
-long FakePrintPlatform::document_properties(PrinterHandle handle, const std::string&, std::byte* out,
-                                            const std::byte* in, std::uint32_t mode)
+PaperAdded FakePrintPlatform::add_paper(const std::string& printer, const PaperSpec& paper)
 {
-    using namespace devmode;
-    FakePrinter& p = *static_cast<FakePrinter*>(handle);
-    if (mode == 0)
-        return fails(FakeCall::devmode_size) ? 0 : p.devmode_size;
-    const auto size = static_cast<std::size_t>(p.devmode_size);
-    if (!(mode & DM_IN_BUFFER)) {
-        if (fails(FakeCall::devmode_fetch))
-            return -1;
-        // The driver's current settings: A4 portrait.
-        std::memset(out, 0, PUBLIC_SIZE);
-        std::fill(out + PUBLIC_SIZE, out + size, PRIVATE_FILL);
-        put_u16(out, SIZE, PUBLIC_SIZE);
-        put_u16(out, DRIVER_EXTRA, static_cast<std::uint16_t>(size - PUBLIC_SIZE));
-        put_u32(out, FIELDS, p.driver_fields);
-        put_u16(out, ORIENTATION, 1);
-        put_u16(out, PAPER_SIZE, 9);
-        put_name(out, FORM_NAME, u"A4");
-        attempt_ = 0;
-        return IDOK;
-    }
-    merges.emplace_back(in, in + size);
-    if (p.refused_attempts.count(++attempt_))
-        return -1;
-    if (in != out)
-        std::memcpy(out, in, size);
-    if (p.substitute) {
-        put_u16(out, PAPER_WIDTH, static_cast<std::uint16_t>(p.substitute->first));
-        put_u16(out, PAPER_LENGTH, static_cast<std::uint16_t>(p.substitute->second));
-    }
-    return IDOK;
-}
-
-bool FakePrintPlatform::add_form(PrinterHandle handle, const FormInfo1& form)
-{
-    auto* p = static_cast<FakePrinter*>(handle);
-    if (p->form_refusal) {
-        last_error_value = *p->form_refusal;
-        return false;
-    }
-    p->forms.push_back({utf16_to_utf8(form.name), form.cx, form.cy, form.left, form.top, form.right, form.bottom});
-    return true;
-}
-
-DeviceHandle FakePrintPlatform::create_dc(const std::string& printer, const std::byte* dm)
-{
-    calls.push_back("create_dc");
+    papers_added.emplace_back(printer, paper);
     FakePrinter* p = find(printer);
-    if (fails(FakeCall::create_dc))
-        return nullptr;
-    if (!p) {
-        last_error_value = ERROR_INVALID_PRINTER_NAME;
-        return nullptr;
-    }
-    FakeCaps caps = p->default_caps;
-    if (dm) {
-        dc_devmode = DevMode(dm, dm + p->devmode_size);
-        const auto key = std::make_pair<int, int>(devmode::get_i16(dm, devmode::PAPER_WIDTH),
-                                                  devmode::get_i16(dm, devmode::PAPER_LENGTH));
-        if (const auto it = p->caps_by_paper.find(key); it != p->caps_by_paper.end())
-            caps = it->second;
-    }
-    ++dcs_created;
-    DeviceHandle dc = reinterpret_cast<DeviceHandle>(static_cast<std::intptr_t>(next_dc_++));
-    dcs_[dc] = caps;
-    return dc;
-}
-
-int FakePrintPlatform::device_caps(DeviceHandle dc, int index)
-{
-    const FakeCaps& c = dcs_.at(dc);
-    switch (index) {
-        case HORZRES:
-            return c.horzres;
-        case VERTRES:
-            return c.vertres;
-        case LOGPIXELSX:
-            return c.dpi_x;
-        case LOGPIXELSY:
-            return c.dpi_y;
-        case PHYSICALOFFSETX:
-            return c.offset_x;
-        case PHYSICALOFFSETY:
-            return c.offset_y;
-        case PHYSICALWIDTH:
-            return c.physical_width;
-        case PHYSICALHEIGHT:
-            return c.physical_height;
-        default:
-            return 0;
-    }
-}
-
-int FakePrintPlatform::start_doc(DeviceHandle, const std::string& name, const std::string&)
-{
-    calls.push_back("start_doc");
-    doc_name = name;
-    return fails(FakeCall::start_doc) ? 0 : 1;
-}
-
-int FakePrintPlatform::start_page(DeviceHandle)
-{
-    calls.push_back("start_page");
-    return 1;
-}
-
-int FakePrintPlatform::stretch_dib(DeviceHandle, const StretchArgs& args, const void* bits,
-                                   const BitmapInfoHeader& header)
-{
-    calls.push_back("stretch_dib");
-    Stretch s{args, header, {}};
-    if (keep_bits) {
-        const auto* b = static_cast<const std::uint8_t*>(bits);
-        const std::size_t row = (3 * static_cast<std::size_t>(header.width) + 3) / 4 * 4;
-        s.bits.assign(b, b + row * static_cast<std::size_t>(std::abs(header.height)));
-    }
-    stretches.push_back(std::move(s));
-    return fails(FakeCall::stretch_dib) ? 0 : args.src_height;
-}
-
-int FakePrintPlatform::end_page(DeviceHandle)
-{
-    calls.push_back("end_page");
-    return 1;
-}
-
-int FakePrintPlatform::end_doc(DeviceHandle)
-{
-    calls.push_back("end_doc");
-    return fails(FakeCall::end_doc) ? 0 : 1;
-}
-
-void FakePrintPlatform::delete_dc(DeviceHandle dc)
-{
-    calls.push_back("delete_dc");
-    dcs_.erase(dc);
-    ++dcs_deleted;
+    if (!p)
+        return {PaperAdded::Kind::failed, NO_SUCH_PRINTER};
+    if (p->add_answer)
+        return *p->add_answer;
+    p->papers.push_back(paper);
+    return {PaperAdded::Kind::added, {}};
 }
 
 }  // namespace bank_draft::testing

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "printing/print_platform.h"
-#include "printing/spooler.h"
-#include "printing/spooler_records.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,45 +12,28 @@
 
 namespace bank_draft::testing {
 
-// What a fake device context reports.
-struct FakeCaps {
-    int horzres = 0, vertres = 0;
-    int dpi_x = 600, dpi_y = 600;
-    int offset_x = 0, offset_y = 0;
-    int physical_width = 0, physical_height = 0;  // 0: not told
-};
-// A printable area of w x h mm at the given resolutions.
-FakeCaps printable_mm(double w_mm, double h_mm, int dpi_x = 600, int dpi_y = 600, int offset_x = 0, int offset_y = 0);
+// A sheet whose printable area is w x h mm, starting `left` x `top` mm into
+// a sheet with margins alike on both sides, at the given resolutions.
+Sheet printable_mm(double w_mm, double h_mm, int dpi_x = 600, int dpi_y = 600, double left_mm = 0, double top_mm = 0);
 
+// A failure as a system would give it: a code and words of the test's own.
+PrintFailure failure(long code, std::string words = "it failed");
+
+// One printer as a table: the papers it lists, the sheet it keeps for each
+// paper asked (by size, in tenths of a millimetre; any other paper gets its
+// default sheet), the papers it refuses outright, and what its jobs and its
+// paper registration come to.
 struct FakePrinter {
-    FakePrinter(std::string n = {}, std::vector<FormEntry> f = {}) : name(std::move(n)), forms(std::move(f)) {}
+    FakePrinter(std::string n = {}, std::vector<PaperSpec> p = {}) : name(std::move(n)), papers(std::move(p)) {}
     std::string name;
-    std::vector<FormEntry> forms;
-    // add_form refuses with this code; otherwise the form joins `forms`.
-    std::optional<std::uint32_t> form_refusal;
-    // The driver: its device mode's size, the fields it sets itself, the
-    // merge attempts it refuses (1 = the first after fetching its defaults)
-    // and the paper (tenths of a millimetre) it puts in place of the request.
-    long devmode_size = 220 + 16;
-    std::uint32_t driver_fields = 0x1 | 0x2;
-    std::set<int> refused_attempts;
-    std::optional<std::pair<int, int>> substitute;
-    // The device context: by the paper its device mode holds, else the default.
-    FakeCaps default_caps = printable_mm(203.2, 289.6);
-    std::map<std::pair<int, int>, FakeCaps> caps_by_paper;
-};
-
-enum class FakeCall {
-    enum_printers,
-    default_printer,
-    open_printer,
-    enum_forms,
-    devmode_size,
-    devmode_fetch,
-    create_dc,
-    start_doc,
-    stretch_dib,
-    end_doc,
+    std::vector<PaperSpec> papers;
+    Sheet default_sheet = printable_mm(203.2, 289.6);
+    std::map<std::pair<int, int>, Sheet> sheet_by_paper;
+    std::set<std::string> refused;            // paper names it refuses outright
+    std::optional<PrintFailure> unreachable;  // every sheet and job fails with this
+    PrintResult job{PrintResult::Kind::printed, JobState::printed, {}};
+    // None: added, and the paper joins `papers`.
+    std::optional<PaperAdded> add_answer;
 };
 
 // A scriptable print platform; it installs itself for its lifetime.
@@ -62,58 +44,32 @@ public:
     FakePrintPlatform(const FakePrintPlatform&) = delete;
     FakePrintPlatform& operator=(const FakePrintPlatform&) = delete;
 
-    std::vector<FakePrinter> printers;
+    std::vector<FakePrinter> printers_table;
     std::optional<std::string> default_name;
-    // The call fails, leaving `code` as the last error, from its `from`-th use on.
-    void fail(FakeCall call, std::uint32_t code, int from = 1) { failures_[call] = {code, from}; }
-    bool keep_bits = true;
-    std::uint32_t last_error_value = 0;  // what last_error() answers
-    JobState job_state_value = JobState::printed;  // where a handed-over job stands
+    bool keep_pixels = true;
 
-    // What was done.
-    int opened = 0, closed = 0;
-    int dcs_created = 0, dcs_deleted = 0;
-    std::vector<DevMode> merges;  // every device mode handed to the driver to merge
-    std::optional<DevMode> dc_devmode;
-    std::vector<std::string> calls;  // the job's calls, in order
-    std::string doc_name;
-    struct Stretch {
-        StretchArgs args;
-        BitmapInfoHeader header;
-        std::vector<std::uint8_t> bits;
+    // What was asked.
+    std::vector<std::pair<std::string, std::optional<PaperSpec>>> sheets_asked;
+    struct Job {
+        std::string printer;
+        std::optional<PaperSpec> paper;
+        std::string name;
+        RgbImage image;  // its pixels only with keep_pixels
+        ImagePlacement at;
     };
-    std::vector<Stretch> stretches;
+    std::vector<Job> jobs;
+    std::vector<std::pair<std::string, PaperSpec>> papers_added;
 
-    bool enum_printers(std::byte* buffer, std::uint32_t size, std::uint32_t& needed, std::uint32_t& returned) override;
-    bool default_printer(char16_t* buffer, std::uint32_t& length) override;
-    bool open_printer(const std::string& name, PrinterAccess access, PrinterHandle& handle) override;
-    void close_printer(PrinterHandle handle) override;
-    bool enum_forms(PrinterHandle handle, std::byte* buffer, std::uint32_t size, std::uint32_t& needed,
-                    std::uint32_t& returned) override;
-    long document_properties(PrinterHandle handle, const std::string& name, std::byte* out, const std::byte* in,
-                             std::uint32_t mode) override;
-    bool add_form(PrinterHandle handle, const FormInfo1& form) override;
-    DeviceHandle create_dc(const std::string& printer, const std::byte* devmode) override;
-    int device_caps(DeviceHandle dc, int index) override;
-    int start_doc(DeviceHandle dc, const std::string& doc_name, const std::string& output_file) override;
-    int start_page(DeviceHandle dc) override;
-    int stretch_dib(DeviceHandle dc, const StretchArgs& args, const void* bits,
-                    const BitmapInfoHeader& header) override;
-    int end_page(DeviceHandle dc) override;
-    int end_doc(DeviceHandle dc) override;
-    JobState job_state(DeviceHandle) override { return job_state_value; }
-    void delete_dc(DeviceHandle dc) override;
-    std::uint32_t last_error() override { return last_error_value; }
+    std::vector<std::string> printers() override;
+    std::optional<std::string> default_printer() override { return default_name; }
+    std::vector<PaperSpec> papers(const std::string& printer) override;
+    SheetFound sheet_for(const std::string& printer, const std::optional<PaperSpec>& paper) override;
+    PrintResult print_image(const std::string& printer, const std::optional<PaperSpec>& paper,
+                            const std::string& job_name, RgbImage image, const ImagePlacement& at) override;
+    PaperAdded add_paper(const std::string& printer, const PaperSpec& paper) override;
 
 private:
-    bool fails(FakeCall call);
     FakePrinter* find(const std::string& name);
-
-    std::map<FakeCall, std::pair<std::uint32_t, int>> failures_;
-    std::map<FakeCall, int> uses_;
-    int attempt_ = 0;
-    std::map<DeviceHandle, FakeCaps> dcs_;
-    int next_dc_ = 1;
 };
 
 }  // namespace bank_draft::testing

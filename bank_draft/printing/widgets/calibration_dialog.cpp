@@ -4,7 +4,7 @@
 #include "number_text.h"
 #include "printing/calibration.h"
 #include "printing/paper_choice.h"
-#include "printing/spooler.h"
+#include "printing/print_platform.h"
 #include "translations.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
@@ -43,7 +43,7 @@ CalibrationDialog::CalibrationDialog(const std::vector<std::string>& printers, Q
     printer_->setObjectName("calib_printer");
     for (const std::string& name : printers)
         printer_->addItem(qs(name));
-    printer_->setCurrentIndex(static_cast<int>(preselected_printer(printers, default_printer())));
+    printer_->setCurrentIndex(static_cast<int>(preselected_printer(printers, print_platform().default_printer())));
     top->addRow(qs(t("calib_printer")), printer_);
     layout->addLayout(top);
     current_ = new QLabel(this);
@@ -102,7 +102,7 @@ CalibrationDialog::CalibrationDialog(const std::vector<std::string>& printers, Q
 
 void CalibrationDialog::show_current()
 {
-    const auto c = printer_calibration(ss(printer_->currentText()));
+    const auto c = printer_calibration(PRINTER_CALIBRATIONS, ss(printer_->currentText()));
     current_->setText(qs(c ? t("calib_current", {{"values", values_text(*c)}}) : t("calib_none")));
     remove_->setEnabled(c.has_value());
 }

@@ -7,7 +7,8 @@
 #include "printing/print_job.h"
 #include "printing/print_refusal.h"
 #include "render/calibration_page.h"
-#include "printing/spooler.h"
+#include "printing/print_platform.h"
+#include "printing/printable_area.h"
 #include "render/widgets/composer.h"
 #include "settings.h"
 #include "store/amount_format.h"
@@ -59,13 +60,16 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
     remember_print_choice(PRINT_CHOICE, choice->first, choice->second);
     if (PRINT_CHOICE != before)
         save_settings_or_tell(parent_);
-    const auto outside = bill_fields_outside(*record, choice->first, choice->second, own_layout);
+    const SheetPlacement at = corrected_placement(PRINT_OFFSET_X_MM, PRINT_OFFSET_Y_MM,
+                                                  printer_calibration(PRINTER_CALIBRATIONS, choice->first));
+    const auto outside = bill_fields_outside(*record, choice->first, choice->second, at, own_layout);
     if (!outside.empty() &&
         !dialogs().ask_yes_no(parent_, qs(t("print_outside_title")),
                               qs(t("print_outside_ask",
-                                   {{"printer", choice->first}, {"fields", fields_outside_text(outside)}}))))
+                                   {{"printer", choice->first}, {"fields", fields_outside_text(outside, LANG)}}))))
         return;
-    show(print_pdf_or_fallback(composer_.compose(*record, false, nullptr, own_layout), choice->first, choice->second));
+    show(print_pdf_or_fallback(composer_.compose(*record, false, nullptr, own_layout), choice->first, choice->second,
+                               at));
 }
 
 void PrintCommand::run_calibration_page()
@@ -82,7 +86,7 @@ void PrintCommand::run_calibration_page()
 
 std::optional<std::pair<std::string, std::optional<PaperSpec>>> PrintCommand::choose_printer(const std::string& about)
 {
-    const std::vector<std::string> printers = enum_printers();
+    const std::vector<std::string> printers = print_platform().printers();
     if (printers.empty()) {
         dialogs().warning(parent_, qs(t("print_choose_title")), qs(t("print_no_printers")));
         return std::nullopt;

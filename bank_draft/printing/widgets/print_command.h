@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/spooler.h"
+#include "printing/print_platform.h"
 
 #include <QObject>
 

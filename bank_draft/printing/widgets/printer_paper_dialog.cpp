@@ -1,6 +1,6 @@
 #include "printer_paper_dialog.h"
 
-#include "printing/spooler.h"
+#include "printing/print_platform.h"
 #include "settings.h"
 #include "translations.h"
 #include "widgets/qt_text.h"
@@ -48,7 +48,7 @@ PrinterPaperDialog::PrinterPaperDialog(const std::vector<std::string>& printers,
     printer_->setObjectName("printer_list");
     for (const std::string& name : printers)
         printer_->addItem(qs(name));
-    printer_->setCurrentIndex(static_cast<int>(preselected_printer(printers, PRINT_CHOICE.printer, default_printer())));
+    printer_->setCurrentIndex(static_cast<int>(preselected_printer(printers, PRINT_CHOICE.printer, print_platform().default_printer())));
     printer_->setMinimumContentsLength(kListChars);
     printer_->installEventFilter(this);
     layout->addWidget(printer_);
@@ -102,7 +102,8 @@ bool PrinterPaperDialog::eventFilter(QObject* watched, QEvent* event)
 void PrinterPaperDialog::refresh_papers()
 {
     const std::string printer = ss(printer_->currentText());
-    entries_ = paper_entries(printer.empty() ? std::vector<FormRecord>{} : enum_forms(printer), t("paper_default"));
+    entries_ =
+        paper_entries(printer.empty() ? std::vector<PaperSpec>{} : print_platform().papers(printer), t("paper_default"));
     paper_->clear();
     for (const PaperEntry& e : entries_)
         paper_->addItem(qs(e.label));

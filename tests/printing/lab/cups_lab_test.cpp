@@ -2,17 +2,16 @@
 // tests/support/cups_lab.sh): what they list, and what they receive.
 
 #include "printing/calibration.h"
-#include "printing/devmode.h"
+#include "printing/cups/cups_job.h"
+#include "printing/cups/cups_queue.h"
+#include "printing/cups/sheet_pdf.h"
 #include "printing/lab/lab_files.h"
-#include "printing/print_error_text.h"
 #include "printing/print_job.h"
 #include "printing/print_platform.h"
-#include "printing/spooler.h"
 #include "render/calibration_page.h"
 #include "render/raster.h"
 #include "render/temp_file.h"
-#include "settings.h"
-#include "translations.h"
+#include "support/scoped_language.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -125,34 +124,40 @@ protected:
         if (server.empty())
             GTEST_SKIP() << "runs under ctest, which starts the lab";
         setenv("CUPS_SERVER", server.c_str(), 1);
-        LANG = "en";
-        PRINT_OFFSET_X_MM = 0;
-        PRINT_OFFSET_Y_MM = 0;
     }
-    void TearDown() override { PRINTER_CALIBRATIONS.clear(); }
+    ScopedLanguage en{"en"};
 };
+
+const PaperSpec BILL{BILL_FORM_NAME, 175000, 115000};
+
+// A bill printed as the print command prints it: at the offsets, as the
+// printer's calibration (if any) corrects them.
+PrintOutcome print_bill(const std::string& path, const std::string& printer, const std::optional<PaperSpec>& paper,
+                        double offset_x = 0, double offset_y = 0,
+                        const std::optional<PrinterCalibration>& calibration = std::nullopt)
+{
+    return print_pdf_at(path, printer, paper, BILL_JOB_NAME, corrected_placement(offset_x, offset_y, calibration));
+}
 
 TEST_F(CupsLab, QueuesTheirPapersAndTheDefault)
 {
-    EXPECT_EQ(enum_printers(), (std::vector<std::string>{"LabA", "LabB", "LabC"}));
-    EXPECT_EQ(default_printer(), "LabA");
-    const FormRecord a4{"A4", 210000, 297000};
-    const FormRecord letter{"Letter", 215900, 279400};
-    EXPECT_EQ(enum_forms("LabA"), (std::vector<FormRecord>{{"A5", 148000, 210000}, a4, letter}));
-    EXPECT_EQ(enum_forms("LabB"), (std::vector<FormRecord>{a4, letter}));
-    EXPECT_EQ(enum_forms("LabC"), (std::vector<FormRecord>{a4, letter}));
-    EXPECT_TRUE(enum_forms("NoSuchQueue").empty());
+    PrintPlatform& printers = print_platform();
+    EXPECT_EQ(printers.printers(), (std::vector<std::string>{"LabA", "LabB", "LabC"}));
+    EXPECT_EQ(printers.default_printer(), "LabA");
+    const PaperSpec a4{"A4", 210000, 297000};
+    const PaperSpec letter{"Letter", 215900, 279400};
+    EXPECT_EQ(printers.papers("LabA"), (std::vector<PaperSpec>{{"A5", 148000, 210000}, a4, letter}));
+    EXPECT_EQ(printers.papers("LabB"), (std::vector<PaperSpec>{a4, letter}));
+    EXPECT_EQ(printers.papers("LabC"), (std::vector<PaperSpec>{a4, letter}));
+    EXPECT_TRUE(printers.papers("NoSuchQueue").empty());
 }
 
 TEST_F(CupsLab, BillArrivesAtTrueSizeWhereThePlacementPutsIt)
 {
-    PRINT_OFFSET_X_MM = 10;
-    PRINT_OFFSET_Y_MM = 7;
     const TempFile bill = test_bill();
     const auto before = received("A");
-    const PrintOutcome out =
-        print_pdf_direct(bill.path(), "LabA", PaperSpec{BILL_FORM_NAME, 175000, 115000}, BILL_JOB_NAME);
-    ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.code;
+    const PrintOutcome out = print_bill(bill.path(), "LabA", BILL, 10, 7);
+    ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.failure.words;
     // The sheet less the margins of 3 + 4 and 5 + 6 mm.
     EXPECT_NEAR(out.width_mm, 174.98 - 7, 0.05);
     EXPECT_NEAR(out.height_mm, 114.66 - 11, 0.05);
@@ -190,14 +195,10 @@ double run_centre(const RgbImage& img, bool across_x, int line, int from, int to
 
 TEST_F(CupsLab, CalibrationPageArrivesAtTrueSizeWithoutOffsetOrCalibration)
 {
-    PRINT_OFFSET_X_MM = 10;
-    PRINT_OFFSET_Y_MM = 7;
-    PRINTER_CALIBRATIONS["LabA"] = {3.0, 3.0, 1.05, 1.05};
     const TempFile page = compose_calibration_page();
     const auto before = received("A");
-    const PrintOutcome out = print_pdf_at(page.path(), "LabA", PaperSpec{BILL_FORM_NAME, 175000, 115000},
-                                          CALIBRATION_JOB_NAME, {});
-    ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.code;
+    const PrintOutcome out = print_pdf_at(page.path(), "LabA", BILL, CALIBRATION_JOB_NAME, {});
+    ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.failure.words;
     const fs::path doc = new_document("A", before);
     ASSERT_FALSE(doc.empty());
     // Each cross's arms cross where the page puts them, measured from the
@@ -213,14 +214,10 @@ TEST_F(CupsLab, CalibrationPageArrivesAtTrueSizeWithoutOffsetOrCalibration)
 
 TEST_F(CupsLab, APrintCalibratedOnePercentLargerArrivesOnePercentLarger)
 {
-    PRINT_OFFSET_X_MM = 10;
-    PRINT_OFFSET_Y_MM = 7;
-    PRINTER_CALIBRATIONS["LabA"] = {0.0, 0.0, 1.01, 1.01};
     const TempFile bill = test_bill();
     const auto before = received("A");
-    const PrintOutcome out =
-        print_pdf_direct(bill.path(), "LabA", PaperSpec{BILL_FORM_NAME, 175000, 115000}, BILL_JOB_NAME);
-    ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.code;
+    const PrintOutcome out = print_bill(bill.path(), "LabA", BILL, 10, 7, PrinterCalibration{0.0, 0.0, 1.01, 1.01});
+    ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.failure.words;
     const fs::path doc = new_document("A", before);
     ASSERT_FALSE(doc.empty());
     // The corner square and the block, from 10 x 7 mm on paper to 20 + 100 x
@@ -237,20 +234,17 @@ TEST_F(CupsLab, QueueWithoutCustomSizesClampsTheBill)
 {
     const TempFile bill = test_bill();
     const auto before = received("B");
-    const PrintOutcome out =
-        print_pdf_direct(bill.path(), "LabB", PaperSpec{BILL_FORM_NAME, 175000, 115000}, BILL_JOB_NAME);
+    const PrintOutcome out = print_bill(bill.path(), "LabB", BILL);
     EXPECT_EQ(out.kind, PrintOutcome::Kind::clamped);
     EXPECT_EQ(received("B"), before);
 }
 
 TEST_F(CupsLab, DefaultPaperOfARasterOnlyQueue)
 {
-    PRINT_OFFSET_X_MM = 10;
-    PRINT_OFFSET_Y_MM = 7;
     const TempFile bill = test_bill();
     const auto before = received("B");
-    const PrintOutcome out = print_pdf_direct(bill.path(), "LabB", std::nullopt, BILL_JOB_NAME);
-    ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.code;
+    const PrintOutcome out = print_bill(bill.path(), "LabB", std::nullopt, 10, 7);
+    ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.failure.words;
     EXPECT_NEAR(out.width_mm, 210 - 2 * 4.23, 0.1);  // A4 less its margins
     EXPECT_NEAR(out.height_mm, 297 - 2 * 4.23, 0.1);
     const fs::path doc = new_document("B", before);
@@ -268,12 +262,11 @@ TEST_F(CupsLab, DefaultPaperOfARasterOnlyQueue)
 TEST_F(CupsLab, TallMinimumQueueClampsTheBillAndTakesATallerPaper)
 {
     const TempFile bill = test_bill();
-    EXPECT_EQ(print_pdf_direct(bill.path(), "LabC", PaperSpec{BILL_FORM_NAME, 175000, 115000}, BILL_JOB_NAME).kind,
-              PrintOutcome::Kind::clamped);
+    EXPECT_EQ(print_bill(bill.path(), "LabC", BILL).kind, PrintOutcome::Kind::clamped);
 
     const auto before = received("C");
-    const PrintOutcome out = print_pdf_direct(bill.path(), "LabC", PaperSpec{"Custom", 175000, 141000}, BILL_JOB_NAME);
-    ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.code;
+    const PrintOutcome out = print_bill(bill.path(), "LabC", PaperSpec{"Custom", 175000, 141000});
+    ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.failure.words;
     const fs::path doc = new_document("C", before);
     ASSERT_FALSE(doc.empty());
     const PageInfo info = pdf_info(doc);
@@ -287,26 +280,21 @@ TEST_F(CupsLab, TallMinimumQueueClampsTheBillAndTakesATallerPaper)
     EXPECT_NEAR(b.bottom, px(75, 406), 1);
 }
 
-// A device mode that asks a queue for a paper it cannot take (here one made
-// for another queue): the queue accepts the job, then cancels it.
+// A job that asks a queue for a paper it cannot take (here the bill paper
+// LabA keeps): the queue accepts the job, then cancels it.
 TEST_F(CupsLab, JobTheQueueCancelsIsAFailure)
 {
-    const auto dm = build_devmode("LabA", PaperSpec{BILL_FORM_NAME, 175000, 115000});
-    ASSERT_TRUE(dm);
-    PrintPlatform& p = print_platform();
-    DeviceHandle dc = p.create_dc("LabB", dm->data());
-    ASSERT_NE(dc, nullptr);
-    ASSERT_GT(p.start_doc(dc, BILL_JOB_NAME, {}), 0);
-    p.start_page(dc);
-    BitmapInfoHeader h;
-    h.width = 1;
-    h.height = -1;
-    const std::uint8_t pixel[4] = {0, 0, 0, 0};
-    EXPECT_GT(p.stretch_dib(dc, {0, 0, 100, 100, 1, 1}, pixel, h), 0);
-    p.end_page(dc);
-    EXPECT_LE(p.end_doc(dc), 0);
-    EXPECT_NE(p.last_error(), 0u);
-    p.delete_dc(dc);
+    QueuePaper bill_on_a;
+    {
+        const Queue a("LabA");
+        ASSERT_TRUE(a.ok());
+        bill_on_a = choose_queue_paper(read_papers(a), {BILL_FORM_NAME, std::make_pair(mm(175), mm(115))});
+    }
+    ASSERT_EQ(bill_on_a.media.rfind("custom_", 0), 0u) << bill_on_a.media;
+    SheetPdf page(496, 325);
+    const PrintResult out = send_pdf_job("LabB", bill_on_a, BILL_JOB_NAME, page.bytes());
+    EXPECT_EQ(out.kind, PrintResult::Kind::failed);
+    EXPECT_EQ(out.failure.words, "the job was cancelled (1288)");
 }
 
 // A lab command against the lab's scheduler, e.g. lab_admin("cupsdisable LabA").
@@ -331,8 +319,7 @@ TEST_F(CupsLab, AJobTheQueueHoldsIsSentNotPrinted)
         const QueueChange resume{"cupsenable LabA"};
         const QueueChange drop{"cancel -a LabA"};
         const auto before = received("A");
-        const PrintOutcome out =
-            print_pdf_direct(bill.path(), "LabA", PaperSpec{BILL_FORM_NAME, 175000, 115000}, BILL_JOB_NAME);
+        const PrintOutcome out = print_bill(bill.path(), "LabA", BILL);
         EXPECT_EQ(out.kind, PrintOutcome::Kind::pending);
         EXPECT_EQ(out.state, JobState::paused);
         EXPECT_EQ(received("A"), before);
@@ -347,8 +334,8 @@ TEST_F(CupsLab, AJobTheQueueHoldsIsSentNotPrinted)
         const QueueChange remove{"lpadmin -x LabDead"};
         if (removed)
             run("(sleep 2; lpadmin -h " + lab_note("server") + " -x LabDead) >/dev/null 2>&1 &");
-        const PrintOutcome out = print_pdf_direct(bill.path(), "LabDead", std::nullopt, BILL_JOB_NAME);
-        EXPECT_EQ(out.kind, PrintOutcome::Kind::pending) << out.code;
+        const PrintOutcome out = print_bill(bill.path(), "LabDead", std::nullopt);
+        EXPECT_EQ(out.kind, PrintOutcome::Kind::pending) << out.failure.words;
         EXPECT_EQ(out.state, removed ? JobState::gone : JobState::stopped);
     }
 }
@@ -361,18 +348,16 @@ TEST_F(CupsLab, FailuresNameTheirCause)
     {
         lab_admin("cupsreject LabA");
         const QueueChange accept{"cupsaccept LabA"};
-        const PrintOutcome out =
-            print_pdf_direct(bill.path(), "LabA", PaperSpec{BILL_FORM_NAME, 175000, 115000}, BILL_JOB_NAME);
+        const PrintOutcome out = print_bill(bill.path(), "LabA", BILL);
         ASSERT_EQ(out.kind, PrintOutcome::Kind::failed);
-        EXPECT_EQ(print_error_text(out.code), "the queue is not accepting jobs (1286)");
+        EXPECT_EQ(out.failure.words, "the queue is not accepting jobs (1286)");
     }
     // Nothing listens on this port.
     cupsSetServer("localhost:9");
-    const PrintOutcome out =
-        print_pdf_direct(bill.path(), "LabA", PaperSpec{BILL_FORM_NAME, 175000, 115000}, BILL_JOB_NAME);
+    const PrintOutcome out = print_bill(bill.path(), "LabA", BILL);
     cupsSetServer(nullptr);
     ASSERT_EQ(out.kind, PrintOutcome::Kind::failed);
-    EXPECT_EQ(print_error_text(out.code), "the print server cannot be reached (1722)");
+    EXPECT_EQ(out.failure.words, "the print server cannot be reached (1282)");
 }
 
 }  // namespace

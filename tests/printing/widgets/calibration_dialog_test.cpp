@@ -24,7 +24,7 @@ protected:
     {
         MainWindowTest::SetUp();
         LANG = "en";
-        printer.printers = {FakePrinter("Office"), FakePrinter("Lab")};
+        printer.printers_table = {FakePrinter("Office"), FakePrinter("Lab")};
         printer.default_name = "Lab";
     }
     void TearDown() override

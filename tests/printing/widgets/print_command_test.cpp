@@ -26,8 +26,8 @@ protected:
         LANG = "en";
         save_config("en");
         FakePrinter p("Office");
-        p.caps_by_paper[{1750, 1150}] = printable_mm(170.4, 110.07);
-        printer.printers = {p};
+        p.sheet_by_paper[{1750, 1150}] = printable_mm(170.4, 110.07);
+        printer.printers_table = {p};
         id = add_draft("S1", "Acme", 10);
         start();
     }
@@ -66,8 +66,8 @@ TEST_F(PrintCommandTest, CtrlPOnTheDueDatesTabPrintsItsSelectedDraftOnTheBillPap
     EXPECT_EQ(fake->shown[0].kind, "information");
     EXPECT_EQ(fake->shown[0].title, "Print");
     EXPECT_EQ(fake->shown[0].text.toStdString(), "Printed successfully on Office (170 x 110 mm).");
-    EXPECT_EQ(printer.doc_name, "Bill of Exchange");
-    EXPECT_EQ(printer.stretches.size(), 1u);
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_EQ(printer.jobs[0].name, "Bill of Exchange");
 }
 
 TEST_F(PrintCommandTest, TheMenuEntryAndTheButtonAreEnabledAndWarnWithoutSelection)
@@ -79,7 +79,7 @@ TEST_F(PrintCommandTest, TheMenuEntryAndTheButtonAreEnabledAndWarnWithoutSelecti
     EXPECT_EQ(fake->shown[0].kind, "warning");
     EXPECT_EQ(fake->shown[0].title, qs(t("warn_no_selection")));
     EXPECT_EQ(fake->shown[0].text, qs(t("warn_select_print")));
-    EXPECT_EQ(printer.opened, 0) << "no printer listed";
+    EXPECT_TRUE(printer.sheets_asked.empty()) << "no printer asked";
 }
 
 TEST_F(PrintCommandTest, ADraftDeletedMeanwhileIsNotFound)
@@ -95,7 +95,7 @@ TEST_F(PrintCommandTest, ADraftDeletedMeanwhileIsNotFound)
 
 TEST_F(PrintCommandTest, NoPrintersShowsTheWarningAndNoDialog)
 {
-    printer.printers.clear();
+    printer.printers_table.clear();
     ui().drafts()->select_id(id);
     ModalCloser closer;
     ui().button("btn_print")->click();
@@ -113,27 +113,27 @@ TEST_F(PrintCommandTest, CancellingTheDialogPrintsNothingAndSaysNothing)
     ui().button("btn_print")->click();
     EXPECT_EQ(closer.title, "Print");
     EXPECT_TRUE(fake->shown.empty());
-    EXPECT_EQ(printer.dcs_created, 0);
+    EXPECT_TRUE(printer.sheets_asked.empty());
 }
 
 TEST_F(PrintCommandTest, APaperTheDriverDoesNotKeepFallsBackToTheSmallestHeight)
 {
     for (int h = 141; h <= 500; ++h)
-        printer.printers[0].caps_by_paper[{1750, h * 10}] = printable_mm(170, h - 10);
-    printer.printers[0].caps_by_paper.erase({1750, 1150});
+        printer.printers_table[0].sheet_by_paper[{1750, h * 10}] = printable_mm(170, h - 10);
+    printer.printers_table[0].sheet_by_paper.erase({1750, 1150});
     ui().drafts()->select_id(id);
     answer_dialog();
     ui().button("btn_print")->click();
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "information");
     EXPECT_EQ(fake->shown[0].text, qs(t("print_fallback_done", {{"printer", std::string("Office")}, {"min_h", 141.0}})));
-    ASSERT_EQ(printer.stretches.size(), 1u);
-    EXPECT_EQ(printer.stretches[0].args.y, 0) << "content at the top";
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_EQ(printer.jobs[0].at.y, mm(0)) << "content at the top";
 }
 
 TEST_F(PrintCommandTest, ChoosingPrinterDefaultNeverFallsBack)
 {
-    printer.printers[0].caps_by_paper.clear();
+    printer.printers_table[0].sheet_by_paper.clear();
     ui().drafts()->select_id(id);
     answer_dialog([](QWidget* dialog) {
         auto* papers = dialog->findChild<QComboBox*>("paper_list");
@@ -154,7 +154,7 @@ protected:
         PrintCommandTest::SetUp();
         dir.write("form_layout.json", R"({"fields": {"payee_name": {"x_mm": 5, "y_mm": 50, "max_width_mm": 40},
                                                    "amount": {"x_mm": 60, "y_mm": 60}}})");
-        printer.printers[0].caps_by_paper[{1750, 1150}] = printable_mm(161, 101, 600, 600, 165, 165);
+        printer.printers_table[0].sheet_by_paper[{1750, 1150}] = printable_mm(161, 101, 600, 600, 6.985, 6.985);
         ui().drafts()->select_id(id);
     }
 };
@@ -171,8 +171,7 @@ TEST_F(PrintableAreaTest, AskingBeforeAValueFallsIntoTheDeadMarginNoPrintsNothin
               "Office cannot print all of this bill:\n"
               "payee_name: 2.0 mm into the margin the printer cannot print\n"
               "These values would be cut off or missing. Print anyway?");
-    EXPECT_TRUE(printer.stretches.empty());
-    EXPECT_TRUE(printer.doc_name.empty());
+    EXPECT_TRUE(printer.jobs.empty());
 }
 
 TEST_F(PrintableAreaTest, YesPrintsAndACalibrationOrOffsetThatBringsItInSilencesTheQuestion)
@@ -181,7 +180,7 @@ TEST_F(PrintableAreaTest, YesPrintsAndACalibrationOrOffsetThatBringsItInSilences
     ui().button("btn_print")->click();
     ASSERT_EQ(fake->shown.size(), 2u);
     EXPECT_EQ(fake->shown[1].kind, "information") << fake->shown[1].text.toStdString();
-    EXPECT_EQ(printer.stretches.size(), 1u);
+    EXPECT_EQ(printer.jobs.size(), 1u);
 
     // Moved 3 mm right, the payee starts 1 mm inside the printable area.
     fake->shown.clear();
@@ -190,7 +189,7 @@ TEST_F(PrintableAreaTest, YesPrintsAndACalibrationOrOffsetThatBringsItInSilences
     ui().button("btn_print")->click();
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "information");
-    EXPECT_EQ(printer.stretches.size(), 2u);
+    EXPECT_EQ(printer.jobs.size(), 2u);
     PRINTER_CALIBRATIONS.clear();
 }
 
@@ -204,13 +203,9 @@ TEST_F(PrintCommandTest, CalibrationPagePrintsWithoutOffsetOrCalibration)
     EXPECT_EQ(dialog_title, "Print");
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "information");
-    EXPECT_EQ(printer.doc_name, "Calibration Page");
-    ASSERT_EQ(printer.stretches.size(), 1u);
-    const StretchArgs& a = printer.stretches[0].args;
-    EXPECT_EQ(a.x, 0);
-    EXPECT_EQ(a.y, 0);
-    EXPECT_EQ(a.width, 4134);
-    EXPECT_EQ(a.height, 2717);
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_EQ(printer.jobs[0].name, "Calibration Page");
+    EXPECT_EQ(printer.jobs[0].at, (ImagePlacement{mm(0), mm(0), mm(175), mm(115)}));
     PRINTER_CALIBRATIONS.clear();
     PRINT_OFFSET_X_MM = 0;
 }
@@ -260,28 +255,28 @@ TEST_F(PrintCommandTest, ABillThatWouldComeOutWrongIsRefusedBeforeThePrinterDial
         ASSERT_EQ(fake->shown.size(), 1u);
         EXPECT_EQ(fake->shown[0].kind, "error");
         EXPECT_EQ(fake->shown[0].text.toStdString().rfind(c.starts, 0), 0u) << fake->shown[0].text.toStdString();
-        EXPECT_EQ(printer.dcs_created, 0);
+        EXPECT_TRUE(printer.sheets_asked.empty());
     }
 }
 
 TEST_F(PrintCommandTest, AJobThePrinterHasNotPrintedIsNeverReportedAsPrinted)
 {
-    printer.job_state_value = JobState::paused;
+    printer.printers_table[0].job = {PrintResult::Kind::pending, JobState::paused, {}};
     ui().drafts()->select_id(id);
     answer_dialog();
     ui().button("btn_print")->click();
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "warning");
     EXPECT_EQ(fake->shown[0].text, qs(t("print_pending_paused", {{"printer", std::string("Office")}})));
-    EXPECT_EQ(printer.stretches.size(), 1u);
+    EXPECT_EQ(printer.jobs.size(), 1u);
 }
 
 // The dialog names the draft, and the printer and paper chosen for a bill
 // are preselected the next time, in this run and the next.
 TEST_F(PrintCommandTest, TheDialogNamesTheDraftAndRemembersThePrinterAndPaper)
 {
-    printer.printers.push_back(FakePrinter("Lab", {{"A4", 210000, 297000}, {"Letter", 215900, 279400}}));
-    printer.printers[1].caps_by_paper[{2159, 2794}] = printable_mm(208, 271);
+    printer.printers_table.push_back(FakePrinter("Lab", {{"A4", 210000, 297000}, {"Letter", 215900, 279400}}));
+    printer.printers_table[1].sheet_by_paper[{2159, 2794}] = printable_mm(208, 271);
     printer.default_name = "Office";
     ui().drafts()->select_id(id);
     QString about;

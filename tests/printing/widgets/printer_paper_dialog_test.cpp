@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         LANG = "fr";
-        fake.printers = {FakePrinter("Plain"), FakePrinter("Office", {{"A4", 210000, 297000},
+        fake.printers_table = {FakePrinter("Plain"), FakePrinter("Office", {{"A4", 210000, 297000},
                                                                       {BILL_FORM_NAME, 175000, 115000}})};
         fake.default_name = "Office";
         PRINT_CHOICE = {};

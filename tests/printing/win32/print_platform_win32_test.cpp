@@ -3,10 +3,11 @@
 // answers device-mode size and default queries, makes device contexts and
 // prints to a file; it neither keeps custom papers nor registers forms.
 
-#include "printing/devmode.h"
-#include "printing/print_job.h"
 #include "printing/print_platform.h"
-#include "printing/spooler.h"
+#include "printing/win32/devmode.h"
+#include "printing/win32/device_job.h"
+#include "printing/win32/spooler.h"
+#include "printing/win32/spooler_api.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,25 @@ TEST(Win32Backend, ListsTheSpoolersPrintersAndDefault)
     EXPECT_EQ(default_printer(), "LabA");
 }
 
+// The same through the seam: names, papers in micrometres, and the sheet a
+// printer keeps, measured by a device context.
+TEST(Win32Backend, TheSeamSpeaksOfTheSameQueues)
+{
+    PrintPlatform& printers = print_platform();
+    EXPECT_EQ(printers.printers(), enum_printers());
+    EXPECT_EQ(printers.default_printer(), "LabA");
+    const std::vector<PaperSpec> papers = printers.papers("LabA");
+    EXPECT_NE(std::find(papers.begin(), papers.end(), PaperSpec{"A4", 210000, 297000}), papers.end());
+    const SheetFound found = printers.sheet_for("LabA", std::nullopt);
+    ASSERT_TRUE(found.sheet);
+    EXPECT_GT(found.sheet->dpi_x, 0);
+    EXPECT_GT(found.sheet->printable_width().um, 0);
+    EXPECT_LE(found.sheet->right, found.sheet->width);
+    const SheetFound none = printers.sheet_for("No such printer", std::nullopt);
+    EXPECT_FALSE(none.sheet);
+    EXPECT_TRUE(none.failure);
+}
+
 TEST(Win32Backend, FormsComeThroughTheTwoCallQuery)
 {
     const std::vector<FormRecord> forms = enum_forms("LabA");
@@ -35,7 +55,7 @@ TEST(Win32Backend, FormsComeThroughTheTwoCallQuery)
 
 TEST(Win32Backend, UnknownPrinterFailsWithACode)
 {
-    PrintPlatform& p = print_platform();
+    SpoolerApi& p = spooler_api();
     PrinterHandle h = nullptr;
     EXPECT_FALSE(p.open_printer("No such printer", PrinterAccess::use, h));
     EXPECT_NE(p.last_error(), 0u);
@@ -45,7 +65,7 @@ TEST(Win32Backend, UnknownPrinterFailsWithACode)
 
 TEST(Win32Backend, DeviceModeIsTheDriversWholeBuffer)
 {
-    PrintPlatform& p = print_platform();
+    SpoolerApi& p = spooler_api();
     PrinterHandle h = nullptr;
     ASSERT_TRUE(p.open_printer("LabA", PrinterAccess::none, h));
     const long size = p.document_properties(h, "LabA", nullptr, nullptr, 0);
@@ -61,7 +81,7 @@ TEST(Win32Backend, DeviceModeIsTheDriversWholeBuffer)
 
 TEST(Win32Backend, PrintsOneBitmapToAFile)
 {
-    PrintPlatform& p = print_platform();
+    SpoolerApi& p = spooler_api();
     const auto dm = build_devmode("LabA", PaperSpec{BILL_FORM_NAME, 175000, 115000});
     DeviceHandle dc = p.create_dc("LabA", dm ? dm->data() : nullptr);
     ASSERT_NE(dc, nullptr);

@@ -162,10 +162,10 @@ protected:
     {
         MainWindowTest::SetUp();
         FakePrinter office("Office");
-        office.caps_by_paper[{1750, 1150}] = testing::printable_mm(170.4, 110.07);
-        printer.printers = {office};
-        // The driver refuses every document.
-        printer.fail(testing::FakeCall::start_doc, 1722);
+        office.sheet_by_paper[{1750, 1150}] = testing::printable_mm(170.4, 110.07);
+        // The printer refuses every job.
+        office.job = {PrintResult::Kind::failed, JobState::printed, testing::failure(1722, "refused")};
+        printer.printers_table = {office};
     }
 
     DueDatesTab* due_tab() const { return ui().get<DueDatesTab>("due_dates_tab"); }

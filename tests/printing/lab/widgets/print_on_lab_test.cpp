@@ -2,12 +2,14 @@
 // on the lab's virtual printers: A takes custom sizes, B only A4 and Letter,
 // C custom sizes from 140 mm high.
 
+#include "printing/cups/ipp_status_text.h"
 #include "printing/form_registration.h"
-#include "printing/print_error_text.h"
 #include "printing/lab/lab_files.h"
 #include "printing/paper_choice.h"
-#include "printing/spooler.h"
+#include "printing/print_platform.h"
 #include "shell/widgets/main_window_fixture.h"
+
+#include <cups/ipp.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -132,7 +134,7 @@ TEST_F(RegisterOnLab, AsRootThePaperIsAddedWhereItFitsAndTheDialogThenListsIt)
     EXPECT_EQ(report.total, 3);
     EXPECT_FALSE(report.restarted) << "CUPS needs no restart";
     ASSERT_EQ(report.results.size(), 3u);
-    EXPECT_TRUE(report.results[0].added);
+    EXPECT_EQ(report.results[0].result.kind, PaperAdded::Kind::added);
     EXPECT_EQ(registration_message(report).text, t("format_done", {{"fmt", BILL_FORM_NAME},
                                                                    {"added", std::int64_t{1}},
                                                                    {"exists", std::int64_t{0}},
@@ -140,18 +142,18 @@ TEST_F(RegisterOnLab, AsRootThePaperIsAddedWhereItFitsAndTheDialogThenListsIt)
                                                                    {"total", std::int64_t{3}}}) +
                                                       "\n\n" + t("format_failed_list") + "\n" +
                                                       t("format_failed_printer", {{"printer", std::string("LabB")},
-                                                                                  {"reason", print_error_text(50)}}) +
+                                                                                  {"reason", ipp_failure(IPP_STATUS_ERROR_NOT_POSSIBLE).words}}) +
                                                       "\n" +
                                                       t("format_failed_printer", {{"printer", std::string("LabC")},
-                                                                                  {"reason", print_error_text(50)}}));
+                                                                                  {"reason", ipp_failure(IPP_STATUS_ERROR_NOT_POSSIBLE).words}}));
 
-    const auto entries = paper_entries(enum_forms("LabA"), t("paper_default"));
+    const auto entries = paper_entries(print_platform().papers("LabA"), t("paper_default"));
     ASSERT_FALSE(entries.empty());
     // The queue's own paper of bill size, not the built-in entry.
     ASSERT_TRUE(entries[0].paper);
     EXPECT_NE(entries[0].paper->form_name, BILL_FORM_NAME) << entries[0].label;
-    EXPECT_NEAR(entries[0].paper->width, 175000, 500);
-    EXPECT_NEAR(entries[0].paper->height, 115000, 500);
+    EXPECT_NEAR(entries[0].paper->width.um, 175000, 500);
+    EXPECT_NEAR(entries[0].paper->height.um, 115000, 500);
     EXPECT_EQ(entries.size(), 5u) << "A5, A4, Letter beside it, listed once";
     for (std::size_t i = 1; i < entries.size(); ++i)
         EXPECT_NE(entries[i].paper, entries[0].paper) << entries[i].label;

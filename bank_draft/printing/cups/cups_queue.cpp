@@ -1,4 +1,4 @@
-#include "printing/cups_queue.h"
+#include "printing/cups/cups_queue.h"
 
 #include <algorithm>
 #include <cmath>

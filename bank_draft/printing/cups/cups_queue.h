@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/queue_paper.h"
+#include "printing/cups/queue_paper.h"
 
 #include <cups/cups.h>
 

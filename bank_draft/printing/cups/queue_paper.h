@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/length.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,14 +29,15 @@ struct QueuePapers {
     std::optional<Range> custom;
 };
 
-// What a device mode asks for; sizes in tenths of a millimetre.
+// What a job asks for: a paper by name, by size, or both; neither is the
+// queue's default.
 struct PaperRequest {
-    std::optional<std::u16string> form_name;
-    std::optional<std::pair<int, int>> size;
+    std::optional<std::string> form_name;
+    std::optional<std::pair<Length, Length>> size;
 };
 
 // The paper a queue really prints on for a request, decided as a driver
-// would: a paper of the queue named as asked; else one of its papers of the
+// would (CUPS itself keeps any media asked and cancels the job later): a paper of the queue named as asked; else one of its papers of the
 // asked size (within half a millimetre); else the asked size itself when it
 // lies in the custom range once rounded down to whole points, as the queue
 // will round it, a length beyond the range cut at its longest; else the

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "printing/print_platform.h"
+#include "render/rgb_image.h"
 
 #include <memory>
 #include <string>
 
 namespace bank_draft {
 
-// A one-page PDF exactly the size of a sheet, onto which a bitmap is drawn
+// A one-page PDF exactly the size of a sheet, onto which a picture is drawn
 // at true size: what a print queue that takes PDF receives for one page.
 // Failures throw Error.
 class SheetPdf {
@@ -17,10 +17,9 @@ public:
     SheetPdf(const SheetPdf&) = delete;
     SheetPdf& operator=(const SheetPdf&) = delete;
 
-    // Draws a 24-bit top-down DIB (BGR rows aligned to 4 bytes) over the
-    // rectangle whose top-left corner is (x, y) points from the sheet's
-    // top-left corner.
-    void draw_dib(const BitmapInfoHeader& header, const void* bits, double x, double y, double width, double height);
+    // Draws `image` over the rectangle whose top-left corner is (x, y) points
+    // from the sheet's top-left corner.
+    void draw_image(const RgbImage& image, double x, double y, double width, double height);
     std::string bytes();
 
 private:

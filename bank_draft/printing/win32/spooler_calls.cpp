@@ -1,8 +1,8 @@
-// The print platform on Windows: the spooler and GDI calls themselves.
+// The spooler and GDI calls themselves.
 
-#include "printing/devmode.h"
-#include "printing/print_platform.h"
-#include "printing/wide_text.h"
+#include "printing/win32/devmode.h"
+#include "printing/win32/spooler_api.h"
+#include "printing/win32/wide_text.h"
 
 #include <windows.h>
 #include <winspool.h>
@@ -43,7 +43,7 @@ std::wstring wide(const std::string& utf8)
 
 HDC dc_of(DeviceHandle dc) { return static_cast<HDC>(dc); }
 
-class Win32Platform final : public PrintPlatform {
+class Win32Spooler final : public SpoolerApi {
 public:
     bool enum_printers(std::byte* buffer, std::uint32_t size, std::uint32_t& needed, std::uint32_t& returned) override
     {
@@ -142,10 +142,10 @@ public:
 
 }  // namespace
 
-PrintPlatform& system_print_platform()
+SpoolerApi& system_spooler_api()
 {
-    static Win32Platform platform;
-    return platform;
+    static Win32Spooler api;
+    return api;
 }
 
 }  // namespace bank_draft

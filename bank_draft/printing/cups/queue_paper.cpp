@@ -1,6 +1,4 @@
-#include "printing/queue_paper.h"
-
-#include "printing/wide_text.h"
+#include "printing/cups/queue_paper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,15 +46,16 @@ std::pair<int, int> sheet_points(const QueuePaper& paper)
 QueuePaper choose_queue_paper(const QueuePapers& papers, const PaperRequest& request)
 {
     if (request.form_name) {
-        const std::string name = utf16_to_utf8(*request.form_name);
+        const std::string& name = *request.form_name;
         for (const QueuePaper& p : papers.fixed)
             if (p.name == name || p.media == name)
                 return p;
     }
-    if (!request.size || request.size->first <= 0 || request.size->second <= 0)
+    if (!request.size || request.size->first.um <= 0 || request.size->second.um <= 0)
         return papers.default_paper;
-    const int width = request.size->first * 10;
-    const int length = request.size->second * 10;
+    // Hundredths of a millimetre, the unit a queue describes its papers in.
+    const int width = static_cast<int>(request.size->first.um / 10);
+    const int length = static_cast<int>(request.size->second.um / 10);
     for (const QueuePaper& p : papers.fixed)
         if (std::abs(p.width - width) <= SIZE_TOLERANCE && std::abs(p.length - length) <= SIZE_TOLERANCE)
             return p;
@@ -68,7 +67,7 @@ QueuePaper choose_queue_paper(const QueuePapers& papers, const PaperRequest& req
         const int l = std::min(points_to_hundredths(floor_to_points(length)), r.max_length);
         if (w >= r.min_width && w <= r.max_width && l >= r.min_length) {
             const std::string size = mm_text(w) + "x" + mm_text(l) + "mm";
-            const std::string name = request.form_name ? utf16_to_utf8(*request.form_name) : "Custom";
+            const std::string name = request.form_name ? *request.form_name : "Custom";
             return {"custom_" + size + "_" + size, name, w, l, r.left, r.right, r.top, r.bottom};
         }
     }

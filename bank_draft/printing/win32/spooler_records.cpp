@@ -1,6 +1,6 @@
-#include "printing/spooler_records.h"
+#include "printing/win32/spooler_records.h"
 
-#include "printing/wide_text.h"
+#include "printing/win32/wide_text.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,10 @@
-#include "printing/spooler.h"
+#include "printing/win32/spooler.h"
 
 #include "errors.h"
-#include "printing/devmode.h"
-#include "printing/print_platform.h"
-#include "printing/wide_text.h"
+#include "translations.h"
+#include "printing/win32/devmode.h"
+#include "printing/win32/spooler_api.h"
+#include "printing/win32/wide_text.h"
 
 #include <algorithm>
 #include <array>
@@ -18,13 +19,13 @@ public:
     OpenPrinter(const std::string& name, PrinterAccess access)
     {
         PrinterHandle h = nullptr;
-        if (print_platform().open_printer(name, access, h))
+        if (spooler_api().open_printer(name, access, h))
             handle_ = h;
     }
     ~OpenPrinter()
     {
         if (handle_)
-            print_platform().close_printer(handle_);
+            spooler_api().close_printer(handle_);
     }
     OpenPrinter(const OpenPrinter&) = delete;
     OpenPrinter& operator=(const OpenPrinter&) = delete;
@@ -72,8 +73,8 @@ void write_request(std::byte* dm, std::uint32_t mask, const PaperSpec& paper, co
     put_u16(dm, ORIENTATION, DMORIENT_PORTRAIT);
     put_u16(dm, PAPER_SIZE, DMPAPER_USER);
     // Tenths of a millimetre, truncated toward zero.
-    put_u16(dm, PAPER_LENGTH, static_cast<std::uint16_t>(static_cast<std::int16_t>(paper.height / 100)));
-    put_u16(dm, PAPER_WIDTH, static_cast<std::uint16_t>(static_cast<std::int16_t>(paper.width / 100)));
+    put_u16(dm, PAPER_LENGTH, static_cast<std::uint16_t>(static_cast<std::int16_t>(paper.height.um / 100)));
+    put_u16(dm, PAPER_WIDTH, static_cast<std::uint16_t>(static_cast<std::int16_t>(paper.width.um / 100)));
     put_name(dm, FORM_NAME, form_name);
     put_u16(dm, COLOR, DMCOLOR_COLOR);
 }
@@ -85,7 +86,7 @@ std::vector<std::string> enum_printers()
     std::vector<std::byte> buffer;
     const auto records = query_records<PrinterInfo1>(
         buffer, [](std::byte* b, std::uint32_t size, std::uint32_t& needed, std::uint32_t& returned) {
-            return print_platform().enum_printers(b, size, needed, returned);
+            return spooler_api().enum_printers(b, size, needed, returned);
         });
     std::vector<std::string> names;
     for (const PrinterInfo1& r : records)
@@ -102,7 +103,7 @@ std::vector<FormRecord> enum_forms(const std::string& printer)
     std::vector<std::byte> buffer;
     const auto records = query_records<FormInfo1>(
         buffer, [&](std::byte* b, std::uint32_t size, std::uint32_t& needed, std::uint32_t& returned) {
-            return print_platform().enum_forms(handle.get(), b, size, needed, returned);
+            return spooler_api().enum_forms(handle.get(), b, size, needed, returned);
         });
     std::vector<FormRecord> forms;
     for (const FormInfo1& r : records)
@@ -113,11 +114,11 @@ std::vector<FormRecord> enum_forms(const std::string& printer)
 std::optional<std::string> default_printer()
 {
     std::uint32_t length = 0;
-    print_platform().default_printer(nullptr, length);
+    spooler_api().default_printer(nullptr, length);
     if (length == 0)
         return std::nullopt;
     std::u16string buffer(length, u'\0');
-    if (!print_platform().default_printer(buffer.data(), length))
+    if (!spooler_api().default_printer(buffer.data(), length))
         return std::nullopt;
     return text_of(buffer.c_str());
 }
@@ -128,12 +129,11 @@ std::optional<DevMode> build_devmode(const std::string& printer, const std::opti
         return std::nullopt;
     const std::u16string form_name = utf8_to_utf16(paper->form_name);
     if (form_name.size() > devmode::NAME_UNITS)
-        throw Error("The paper name \"" + paper->form_name + "\" is longer than the 32 characters a printer " +
-                    "driver accepts; choose another paper.");
+        throw Error(t("print_paper_name_too_long", {{"name", paper->form_name}}));
     OpenPrinter handle(printer, PrinterAccess::none);
     if (!handle)
         return std::nullopt;
-    PrintPlatform& p = print_platform();
+    SpoolerApi& p = spooler_api();
     const long size = p.document_properties(handle.get(), printer, nullptr, nullptr, 0);
     // Below the public part a buffer could not hold the fields written below.
     if (size < static_cast<long>(devmode::PUBLIC_SIZE))
@@ -151,14 +151,18 @@ std::optional<DevMode> build_devmode(const std::string& printer, const std::opti
     return std::nullopt;
 }
 
-std::optional<std::uint32_t> add_bill_form(const std::string& printer)
+std::optional<std::uint32_t> add_form(const std::string& printer, const PaperSpec& paper)
 {
-    PrintPlatform& p = print_platform();
+    SpoolerApi& p = spooler_api();
+    std::u16string name = utf8_to_utf16(paper.form_name);
+    if (name.size() > devmode::NAME_UNITS)
+        throw Error(t("print_paper_name_too_long", {{"name", paper.form_name}}));
     OpenPrinter handle(printer, PrinterAccess::all);
     if (!handle)
         return p.last_error();
-    std::u16string name = utf8_to_utf16(BILL_FORM_NAME);
-    const FormInfo1 form{0, name.data(), 175000, 115000, 0, 0, 175000, 115000};
+    const auto cx = static_cast<std::int32_t>(paper.width.um);
+    const auto cy = static_cast<std::int32_t>(paper.height.um);
+    const FormInfo1 form{0, name.data(), cx, cy, 0, 0, cx, cy};
     if (p.add_form(handle.get(), form))
         return std::nullopt;
     return p.last_error();

@@ -1,7 +1,8 @@
-#include "printing/spooler.h"
-#include "printing/devmode.h"
-#include "printing/wide_text.h"
-#include "support/fake_print_platform.h"
+#include "printing/win32/spooler.h"
+#include "printing/win32/devmode.h"
+#include "printing/win32/fake_spooler.h"
+#include "printing/win32/wide_text.h"
+#include "support/scoped_language.h"
 
 #include "errors.h"
 
@@ -10,9 +11,9 @@
 namespace bank_draft {
 namespace {
 
-using testing::FakeCall;
-using testing::FakePrinter;
-using testing::FakePrintPlatform;
+using testing::win32::FakeCall;
+using testing::win32::FakePrinter;
+using testing::win32::FakeSpooler;
 using namespace devmode;
 
 const PaperSpec BILL{BILL_FORM_NAME, 175000, 115000};
@@ -20,7 +21,7 @@ constexpr std::uint32_t MASK_1 = 0x1080F, MASK_2 = 0x10803, MASK_3 = 0x10801, MA
 
 TEST(EnumPrinters, ListsNamesInOrderAndSkipsEmptyOnes)
 {
-    FakePrintPlatform fake;
+    FakeSpooler fake;
     EXPECT_TRUE(enum_printers().empty());
     fake.printers = {{"Office"}, {""}, {"Caf\xC3\xA9 \xF0\x9D\x84\x9E"}, {"Lab"}};
     EXPECT_EQ(enum_printers(), (std::vector<std::string>{"Office", "Caf\xC3\xA9 \xF0\x9D\x84\x9E", "Lab"}));
@@ -29,7 +30,7 @@ TEST(EnumPrinters, ListsNamesInOrderAndSkipsEmptyOnes)
 TEST(EnumPrinters, FailureOfEitherCallGivesAnEmptyList)
 {
     for (int from : {1, 2}) {
-        FakePrintPlatform fake;
+        FakeSpooler fake;
         fake.printers = {{"Office"}};
         fake.fail(FakeCall::enum_printers, 5, from);
         EXPECT_TRUE(enum_printers().empty()) << "failing from call " << from;
@@ -38,7 +39,7 @@ TEST(EnumPrinters, FailureOfEitherCallGivesAnEmptyList)
 
 TEST(EnumForms, ListsFormsUnfilteredAndClosesThePrinter)
 {
-    FakePrintPlatform fake;
+    FakeSpooler fake;
     fake.printers = {{"P", {{"A4", 210000, 297000}, {"Bill", 175000, 115000}, {"A4", 1, 2}}}};
     EXPECT_EQ(enum_forms("P"),
               (std::vector<FormRecord>{{"A4", 210000, 297000}, {"Bill", 175000, 115000}, {"A4", 1, 2}}));
@@ -57,7 +58,7 @@ TEST(EnumForms, EmptyPathsCloseWhatWasOpenedAndNothingElse)
     };
     for (const Case& c : {Case{"unknown printer", "Nope", true, 0, 0}, Case{"zero bytes needed", "P", false, 0, 1},
                           Case{"first call fails", "P", true, 1, 1}, Case{"second call fails", "P", true, 2, 1}}) {
-        FakePrintPlatform fake;
+        FakeSpooler fake;
         fake.printers = {{"P"}};
         if (c.with_forms)
             fake.printers[0].forms = {{"A4", 210000, 297000}};
@@ -71,7 +72,7 @@ TEST(EnumForms, EmptyPathsCloseWhatWasOpenedAndNothingElse)
 
 TEST(DefaultPrinter, NameOrNone)
 {
-    FakePrintPlatform fake;
+    FakeSpooler fake;
     EXPECT_EQ(default_printer(), std::nullopt);
     fake.default_name = "Salle \xC3\xA0 manger";
     EXPECT_EQ(default_printer(), "Salle \xC3\xA0 manger");
@@ -92,7 +93,7 @@ void expect_request(const DevMode& dm, const std::string& form_name, int width, 
 
 TEST(BuildDevmode, NoPaperTouchesNoPrinter)
 {
-    FakePrintPlatform fake;
+    FakeSpooler fake;
     fake.printers = {{"P"}};
     EXPECT_EQ(build_devmode("P", std::nullopt), std::nullopt);
     EXPECT_EQ(fake.opened, 0);
@@ -110,7 +111,7 @@ TEST(BuildDevmode, TriesTheFourMasksInOrderUntilTheDriverAccepts)
                           Case{{1, 2, 3}, own, own | MASK_4},
                           // DM_FORMNAME survives the last mask only when the driver had set it.
                           Case{{1, 2, 3}, own | DM_FORMNAME, own | MASK_4 | DM_FORMNAME}}) {
-        FakePrintPlatform fake;
+        FakeSpooler fake;
         fake.printers = {{"P"}};
         fake.printers[0].refused_attempts = c.refused;
         fake.printers[0].driver_fields = c.driver_fields;
@@ -131,7 +132,7 @@ TEST(BuildDevmode, TriesTheFourMasksInOrderUntilTheDriverAccepts)
 
 TEST(BuildDevmode, ReturnsWhatTheDriverLeftEvenWhenItSubstitutedThePaper)
 {
-    FakePrintPlatform fake;
+    FakeSpooler fake;
     fake.printers = {{"P"}};
     fake.printers[0].substitute = std::make_pair(2100, 2970);
     const auto dm = build_devmode("P", BILL);
@@ -142,7 +143,7 @@ TEST(BuildDevmode, ReturnsWhatTheDriverLeftEvenWhenItSubstitutedThePaper)
 
 TEST(BuildDevmode, TruncatesThousandthsToTenths)
 {
-    FakePrintPlatform fake;
+    FakeSpooler fake;
     fake.printers = {{"P"}};
     const auto dm = build_devmode("P", PaperSpec{"probe", 175099, 80999});
     ASSERT_TRUE(dm);
@@ -161,7 +162,7 @@ TEST(BuildDevmode, DriverFailuresGiveNoneAndCloseThePrinter)
                           Case{"size query answers 0", FakeCall::devmode_size, {}, 0},
                           Case{"defaults cannot be fetched", FakeCall::devmode_fetch, {}, 0},
                           Case{"printer cannot be opened", FakeCall::open_printer, {}, 0}}) {
-        FakePrintPlatform fake;
+        FakeSpooler fake;
         fake.printers = {{"P"}};
         fake.printers[0].refused_attempts = c.refused;
         if (c.call)
@@ -174,7 +175,7 @@ TEST(BuildDevmode, DriverFailuresGiveNoneAndCloseThePrinter)
 
 TEST(BuildDevmode, DriverModeSmallerThanThePublicPartIsRefused)
 {
-    FakePrintPlatform fake;
+    FakeSpooler fake;
     fake.printers = {{"P"}};
     fake.printers[0].devmode_size = 100;
     EXPECT_EQ(build_devmode("P", BILL), std::nullopt);
@@ -187,7 +188,7 @@ TEST(BuildDevmode, FormNameFillsAtMost32Units)
     const std::string name32(32, 'y');
     // 31 ASCII letters and one character outside the basic plane: 33 units.
     const std::string name33 = name31 + "\xF0\x9D\x84\x9E";
-    FakePrintPlatform fake;
+    FakeSpooler fake;
     fake.printers = {{"P"}};
 
     auto dm = build_devmode("P", PaperSpec{name31, 175000, 115000});
@@ -203,6 +204,41 @@ TEST(BuildDevmode, FormNameFillsAtMost32Units)
     const int opened = fake.opened;
     EXPECT_THROW(build_devmode("P", PaperSpec{name33, 175000, 115000}), Error);
     EXPECT_EQ(fake.opened, opened);
+}
+
+// Shortening a name would ask for another form: refused, in the user's
+// language, before the printer is opened.
+TEST(BuildDevmode, ANameTooLongIsRefusedInTheUsersLanguage)
+{
+    ScopedLanguage fr("fr");
+    FakeSpooler fake;
+    fake.printers = {{"P"}};
+    const std::string name(33, 'z');
+    try {
+        build_devmode("P", PaperSpec{name, 175000, 115000});
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Le nom de papier \"" + name +
+                                             "\" depasse les 32 caracteres qu'un pilote d'imprimante accepte ; "
+                                             "choisissez un autre papier.");
+    }
+    EXPECT_EQ(fake.opened, 0);
+}
+
+TEST(AddForm, AddsThePaperAllPrintableOrGivesTheSpoolersCode)
+{
+    FakeSpooler fake;
+    fake.printers = {{"P"}, {"Q"}};
+    fake.printers[1].form_refusal = 1835;
+    EXPECT_EQ(add_form("P", PaperSpec{BILL_FORM_NAME, 175000, 115000}), std::nullopt);
+    ASSERT_EQ(fake.printers[0].forms.size(), 1u);
+    const FormEntry& f = fake.printers[0].forms[0];
+    EXPECT_EQ(f.name, BILL_FORM_NAME);
+    EXPECT_EQ(std::vector<std::int32_t>({f.cx, f.cy, f.left, f.top, f.right, f.bottom}),
+              std::vector<std::int32_t>({175000, 115000, 0, 0, 175000, 115000}));
+    EXPECT_EQ(add_form("Q", PaperSpec{BILL_FORM_NAME, 175000, 115000}), 1835u);
+    EXPECT_EQ(add_form("Nobody", PaperSpec{BILL_FORM_NAME, 175000, 115000}), 1801u);
+    EXPECT_EQ(fake.opened, fake.closed);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/print_platform.h"
+#include "printing/win32/spooler_api.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "printing/wide_text.h"
+#include "printing/win32/wide_text.h"
 
 namespace bank_draft {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/print_platform.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -7,16 +9,6 @@
 #include <vector>
 
 namespace bank_draft {
-
-inline const std::string BILL_FORM_NAME = "Bill Of Exchange 175x115";
-
-// A requested paper; std::nullopt in its place means the printer's default.
-struct PaperSpec {
-    std::string form_name;
-    long width = 0;  // thousandths of a millimetre
-    long height = 0;
-    bool operator==(const PaperSpec&) const = default;
-};
 
 // A printer's form: name and size in thousandths of a millimetre.
 struct FormRecord {
@@ -41,9 +33,9 @@ std::optional<std::string> default_printer();
 // device mode can hold: shortening it would ask for another form.
 std::optional<DevMode> build_devmode(const std::string& printer, const std::optional<PaperSpec>& paper);
 
-// Adds the bill form (BILL_FORM_NAME, 175 x 115 mm, all of it printable)
-// to the printer, opened with full rights: none when added, else the
-// platform's code of the failure.
-std::optional<std::uint32_t> add_bill_form(const std::string& printer);
+// Adds `paper` as a form, all of it printable, to the printer opened with
+// full rights: none when added, else the spooler's code of the failure.
+// Throws Error like build_devmode for a name a form cannot hold.
+std::optional<std::uint32_t> add_form(const std::string& printer, const PaperSpec& paper);
 
 }  // namespace bank_draft

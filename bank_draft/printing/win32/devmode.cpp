@@ -1,4 +1,4 @@
-#include "printing/devmode.h"
+#include "printing/win32/devmode.h"
 
 #include <algorithm>
 

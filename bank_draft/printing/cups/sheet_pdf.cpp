@@ -1,9 +1,11 @@
-#include "printing/sheet_pdf.h"
+#include "printing/cups/sheet_pdf.h"
 
 #include "errors.h"
+#include "translations.h"
 
 #include <hpdf.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace bank_draft {
@@ -17,7 +19,7 @@ struct SheetPdf::Impl {
     void check() const
     {
         if (error != HPDF_OK)
-            throw Error("The page for the printer cannot be written (PDF error " + std::to_string(error) + ").");
+            throw Error(t("print_sheet_unwritable", {{"code", std::to_string(error)}}));
     }
 };
 
@@ -31,7 +33,7 @@ SheetPdf::SheetPdf(double width_pt, double height_pt) : impl_(std::make_unique<I
         },
         impl_.get());
     if (!impl_->doc)
-        throw Error("The page for the printer cannot be written (out of memory).");
+        throw Error(t("print_sheet_no_memory"));
     HPDF_SetCompressionMode(impl_->doc, HPDF_COMP_ALL);
     impl_->page = HPDF_AddPage(impl_->doc);
     HPDF_Page_SetWidth(impl_->page, static_cast<HPDF_REAL>(width_pt));
@@ -42,29 +44,24 @@ SheetPdf::SheetPdf(double width_pt, double height_pt) : impl_(std::make_unique<I
 
 SheetPdf::~SheetPdf() { HPDF_Free(impl_->doc); }
 
-void SheetPdf::draw_dib(const BitmapInfoHeader& header, const void* bits, double x, double y, double width,
-                        double height)
+void SheetPdf::draw_image(const RgbImage& image, double x, double y, double width, double height)
 {
-    const std::size_t w = static_cast<std::size_t>(header.width);
-    const std::size_t h = static_cast<std::size_t>(header.height < 0 ? -header.height : header.height);
-    const std::size_t stride = (3 * w + 3) / 4 * 4;
-    const auto* src = static_cast<const unsigned char*>(bits);
-    std::vector<unsigned char> rgb(3 * w * h);
-    for (std::size_t row = 0; row < h; ++row) {
-        // A positive height means the rows come bottom first.
-        const unsigned char* s = src + (header.height < 0 ? row : h - 1 - row) * stride;
-        unsigned char* d = rgb.data() + row * 3 * w;
-        for (std::size_t i = 0; i < w; ++i, s += 3, d += 3) {
-            d[0] = s[2];
-            d[1] = s[1];
-            d[2] = s[0];
-        }
+    const std::size_t w = static_cast<std::size_t>(image.width);
+    const std::size_t h = static_cast<std::size_t>(image.height);
+    const auto* pixels = image.pixels.data();
+    // libharu takes packed rows: a padded image is packed first.
+    std::vector<unsigned char> packed;
+    if (static_cast<std::size_t>(image.stride) != 3 * w) {
+        packed.resize(3 * w * h);
+        for (std::size_t row = 0; row < h; ++row)
+            std::copy_n(image.row(static_cast<int>(row)), 3 * w, packed.data() + row * 3 * w);
+        pixels = packed.data();
     }
-    HPDF_Image image = HPDF_LoadRawImageFromMem(impl_->doc, rgb.data(), static_cast<HPDF_UINT>(w),
-                                                static_cast<HPDF_UINT>(h), HPDF_CS_DEVICE_RGB, 8);
+    HPDF_Image picture = HPDF_LoadRawImageFromMem(impl_->doc, pixels, static_cast<HPDF_UINT>(w),
+                                                  static_cast<HPDF_UINT>(h), HPDF_CS_DEVICE_RGB, 8);
     impl_->check();
     // PDF measures from the bottom edge up.
-    HPDF_Page_DrawImage(impl_->page, image, static_cast<HPDF_REAL>(x),
+    HPDF_Page_DrawImage(impl_->page, picture, static_cast<HPDF_REAL>(x),
                         static_cast<HPDF_REAL>(impl_->height_pt - y - height), static_cast<HPDF_REAL>(width),
                         static_cast<HPDF_REAL>(height));
     impl_->check();
