@@ -3,6 +3,7 @@
 // answers device-mode size and default queries, makes device contexts and
 // prints to a file; it neither keeps custom papers nor registers forms.
 
+#include "printing/print_job.h"
 #include "printing/print_platform.h"
 #include "printing/win32/devmode.h"
 #include "printing/win32/device_job.h"
