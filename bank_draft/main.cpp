@@ -7,6 +7,7 @@
 #include "settings.h"
 #include "single_instance.h"
 #include "startup.h"
+#include "store/schema.h"
 #include "store/staging_file.h"
 #include "translations.h"
 #include "widgets/dialogs.h"
@@ -65,12 +66,14 @@ int run_startup(const std::vector<std::string>& args, const StartupOptions& opti
     if (std::filesystem::is_regular_file(fs_path(ICON_PATH), ec))
         QApplication::setWindowIcon(QIcon(qs(ICON_PATH)));
 
-    // The controller reads the settings, opens or migrates the database and
-    // only then shows the window; if any of it fails nothing is shown, the
+    // The settings are read and the database opened or migrated before the
+    // controller shows the window; if any of it fails nothing is shown, the
     // database file is left as it was, and the user is told why.
     auto window = std::make_unique<MainWindow>();
     std::unique_ptr<BankDraftApp> controller;
     try {
+        load_config();
+        init_db();
         controller = std::make_unique<BankDraftApp>(window.get());
     } catch (const DbError& e) {
         window->hide();

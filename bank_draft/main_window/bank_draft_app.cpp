@@ -9,7 +9,6 @@
 #include "reports/widgets/charts_tab.h"
 #include "reports/widgets/totals_table.h"
 #include "settings.h"
-#include "store/schema.h"
 #include "translations.h"
 #include "ui_text.h"
 #include "widgets/command_guard.h"
@@ -32,11 +31,9 @@ constexpr int kMinHeight = 500;
 
 BankDraftApp::BankDraftApp(MainWindow* window) : window_(window), ctx_(std::make_unique<QObject>())
 {
-    load_config();
     use_qt_language(LANG);
     _set_title();
     window_->setMinimumSize(kMinWidth, kMinHeight);
-    init_db();
     build_ui();
     // The sort the user left, before the rows arrive.
     if (LIST_SORT)
@@ -99,8 +96,8 @@ void BankDraftApp::rebuild_ui()
 {
     build_menubar();
     _relabel_toolbar();
-    for (int i = 0; i < tabs_->count(); ++i)
-        tabs_->setTabText(i, mnemonic_free(qs(t(kTabKeys[static_cast<std::size_t>(i)]))));
+    for (const TabPage& tab : tab_pages_)
+        tabs_->setTabText(tabs_->indexOf(tab.page), mnemonic_free(qs(t(tab.key))));
     charts_->relabel();
     for (TotalsTable* table : {monthly_, payee_monthly_, status_monthly_})
         table->relabel();
@@ -108,27 +105,11 @@ void BankDraftApp::rebuild_ui()
     due_dates_->relabel();
 }
 
-void BankDraftApp::_on_tab_changed(int index)
+void BankDraftApp::_on_tab_changed(QWidget* page)
 {
-    switch (index) {
-        case 1:
-            load_monthly_totals();
-            break;
-        case 2:
-            load_payee_monthly_totals();
-            break;
-        case 3:
-            load_status_totals();
-            break;
-        case 4:
-            charts_->draw();
-            break;
-        case 5:
-            load_due_dates();
-            break;
-        default:
-            break;  // the drafts tab keeps its list
-    }
+    for (const TabPage& tab : tab_pages_)
+        if (tab.page == page && tab.on_shown)
+            tab.on_shown();
     // The preview shows the draft selected on the tab now in front.
     if (const std::optional<std::int64_t> id = get_selected_id())
         preview_->select_draft(*id);
@@ -156,6 +137,50 @@ void BankDraftApp::_run(const std::function<void()>& command) { run_command(wind
 void BankDraftApp::print_draft()
 {
     print_->run(get_selected_id());
+}
+
+void BankDraftApp::_do(Command command)
+{
+    switch (command) {
+        case Command::New:
+            return new_draft();
+        case Command::Edit:
+            return edit_draft();
+        case Command::Delete:
+            return delete_draft();
+        case Command::ManagePayees:
+            return open_payee_manager();
+        case Command::ManageDrawers:
+            return open_drawer_manager();
+        case Command::EditLayout:
+            return edit_layout();
+        case Command::Print:
+            return print_draft();
+        case Command::ExportCsv:
+            return export_csv();
+        case Command::ExportSpreadsheet:
+            return export_spreadsheet();
+        case Command::CalibrationPage:
+            return print_calibration_page();
+        case Command::Calibrate:
+            return calibrate_printer();
+        case Command::BackUp:
+            return back_up_register();
+        case Command::Restore:
+            return restore_register();
+        case Command::Exit:
+            return _exit();
+        case Command::Preview:
+            return toggle_preview();
+        case Command::Refresh:
+            return _refresh_all();
+        case Command::LoadLayout:
+            return choose_layout();
+        case Command::HelpContents:
+            return _open_help();
+        case Command::About:
+            return _show_about();
+    }
 }
 
 }  // namespace bank_draft

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "command_table.h"
+
 #include <QPointer>
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -19,9 +22,11 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QVBoxLayout;
+class QWidget;
 
 namespace bank_draft {
 
+class CalibrationCommand;
 class ChartsTab;
 class Composer;
 class DraftDialog;
@@ -29,6 +34,7 @@ class DraftsTab;
 class DueDatesTab;
 class HelpWindow;
 class MainWindow;
+class OffsetEntry;
 class PreviewPane;
 class PrintCommand;
 class TotalsTable;
@@ -46,7 +52,6 @@ public:
     BankDraftApp& operator=(const BankDraftApp&) = delete;
 
     void change_language(const QString& lang);
-    void apply_offset();
 
     void load_drafts();
     std::optional<std::int64_t> get_selected_id() const;
@@ -67,8 +72,6 @@ public:
     void calibrate_printer();
 
     void load_due_dates();
-    // Marks the draft selected in the due-dates tab as paid, after asking.
-    void mark_paid();
     void back_up_register();
     void restore_register();
 
@@ -87,13 +90,15 @@ private:
     void _build_search_row(QVBoxLayout* layout);
     void _relabel_toolbar();
     void _install_shortcuts();
+    // Runs one of the commands of the actions table.
+    void _do(Command command);
     void _set_title();
     void _set_status(const QString& text);
     void _show_layout_status();
     // Makes the layout file at `path` the one in use, as a choice does;
     // throws Error when it is unusable.
     void _use_layout(const std::string& path);
-    void _on_tab_changed(int index);
+    void _on_tab_changed(QWidget* page);
     void _refresh_all();
     // After the data or the language changed: the list reloaded with `keep`
     // selected and focused while it still shows it, the preview drawn afresh.
@@ -122,14 +127,20 @@ private:
     std::unique_ptr<QObject> ctx_;
     Composer* composer_ = nullptr;
 
-    std::array<QPushButton*, 8> buttons_{};  // New ... Edit Layout, in toolbar order
+    std::vector<std::pair<QPushButton*, Command>> buttons_;  // in toolbar order
     QLabel* search_label_ = nullptr;
     QLineEdit* search_ = nullptr;
     QComboBox* language_ = nullptr;
-    QLineEdit* offset_x_ = nullptr;  // debug mode only
-    QLineEdit* offset_y_ = nullptr;
+    OffsetEntry* offsets_ = nullptr;  // debug mode only
 
+    // A notebook page, its caption and what loads it when it is chosen.
+    struct TabPage {
+        QWidget* page;
+        const char* key;
+        std::function<void()> on_shown;
+    };
     QTabWidget* tabs_ = nullptr;
+    std::vector<TabPage> tab_pages_;
     QSplitter* split_ = nullptr;
     DraftsTab* drafts_ = nullptr;
     TotalsTable* monthly_ = nullptr;
@@ -139,6 +150,7 @@ private:
     DueDatesTab* due_dates_ = nullptr;
     PreviewPane* preview_ = nullptr;
     PrintCommand* print_ = nullptr;
+    CalibrationCommand* calibration_ = nullptr;
     QLabel* status_ = nullptr;
     QPointer<HelpWindow> help_;  // made on first use
 };

@@ -3,6 +3,8 @@
 #include "app_paths.h"
 #include "main_window.h"
 #include "offsets.h"
+#include "printing/widgets/calibration_command.h"
+#include "printing/widgets/offset_entry.h"
 #include "printing/widgets/print_command.h"
 #include "records/widgets/drafts_tab.h"
 #include "records/widgets/due_dates_tab.h"
@@ -36,7 +38,6 @@ namespace bank_draft {
 namespace {
 
 constexpr int kSearchChars = 25;
-constexpr int kOffsetChars = 5;
 constexpr int kLangChars = 4;
 
 // The toolbar row. A QToolBar rather than a plain row of widgets: when the
@@ -73,13 +74,6 @@ private:
     QToolBar* bar_;
 };
 
-// Width of an entry that holds `chars` digits.
-void set_char_width(QLineEdit* edit, int chars)
-{
-    const int text = edit->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0')));
-    edit->setFixedWidth(text + 12);
-}
-
 }  // namespace
 
 void BankDraftApp::build_ui()
@@ -89,6 +83,12 @@ void BankDraftApp::build_ui()
     composer_ = new Composer(window_);
     composer_->setObjectName(QStringLiteral("composer"));
     print_ = new PrintCommand(*composer_, window_);
+    calibration_ = new CalibrationCommand(window_);
+    QObject::connect(calibration_, &CalibrationCommand::saved, ctx,
+                     [this](const QString& printer) { _set_status(qs(t("calib_saved", {{"printer", ss(printer)}}))); });
+    QObject::connect(calibration_, &CalibrationCommand::removed, ctx, [this](const QString& printer) {
+        _set_status(qs(t("calib_removed", {{"printer", ss(printer)}})));
+    });
     QObject::connect(composer_, &Composer::layout_warning, ctx, [this](const QString& text) { _set_status(text); });
     QObject::connect(composer_, &Composer::preview_layout, ctx,
                      [this](const QString& path) { _set_status(qs(t("preview_layout_used", {{"path", ss(path)}}))); });
@@ -121,9 +121,17 @@ void BankDraftApp::build_ui()
     status_monthly_ = new TotalsTable(TotalsKind::status_monthly);
     charts_ = new ChartsTab;
     due_dates_ = new DueDatesTab;
-    for (QWidget* page : std::initializer_list<QWidget*>{drafts_, monthly_->make_page(), payee_monthly_->make_page(),
-                                                         status_monthly_->make_page(), charts_, due_dates_})
-        tabs_->addTab(page, QString());
+    // The drafts tab keeps its list when it is chosen again.
+    tab_pages_ = {
+        {drafts_, "tab_drafts", nullptr},
+        {monthly_->make_page(), "tab_monthly", [this] { load_monthly_totals(); }},
+        {payee_monthly_->make_page(), "tab_payee_monthly", [this] { load_payee_monthly_totals(); }},
+        {status_monthly_->make_page(), "tab_status_monthly", [this] { load_status_totals(); }},
+        {charts_, "tab_charts", [this] { charts_->draw(); }},
+        {due_dates_, "tab_due_dates", [this] { load_due_dates(); }},
+    };
+    for (const TabPage& tab : tab_pages_)
+        tabs_->addTab(tab.page, mnemonic_free(qs(t(tab.key))));
     // Drafts whose amount is not a number are left out of the sums: say how many.
     auto note_left_out = [this](qint64 n) {
         if (n > 0)
@@ -132,10 +140,9 @@ void BankDraftApp::build_ui()
     for (TotalsTable* table : {monthly_, payee_monthly_, status_monthly_})
         QObject::connect(table, &TotalsTable::left_out, ctx, note_left_out);
     QObject::connect(charts_, &ChartsTab::left_out, ctx, note_left_out);
-    for (int i = 0; i < tabs_->count(); ++i)
-        tabs_->setTabText(i, mnemonic_free(qs(t(kTabKeys[static_cast<std::size_t>(i)]))));
-    QObject::connect(tabs_, &QTabWidget::currentChanged, ctx,
-                     [this](int index) { _run([this, index] { _on_tab_changed(index); }); });
+    QObject::connect(tabs_, &QTabWidget::currentChanged, ctx, [this](int index) {
+        _run([this, page = tabs_->widget(index)] { _on_tab_changed(page); });
+    });
 
     // Below the notebook, directly above the status bar, never stretched.
     preview_ = new PreviewPane(*composer_, central);
@@ -167,23 +174,8 @@ void BankDraftApp::_install_shortcuts()
 {
     new ShortcutFilter(
         window_,
-        [this](ShortcutCommand command) -> std::function<void()> {
-            std::function<void()> run;
-            switch (command) {
-                case ShortcutCommand::New:
-                    run = [this] { new_draft(); };
-                    break;
-                case ShortcutCommand::Edit:
-                    run = [this] { edit_draft(); };
-                    break;
-                case ShortcutCommand::Print:
-                    run = [this] { print_draft(); };
-                    break;
-                case ShortcutCommand::Delete:
-                    run = [this] { delete_draft(); };
-                    break;
-            }
-            return [this, run] { _run(run); };
+        [this](Command command) -> std::function<void()> {
+            return [this, command] { _run([this, command] { _do(command); }); };
         },
         ctx_.get());
 }
@@ -198,49 +190,27 @@ void BankDraftApp::_build_toolbar(QVBoxLayout* outer)
     Row l(bar);
     QObject* ctx = ctx_.get();
 
-    std::size_t next = 0;
-    auto button = [&](const char* key, void (BankDraftApp::*command)()) {
+    for (const CommandSlot& slot : kToolbar) {
+        if (!slot) {
+            l.separator();
+            continue;
+        }
+        const Command command = *slot;
         auto* b = new QPushButton(bar);
-        b->setObjectName(QString::fromLatin1(key));
+        b->setObjectName(QString::fromLatin1(command_action(command).button_key));
         b->setAutoDefault(false);
         l.add(b, 2, 2);
-        QObject::connect(b, &QPushButton::clicked, ctx,
-                         [this, command] { _run([this, command] { (this->*command)(); }); });
-        buttons_[next++] = b;
-        return b;
-    };
-    button("btn_new", &BankDraftApp::new_draft);
-    button("btn_edit", &BankDraftApp::edit_draft);
-    button("btn_delete", &BankDraftApp::delete_draft);
-    l.separator();
-    button("btn_print", &BankDraftApp::print_draft);
-    button("btn_preview", &BankDraftApp::toggle_preview);
-    l.separator();
-    button("btn_refresh", &BankDraftApp::_refresh_all);
-    button("btn_load_layout", &BankDraftApp::choose_layout);
-    button("btn_edit_layout", &BankDraftApp::edit_layout);
+        QObject::connect(b, &QPushButton::clicked, ctx, [this, command] { _run([this, command] { _do(command); }); });
+        buttons_.emplace_back(b, command);
+    }
 
     if (DEBUG_MODE) {
         l.separator();
-        l.add(new QLabel(QStringLiteral("Offset (mm):"), bar), 2, 1);
-        auto entry = [&](const char* axis, const char* name, double mm) {
-            l.add(new QLabel(QString::fromLatin1(axis), bar), 0, 0);
-            auto* e = new QLineEdit(qs(offset_text(mm)), bar);
-            e->setObjectName(QString::fromLatin1(name));
-            set_char_width(e, kOffsetChars);
-            l.add(e, 2, 2);
-            return e;
-        };
-        offset_x_ = entry("X", "offset_x", PRINT_OFFSET_X_MM);
-        offset_y_ = entry("Y", "offset_y", PRINT_OFFSET_Y_MM);
-        auto* apply = new QPushButton(QStringLiteral("Apply"), bar);
-        apply->setObjectName(QStringLiteral("apply_offset"));
-        apply->setAutoDefault(false);
-        l.add(apply, 4, 4);
-        auto run_apply = [this] { _run([this] { apply_offset(); }); };
-        QObject::connect(apply, &QPushButton::clicked, ctx, run_apply);
-        QObject::connect(offset_x_, &QLineEdit::returnPressed, ctx, run_apply);
-        QObject::connect(offset_y_, &QLineEdit::returnPressed, ctx, run_apply);
+        offsets_ = new OffsetEntry(bar);
+        offsets_->setObjectName(QStringLiteral("offsets"));
+        l.add(offsets_, 0, 0);
+        QObject::connect(offsets_, &OffsetEntry::applied, ctx,
+                         [this](double x, double y) { _set_status(qs(offset_status_text(x, y))); });
     }
 
     // In the window's toolbar area, where its overflow button opens the
@@ -303,36 +273,14 @@ void BankDraftApp::_build_search_row(QVBoxLayout* outer)
     outer->addWidget(row);
 }
 
-namespace {
-
-// What the toolbar buttons do, as their tooltips say it: the menu entry's
-// text and its key where there is one.
-QString button_tip(const QString& button)
-{
-    struct Tip {
-        const char* button;
-        const char* key;
-        const char* accelerator;
-    };
-    static constexpr Tip tips[] = {
-        {"btn_new", "menu_new", "Ctrl+N"},           {"btn_edit", "menu_edit", "Ctrl+E"},
-        {"btn_delete", "menu_delete", "Del"},        {"btn_print", "menu_print", "Ctrl+P"},
-        {"btn_preview", "tip_preview", nullptr},     {"btn_refresh", "tip_refresh", nullptr},
-        {"btn_load_layout", "tip_load_layout", nullptr},  {"btn_edit_layout", "tip_edit_layout", nullptr},
-    };
-    for (const Tip& tip : tips)
-        if (button == QLatin1String(tip.button))
-            return qs(t(tip.key)) + (tip.accelerator ? QStringLiteral(" (%1)").arg(QLatin1String(tip.accelerator)) : QString());
-    return {};
-}
-
-}  // namespace
-
 void BankDraftApp::_relabel_toolbar()
 {
-    for (QPushButton* b : buttons_) {
-        b->setText(mnemonic_free(qs(t(ss(b->objectName())))));
-        b->setToolTip(button_tip(b->objectName()));
+    // A button's tooltip says what it does, with its key where it has one.
+    for (const auto& [b, command] : buttons_) {
+        const CommandAction& action = command_action(command);
+        b->setText(mnemonic_free(qs(t(action.button_key))));
+        const QString key = shortcut_text(action);
+        b->setToolTip(qs(t(action.tip_key)) + (key.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(key)));
     }
     search_label_->setText(qs(t("search_label")));
     search_->setPlaceholderText(qs(t("search_placeholder")));

@@ -122,8 +122,6 @@ void BankDraftApp::delete_draft()
 
 void BankDraftApp::load_due_dates() { due_dates_->load(); }
 
-void BankDraftApp::mark_paid() { due_dates_->mark_paid(); }
-
 namespace {
 
 // Modal over the main window, but nothing waits for it; closing it reloads

@@ -4,6 +4,7 @@
 #include "help_page.h"
 #include "main_window.h"
 #include "settings.h"
+#include "shortcuts.h"
 #include "translations.h"
 #include "ui_text.h"
 #include "widgets/dialogs.h"
@@ -16,17 +17,18 @@
 #include <QMenuBar>
 
 #include <map>
+#include <span>
 
 namespace bank_draft {
 namespace {
 
-// The accelerator label after a tab is only shown: the keys are bound by the
-// shortcut filter, after the focused widget's own handling.
-QString entry_text(const char* key, const char* accelerator, QString& taken)
+// The key after a tab is only shown: the keys are bound by the shortcut
+// filter, after the focused widget's own handling.
+QString entry_text(const CommandAction& action, QString& taken)
 {
-    QString text = with_mnemonic(qs(t(key)), taken);
-    if (accelerator)
-        text += QLatin1Char('\t') + QLatin1String(accelerator);
+    QString text = with_mnemonic(qs(t(action.menu_key)), taken);
+    if (const QString key = shortcut_text(action); !key.isEmpty())
+        text += QLatin1Char('\t') + key;
     return text;
 }
 
@@ -43,34 +45,22 @@ void BankDraftApp::build_menubar()
         m->setObjectName(QString::fromLatin1(key));
         return m;
     };
-    auto entry = [&](QMenu* m, const char* key, const char* accelerator, void (BankDraftApp::*command)()) {
-        QAction* action = m->addAction(entry_text(key, accelerator, taken[m]));
-        action->setObjectName(QString::fromLatin1(key));
-        QObject::connect(action, &QAction::triggered, ctx,
-                         [this, command] { _run([this, command] { (this->*command)(); }); });
-        return action;
+    auto fill = [&](QMenu* m, std::span<const CommandSlot> places) {
+        for (const CommandSlot& slot : places) {
+            if (!slot) {
+                m->addSeparator();
+                continue;
+            }
+            const Command command = *slot;
+            const CommandAction& entry = command_action(command);
+            QAction* action = m->addAction(entry_text(entry, taken[m]));
+            action->setObjectName(QString::fromLatin1(entry.menu_key));
+            QObject::connect(action, &QAction::triggered, ctx,
+                             [this, command] { _run([this, command] { _do(command); }); });
+        }
     };
 
-    QMenu* file = menu("menu_file");
-    entry(file, "menu_new", "Ctrl+N", &BankDraftApp::new_draft);
-    entry(file, "menu_edit", "Ctrl+E", &BankDraftApp::edit_draft);
-    entry(file, "menu_delete", "Del", &BankDraftApp::delete_draft);
-    file->addSeparator();
-    entry(file, "menu_manage_payees", nullptr, &BankDraftApp::open_payee_manager);
-    entry(file, "menu_manage_drawers", nullptr, &BankDraftApp::open_drawer_manager);
-    entry(file, "menu_edit_layout", nullptr, &BankDraftApp::edit_layout);
-    file->addSeparator();
-    entry(file, "menu_print", "Ctrl+P", &BankDraftApp::print_draft);
-    entry(file, "menu_export", nullptr, &BankDraftApp::export_csv);
-    entry(file, "menu_export_xlsx", nullptr, &BankDraftApp::export_spreadsheet);
-    file->addSeparator();
-    entry(file, "menu_calibration_page", nullptr, &BankDraftApp::print_calibration_page);
-    entry(file, "menu_calibrate", nullptr, &BankDraftApp::calibrate_printer);
-    file->addSeparator();
-    entry(file, "menu_backup", nullptr, &BankDraftApp::back_up_register);
-    entry(file, "menu_restore", nullptr, &BankDraftApp::restore_register);
-    file->addSeparator();
-    entry(file, "menu_exit", nullptr, &BankDraftApp::_exit);
+    fill(menu("menu_file"), kFileMenu);
 
     // The language in a menu too: the toolbar's list can be out of sight.
     QMenu* settings = menu("menu_settings");
@@ -91,9 +81,7 @@ void BankDraftApp::build_menubar()
             Qt::QueuedConnection);
     }
 
-    QMenu* help = menu("menu_help");
-    entry(help, "menu_help_contents", nullptr, &BankDraftApp::_open_help);
-    entry(help, "menu_about", nullptr, &BankDraftApp::_show_about);
+    fill(menu("menu_help"), kHelpMenu);
 
     // The window deletes the menu bar it replaces.
     window_->setMenuBar(bar);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -12,24 +13,20 @@
 
 namespace bank_draft {
 
-std::optional<ShortcutCommand> shortcut_command(const QKeyEvent& event)
+std::optional<Command> shortcut_command(const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
-    if (mods == Qt::ControlModifier) {
-        switch (event.key()) {
-            case Qt::Key_N:
-                return ShortcutCommand::New;
-            case Qt::Key_E:
-                return ShortcutCommand::Edit;
-            case Qt::Key_P:
-                return ShortcutCommand::Print;
-            default:
-                return std::nullopt;
-        }
-    }
-    if (mods == Qt::NoModifier && event.key() == Qt::Key_Delete)
-        return ShortcutCommand::Delete;
+    for (const CommandAction& action : command_actions())
+        if (action.key != Qt::Key_unknown && event.key() == action.key && mods == action.modifiers)
+            return action.command;
     return std::nullopt;
+}
+
+QString shortcut_text(const CommandAction& action)
+{
+    if (action.key == Qt::Key_unknown)
+        return {};
+    return QKeySequence(QKeyCombination(action.modifiers, action.key)).toString(QKeySequence::PortableText);
 }
 
 ShortcutFilter::ShortcutFilter(QWidget* window, Handler on_press, QObject* parent)
@@ -80,8 +77,11 @@ bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != window_)
         return false;
-    const std::optional<ShortcutCommand> command = shortcut_command(*static_cast<QKeyEvent*>(event));
-    if (!command || (*command == ShortcutCommand::Delete && takes_text(widget)))
+    const std::optional<Command> command = shortcut_command(*static_cast<QKeyEvent*>(event));
+    if (!command)
+        return false;
+    const Qt::KeyboardModifiers mods = command_action(*command).modifiers;
+    if (!(mods & (Qt::ControlModifier | Qt::AltModifier)) && takes_text(widget))
         return false;
     std::function<void()> after = on_press_(*command);
     if (after)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "command_table.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -11,21 +13,25 @@ class QWidget;
 
 namespace bank_draft {
 
-enum class ShortcutCommand { New, Edit, Print, Delete };
+// The command whose key in the actions table the event is, with exactly its
+// modifiers (the keypad's aside): Delete, not Shift+Delete.
+std::optional<Command> shortcut_command(const QKeyEvent& event);
 
-// Ctrl+N, Ctrl+E, Ctrl+P or Delete (Shift, Ctrl or Alt with Delete is not it).
-std::optional<ShortcutCommand> shortcut_command(const QKeyEvent& event);
+// The key's text as menus and tooltips show it ("Ctrl+N", "Del"); empty for
+// a command without a key.
+QString shortcut_text(const CommandAction& action);
 
 // The main window's keyboard shortcuts. A QShortcut would fire before the
 // focused widget sees the key, and a line edit swallows Delete; this filter
 // watches every key press of the application instead, lets the widget handle
 // it, and then runs the command. Keys pressed in any other window (dialogs,
-// registers, previews) are left alone, and so is Delete in a text entry.
+// registers, previews) are left alone, and so is a key without Ctrl or Alt
+// (Delete) in a text entry, where it edits the text.
 class ShortcutFilter : public QObject {
 public:
     // `on_press` runs while the key is still on its way to the widget, the
     // returned function once the widget has handled it.
-    using Handler = std::function<std::function<void()>(ShortcutCommand)>;
+    using Handler = std::function<std::function<void()>(Command)>;
 
     ShortcutFilter(QWidget* window, Handler on_press, QObject* parent = nullptr);
     ~ShortcutFilter() override;

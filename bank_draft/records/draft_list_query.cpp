@@ -183,11 +183,6 @@ void DraftListRows::add_text(std::string_view text)
     r.start[++filled_] = s.end;
 }
 
-DraftListRows query_draft_list(Connection& conn, std::string_view search)
-{
-    return run_list_query(conn, search);
-}
-
 DraftListRows load_draft_list(std::string_view search)
 {
     Connection conn;

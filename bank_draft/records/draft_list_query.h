@@ -11,8 +11,6 @@
 
 namespace bank_draft {
 
-class Connection;
-
 // The display texts of a draft list row after its id, in column order.
 enum DraftListCell : std::size_t {
     kSerial,
@@ -92,12 +90,10 @@ private:
 };
 
 // Every draft, newest id first, that matches `search` (trimmed; empty lists
-// everything). The trimmed text, wrapped in '%', is bound to seven LIKE tests:
-// payee name, serial, bank, drawer, serial again, invoice number, due date.
-// A draft whose payee or drawer is gone matches none of that one's tests.
-DraftListRows query_draft_list(Connection& conn, std::string_view search);
-
-// The same on its own connection to DB_PATH.
+// everything), read on its own connection to DB_PATH. The trimmed text,
+// wrapped in '%', is bound to seven LIKE tests: payee name, serial, bank,
+// drawer, serial again, invoice number, due date. A draft whose payee or
+// drawer is gone matches none of that one's tests.
 DraftListRows load_draft_list(std::string_view search);
 
 }  // namespace bank_draft

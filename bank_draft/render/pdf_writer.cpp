@@ -1,17 +1,14 @@
 #include "pdf_writer.h"
 
-#include "app_paths.h"
 #include "errors.h"
-#include "raster.h"
-
 #include "glyph_drawing.h"
+#include "glyph_fonts.h"
+#include "raster.h"
 #include "text_shaper.h"
+#include "translations.h"
 #include "unicode_text.h"
 
 #include <hpdf.h>
-#include <hpdf_doc.h>
-#include <hpdf_objects.h>
-#include <hpdf_pages.h>
 #include <unicode/ucnv.h>
 
 #include <algorithm>
@@ -52,60 +49,17 @@ std::string describe(const HpdfError& e)
 {
     switch (e.code) {
     case HPDF_FILE_OPEN_ERROR:
-        return "the file cannot be opened for writing";
+        return t("err_pdf_reason_open");
     case HPDF_FILE_IO_ERROR:
-        return "the file cannot be written";
+        return t("err_pdf_reason_io");
     case HPDF_FAILD_TO_ALLOC_MEM:
-        return "out of memory";
+        return t("err_pdf_reason_memory");
     default:
         break;
     }
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "PDF writer error 0x%04X (detail %u)", static_cast<unsigned>(e.code),
-                  static_cast<unsigned>(e.detail));
-    return buf;
-}
-
-// A Type 3 font of up to 256 clusters, each drawn by a glyph procedure
-// from FreeType's outlines or bitmaps, in thousandths of an em.
-struct GlyphFont {
-    std::string name;
-    HPDF_Dict font = nullptr;
-    HPDF_Dict char_procs = nullptr;
-    HPDF_Array differences = nullptr;
-    HPDF_Dict xobjects = nullptr;
-    std::vector<double> widths;
-    std::vector<std::string> texts;  // UTF-8, by code
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    int images = 0;
-};
-
-// The ToUnicode map: each code stands for its cluster's characters.
-std::string to_unicode_cmap(const std::vector<std::string>& texts)
-{
-    std::string s =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
-    for (std::size_t i = 0; i < texts.size(); i += 100) {
-        const std::size_t n = std::min<std::size_t>(100, texts.size() - i);
-        s += std::to_string(n) + " beginbfchar\n";
-        for (std::size_t c = i; c < i + n; ++c) {
-            char code[8];
-            std::snprintf(code, sizeof code, "<%02X> <", static_cast<unsigned>(c));
-            s += code;
-            for (char16_t u : to_utf16(texts[c])) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(u));
-                s += hex;
-            }
-            s += ">\n";
-        }
-        s += "endbfchar\n";
-    }
-    s += "endcmap\nCMapName currentdict /CMapType exch defineresource pop\nend\nend\n";
-    return s;
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(e.code));
+    return t("err_pdf_reason_code", {{"code", std::string(code)}, {"detail", std::to_string(e.detail)}});
 }
 
 }  // namespace
@@ -136,9 +90,7 @@ struct PdfWriter::Impl {
     HPDF_Font helvetica_bold = nullptr;
     std::unique_ptr<TextShaper> shaper;
     std::map<std::pair<std::string, bool>, ShapedLine> shaped;
-    std::map<std::pair<const FontFace*, unsigned>, GlyphDrawing> glyphs;
-    std::vector<GlyphFont> glyph_fonts;
-    std::map<std::string, std::pair<std::size_t, int>> cluster_codes;  // cluster key -> font, code
+    std::unique_ptr<GlyphFonts> glyph_fonts;  // made with the page
 
     ~Impl()
     {
@@ -146,14 +98,14 @@ struct PdfWriter::Impl {
             HPDF_Free(doc);
     }
 
-    void check(const char* what)
+    void check()
     {
         if (error.code == 0)
             return;
         std::string reason = describe(error);
         error = {};
         HPDF_ResetError(doc);
-        throw Error(std::string("The bill PDF cannot be written (") + what + "): " + reason + ".");
+        throw Error(t("err_pdf_write", {{"reason", reason}}));
     }
 
     HPDF_Font standard_font(bool bold)
@@ -161,7 +113,7 @@ struct PdfWriter::Impl {
         HPDF_Font& f = bold ? helvetica_bold : helvetica;
         if (!f) {
             f = HPDF_GetFont(doc, bold ? "Helvetica-Bold" : "Helvetica", "WinAnsiEncoding");
-            check("font");
+            check();
         }
         return f;
     }
@@ -174,170 +126,6 @@ struct PdfWriter::Impl {
         if (!shaper)
             shaper = std::make_unique<TextShaper>();
         return shaped.emplace(key, shaper->shape(utf8, bold)).first->second;
-    }
-
-    void write_content(const std::string& ops)
-    {
-        auto* attr = static_cast<HPDF_PageAttr>(page->attr);
-        if (HPDF_Stream_WriteStr(attr->stream, ops.c_str()) != HPDF_OK)
-            error.code = error.code ? error.code : HPDF_FILE_IO_ERROR;
-        check("text");
-    }
-
-    const GlyphDrawing& glyph(const FontFace* face, unsigned id)
-    {
-        auto key = std::make_pair(face, id);
-        if (auto it = glyphs.find(key); it != glyphs.end())
-            return it->second;
-        return glyphs.emplace(key, draw_glyph(*face, id)).first->second;
-    }
-
-    // The page's font resources, made as libharu makes them.
-    HPDF_Dict page_fonts()
-    {
-        auto* attr = static_cast<HPDF_PageAttr>(page->attr);
-        if (!attr->fonts) {
-            auto resources = static_cast<HPDF_Dict>(HPDF_Page_GetInheritableItem(page, "Resources", HPDF_OCLASS_DICT));
-            HPDF_Dict fonts = resources ? HPDF_Dict_New(doc->mmgr) : nullptr;
-            if (!fonts || HPDF_Dict_Add(resources, "Font", fonts) != HPDF_OK)
-                throw Error("The bill PDF cannot be written (fonts): out of memory.");
-            attr->fonts = fonts;
-        }
-        return attr->fonts;
-    }
-
-    GlyphFont& new_glyph_font()
-    {
-        GlyphFont f;
-        f.name = "G" + std::to_string(glyph_fonts.size() + 1);
-        f.font = HPDF_Dict_New(doc->mmgr);
-        f.char_procs = HPDF_Dict_New(doc->mmgr);
-        f.differences = HPDF_Array_New(doc->mmgr);
-        f.xobjects = HPDF_Dict_New(doc->mmgr);
-        HPDF_Dict encoding = HPDF_Dict_New(doc->mmgr);
-        HPDF_Dict resources = HPDF_Dict_New(doc->mmgr);
-        HPDF_Array matrix = HPDF_Array_New(doc->mmgr);
-        if (!f.font || !f.char_procs || !f.differences || !f.xobjects || !encoding || !resources || !matrix)
-            throw Error("The bill PDF cannot be written (fonts): out of memory.");
-        HPDF_Xref_Add(doc->xref, f.font);
-        HPDF_Dict_AddName(f.font, "Type", "Font");
-        HPDF_Dict_AddName(f.font, "Subtype", "Type3");
-        for (double v : {0.001, 0.0, 0.0, 0.001, 0.0, 0.0})
-            HPDF_Array_AddReal(matrix, static_cast<HPDF_REAL>(v));
-        HPDF_Dict_Add(f.font, "FontMatrix", matrix);
-        HPDF_Dict_Add(f.font, "CharProcs", f.char_procs);
-        HPDF_Dict_AddName(encoding, "Type", "Encoding");
-        HPDF_Array_AddNumber(f.differences, 0);
-        HPDF_Dict_Add(encoding, "Differences", f.differences);
-        HPDF_Dict_Add(f.font, "Encoding", encoding);
-        HPDF_Dict_Add(resources, "XObject", f.xobjects);
-        HPDF_Dict_Add(f.font, "Resources", resources);
-        HPDF_Dict_Add(page_fonts(), f.name.c_str(), f.font);
-        check("fonts");
-        glyph_fonts.push_back(std::move(f));
-        return glyph_fonts.back();
-    }
-
-    // The font and code that draw the cluster, making its glyph procedure
-    // the first time it is met.
-    std::pair<std::size_t, int> code_for(const ShapedCluster& cl)
-    {
-        std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(cl.face)) + "|" + cl.text;
-        for (const GlyphPlacement& g : cl.glyphs)
-            key += "|" + std::to_string(g.glyph) + "," + pdf_number(g.x) + "," + pdf_number(g.y);
-        if (auto it = cluster_codes.find(key); it != cluster_codes.end())
-            return it->second;
-
-        if (glyph_fonts.empty() || glyph_fonts.back().widths.size() == 256)
-            new_glyph_font();
-        GlyphFont& f = glyph_fonts.back();
-        const int code = static_cast<int>(f.widths.size());
-
-        std::string proc;
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        bool first = true;
-        for (const GlyphPlacement& g : cl.glyphs) {
-            const GlyphDrawing& d = glyph(cl.face, g.glyph);
-            if (d.path.empty() && !d.is_bitmap())
-                continue;
-            if (d.is_bitmap()) {
-                std::string image = "I" + std::to_string(++f.images);
-                HPDF_Dict_Add(f.xobjects, image.c_str(), bitmap_image(d));
-                proc += "q " + pdf_number(d.picture_width) + " 0 0 " + pdf_number(d.picture_height) + " " +
-                        pdf_number(g.x + d.left) + " " + pdf_number(g.y + d.bottom) + " cm /" + image + " Do Q\n";
-            } else {
-                proc += "q 1 0 0 1 " + pdf_number(g.x) + " " + pdf_number(g.y) + " cm " + d.path + "Q\n";
-            }
-            x0 = first ? g.x + d.x0 : std::min(x0, g.x + d.x0);
-            y0 = first ? g.y + d.y0 : std::min(y0, g.y + d.y0);
-            x1 = first ? g.x + d.x1 : std::max(x1, g.x + d.x1);
-            y1 = first ? g.y + d.y1 : std::max(y1, g.y + d.y1);
-            first = false;
-        }
-        // Outline glyphs take the text colour (d1); colour bitmaps keep their own (d0).
-        const std::string head = cl.face->color_bitmaps
-                                     ? pdf_number(cl.advance) + " 0 d0\n"
-                                     : pdf_number(cl.advance) + " 0 " + pdf_number(x0) + " " + pdf_number(y0) + " " +
-                                           pdf_number(x1) + " " + pdf_number(y1) + " d1\n";
-        HPDF_Dict stream = HPDF_DictStream_New(doc->mmgr, doc->xref);
-        if (!stream)
-            throw Error("The bill PDF cannot be written (glyphs): out of memory.");
-        stream->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
-        HPDF_Stream_WriteStr(stream->stream, (head + proc).c_str());
-        const std::string name = "c" + std::to_string(code);
-        HPDF_Dict_Add(f.char_procs, name.c_str(), stream);
-        HPDF_Array_AddName(f.differences, name.c_str());
-        check("glyphs");
-
-        if (!first) {
-            const bool empty = f.x0 == f.x1 && f.y0 == f.y1;
-            f.x0 = empty ? x0 : std::min(f.x0, x0);
-            f.y0 = empty ? y0 : std::min(f.y0, y0);
-            f.x1 = empty ? x1 : std::max(f.x1, x1);
-            f.y1 = empty ? y1 : std::max(f.y1, y1);
-        }
-        f.widths.push_back(cl.advance);
-        f.texts.push_back(cl.text);
-        auto result = std::make_pair(glyph_fonts.size() - 1, code);
-        cluster_codes.emplace(key, result);
-        return result;
-    }
-
-    HPDF_Image bitmap_image(const GlyphDrawing& d)
-    {
-        const auto w = static_cast<HPDF_UINT>(d.width);
-        const auto h = static_cast<HPDF_UINT>(d.height);
-        HPDF_Image image = HPDF_LoadRawImageFromMem(doc, d.rgb.data(), w, h, HPDF_CS_DEVICE_RGB, 8);
-        HPDF_Image mask = HPDF_LoadRawImageFromMem(doc, d.alpha.data(), w, h, HPDF_CS_DEVICE_GRAY, 8);
-        check("emoji");
-        image->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
-        mask->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
-        HPDF_Image_AddSMask(image, mask);
-        check("emoji");
-        return image;
-    }
-
-    void finish_glyph_fonts()
-    {
-        for (GlyphFont& f : glyph_fonts) {
-            HPDF_Dict_AddNumber(f.font, "FirstChar", 0);
-            HPDF_Dict_AddNumber(f.font, "LastChar", static_cast<HPDF_INT32>(f.widths.size()) - 1);
-            HPDF_Array widths = HPDF_Array_New(doc->mmgr);
-            HPDF_Array bbox = HPDF_Array_New(doc->mmgr);
-            HPDF_Dict cmap = HPDF_DictStream_New(doc->mmgr, doc->xref);
-            if (!widths || !bbox || !cmap)
-                throw Error("The bill PDF cannot be written (fonts): out of memory.");
-            for (double w : f.widths)
-                HPDF_Array_AddReal(widths, static_cast<HPDF_REAL>(w));
-            HPDF_Dict_Add(f.font, "Widths", widths);
-            for (double v : {f.x0, f.y0, f.x1, f.y1})
-                HPDF_Array_AddReal(bbox, static_cast<HPDF_REAL>(v));
-            HPDF_Dict_Add(f.font, "FontBBox", bbox);
-            cmap->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
-            HPDF_Stream_WriteStr(cmap->stream, to_unicode_cmap(f.texts).c_str());
-            HPDF_Dict_Add(f.font, "ToUnicode", cmap);
-            check("fonts");
-        }
     }
 
     // JPEG data goes into the PDF as it is. Everything else, PNG included, is
@@ -362,13 +150,14 @@ PdfWriter::PdfWriter(double width_pt, double height_pt) : impl_(std::make_unique
 {
     impl_->doc = HPDF_New(record_error, &impl_->error);
     if (!impl_->doc)
-        throw Error("The bill PDF cannot be started: out of memory.");
+        throw Error(t("err_pdf_write", {{"reason", t("err_pdf_reason_memory")}}));
     HPDF_SetCompressionMode(impl_->doc, HPDF_COMP_TEXT | HPDF_COMP_METADATA);
     impl_->page = HPDF_AddPage(impl_->doc);
-    impl_->check("page");
+    impl_->check();
     HPDF_Page_SetWidth(impl_->page, static_cast<HPDF_REAL>(width_pt));
     HPDF_Page_SetHeight(impl_->page, static_cast<HPDF_REAL>(height_pt));
-    impl_->check("page size");
+    impl_->check();
+    impl_->glyph_fonts = std::make_unique<GlyphFonts>(impl_->doc, impl_->page, [impl = impl_.get()] { impl->check(); });
 }
 
 PdfWriter::~PdfWriter() = default;
@@ -376,7 +165,7 @@ PdfWriter::~PdfWriter() = default;
 void PdfWriter::set_fill_rgb(double r, double g, double b)
 {
     HPDF_Page_SetRGBFill(impl_->page, static_cast<HPDF_REAL>(r), static_cast<HPDF_REAL>(g), static_cast<HPDF_REAL>(b));
-    impl_->check("colour");
+    impl_->check();
 }
 
 void PdfWriter::draw_line(double x1, double y1, double x2, double y2, double width)
@@ -386,7 +175,7 @@ void PdfWriter::draw_line(double x1, double y1, double x2, double y2, double wid
     HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(x1), static_cast<HPDF_REAL>(y1));
     HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(x2), static_cast<HPDF_REAL>(y2));
     HPDF_Page_Stroke(page);
-    impl_->check("line");
+    impl_->check();
 }
 
 void PdfWriter::draw_rect(double x, double y, double w, double h, double width)
@@ -396,7 +185,7 @@ void PdfWriter::draw_rect(double x, double y, double w, double h, double width)
     HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y), static_cast<HPDF_REAL>(w),
                         static_cast<HPDF_REAL>(h));
     HPDF_Page_Stroke(page);
-    impl_->check("rectangle");
+    impl_->check();
 }
 
 void PdfWriter::draw_image(const std::string& path, double x, double y, double w, double h)
@@ -414,15 +203,15 @@ void PdfWriter::draw_image_data(const std::string& data, const std::string& path
         try {
             rgb = decode_image(data);
         } catch (const Error&) {
-            throw Error("The background image " + path + " cannot be read as an image.");
+            throw Error(t("err_pdf_background_unreadable", {{"path", path}}));
         }
         image = HPDF_LoadRawImageFromMem(impl_->doc, rgb.pixels.data(), static_cast<HPDF_UINT>(rgb.width),
                                          static_cast<HPDF_UINT>(rgb.height), HPDF_CS_DEVICE_RGB, 8);
-        impl_->check("background image");
+        impl_->check();
     }
     HPDF_Page_DrawImage(impl_->page, image, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y),
                         static_cast<HPDF_REAL>(w), static_cast<HPDF_REAL>(h));
-    impl_->check("background image");
+    impl_->check();
 }
 
 TextMeasure PdfWriter::measure_text(std::string_view utf8, bool bold, double size)
@@ -431,7 +220,7 @@ TextMeasure PdfWriter::measure_text(std::string_view utf8, bool bold, double siz
         HPDF_Font font = impl_->standard_font(bold);
         HPDF_TextWidth w = HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(cp1252->data()),
                                                static_cast<HPDF_UINT>(cp1252->size()));
-        impl_->check("text width");
+        impl_->check();
         return {w.width * size / 1000.0, {}};
     }
     const ShapedLine& line = impl_->shape(utf8, bold);
@@ -446,7 +235,7 @@ void PdfWriter::draw_text(std::string_view utf8, double x, double y, bool bold, 
         HPDF_Page_SetFontAndSize(page, impl_->standard_font(bold), static_cast<HPDF_REAL>(size));
         HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y), cp1252->c_str());
         HPDF_Page_EndText(page);
-        impl_->check("text");
+        impl_->check();
         return;
     }
     const ShapedLine& line = impl_->shape(utf8, bold);
@@ -457,9 +246,9 @@ void PdfWriter::draw_text(std::string_view utf8, double x, double y, bool bold, 
     std::string ops = "BT\n";
     std::size_t current_font = SIZE_MAX;
     auto show = [&](const ShapedCluster& cl, double at) {
-        auto [font, code] = impl_->code_for(cl);
+        auto [font, code] = impl_->glyph_fonts->code_for(cl);
         if (font != current_font) {
-            ops += "/" + impl_->glyph_fonts[font].name + " " + pdf_number(size) + " Tf\n";
+            ops += "/" + impl_->glyph_fonts->font_name(font) + " " + pdf_number(size) + " Tf\n";
             current_font = font;
         }
         char hex[8];
@@ -488,19 +277,19 @@ void PdfWriter::draw_text(std::string_view utf8, double x, double y, bool bold, 
         }
     }
     ops += "ET\n";
-    impl_->write_content(ops);
+    impl_->glyph_fonts->write_content(ops);
 }
 
 std::string PdfWriter::data()
 {
-    impl_->finish_glyph_fonts();
+    impl_->glyph_fonts->finish();
     HPDF_SaveToStream(impl_->doc);
-    impl_->check("file");
+    impl_->check();
     std::string bytes(HPDF_GetStreamSize(impl_->doc), '\0');
     HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
     HPDF_ResetStream(impl_->doc);
     HPDF_ReadFromStream(impl_->doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
-    impl_->check("file");
+    impl_->check();
     bytes.resize(size);
     return bytes;
 }
@@ -512,11 +301,11 @@ void PdfWriter::save(const std::string& path)
     // file and writing it again makes ext4 flush it to disk on close.
     std::FILE* f = std::fopen(path.c_str(), "r+b");
     if (!f)
-        throw Error("The bill PDF cannot be written: the file " + path + " cannot be opened.");
+        throw Error(t("err_pdf_open", {{"path", path}}));
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed)
-        throw Error("The bill PDF cannot be written to " + path + ".");
+        throw Error(t("err_pdf_save", {{"path", path}}));
 }
 
 }  // namespace bank_draft

@@ -98,13 +98,6 @@ TempFile::TempFile(const std::string& suffix)
     throw Error("A temporary file cannot be created in " + utf8_of(dir) + ".");
 }
 
-TempFile TempFile::adopt(std::string path)
-{
-    TempFile f;
-    f.path_ = std::move(path);
-    return f;
-}
-
 TempFile::TempFile(TempFile&& other) noexcept : path_(std::exchange(other.path_, {})) {}
 
 TempFile::~TempFile()

@@ -12,8 +12,6 @@ public:
     // Creates an empty file whose name ends in `suffix`; throws Error when the
     // temporary directory cannot take it.
     explicit TempFile(const std::string& suffix);
-    // Takes over an existing path (e.g. one a composition returned).
-    static TempFile adopt(std::string path);
     ~TempFile();
     TempFile(TempFile&& other) noexcept;
     TempFile& operator=(TempFile&&) = delete;
@@ -25,7 +23,6 @@ public:
     std::string release();
 
 private:
-    TempFile() = default;
     std::string path_;
 };
 

@@ -123,12 +123,4 @@ std::string totals_cell(const TotalsRow& row, TotalsKind kind, std::size_t colum
     return total_text(row.total);
 }
 
-std::vector<std::string> totals_row_cells(const TotalsRow& row, TotalsKind kind, bool currency)
-{
-    std::vector<std::string> cells;
-    for (std::size_t c = 0; c < totals_columns(kind, currency).size(); ++c)
-        cells.push_back(totals_cell(row, kind, c, currency));
-    return cells;
-}
-
 }  // namespace bank_draft

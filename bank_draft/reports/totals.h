@@ -57,8 +57,6 @@ std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind, const Rep
 // texts as the rows come into view: tens of thousands of rows are shown a
 // screenful at a time.
 std::string totals_cell(const TotalsRow& row, TotalsKind kind, std::size_t column, bool currency = false);
-// The cells of one row in column order, in the current language.
-std::vector<std::string> totals_row_cells(const TotalsRow& row, TotalsKind kind, bool currency = false);
 
 // A total in the three-decimal display form; a zero or missing sum is 0.000.
 std::string total_text(const Value& sum);

@@ -57,12 +57,4 @@ std::optional<DraftView> read_draft_view(Connection& conn, std::int64_t id)
     return from_row(std::move(rows.front()));
 }
 
-std::vector<DraftView> read_all_draft_views(Connection& conn)
-{
-    std::vector<DraftView> out;
-    for (auto& row : conn.query(std::string(DRAFT_VIEW_SELECT) + " ORDER BY d.id"))
-        out.push_back(from_row(std::move(row)));
-    return out;
-}
-
 }  // namespace bank_draft

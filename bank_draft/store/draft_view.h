@@ -39,7 +39,5 @@ extern const char* const DRAFT_VIEW_SELECT;
 
 // The full record of one draft, or none when no draft has that id.
 std::optional<DraftView> read_draft_view(Connection& conn, std::int64_t id);
-// Every draft, ordered by id ascending.
-std::vector<DraftView> read_all_draft_views(Connection& conn);
 
 }  // namespace bank_draft

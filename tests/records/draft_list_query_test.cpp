@@ -65,8 +65,7 @@ protected:
 
 TEST_F(DraftListQueryTest, ListsEveryDraftNewestFirstWithDisplayTexts)
 {
-    Connection conn;
-    const auto rows = query_draft_list(conn, "");
+    const auto rows = load_draft_list("");
     ASSERT_EQ(ids(rows), (std::vector<std::int64_t>{5, 4, 3, 2, 1}));
 
     using Cells = std::vector<std::string>;
@@ -85,8 +84,7 @@ TEST_F(DraftListQueryTest, ListsEveryDraftNewestFirstWithDisplayTexts)
 TEST_F(DraftListQueryTest, AmountFollowsTheLanguage)
 {
     LANG = "fr";
-    Connection conn;
-    const auto rows = query_draft_list(conn, "");
+    const auto rows = load_draft_list("");
     EXPECT_EQ(rows.text(4, kAmount), "1234,500");
     EXPECT_EQ(rows.text(2, kAmount), "-42,000");
 }
@@ -107,7 +105,7 @@ TEST_F(DraftListQueryTest, StatusShowsInTheCurrentLanguageWhicheverLanguageStore
     };
     for (const auto& c : cases) {
         LANG = c.lang;
-        const auto rows = query_draft_list(conn, "");
+        const auto rows = load_draft_list("");
         for (std::size_t i = 0; i < c.shown.size(); ++i)
             EXPECT_EQ(rows.text(*rows.find(static_cast<std::int64_t>(i + 1)), kStatus), c.shown[i])
                 << c.lang << " draft " << i + 1;
@@ -143,9 +141,8 @@ TEST_F(DraftListQueryTest, SearchMatchesTheSevenFieldsOnly)
         {"S_00", {4, 1}},     // "_" is any one character
         {"' OR 1=1 --", {}},  // bound, never spliced into the statement
     };
-    Connection conn;
     for (const Case& c : cases)
-        EXPECT_EQ(ids(query_draft_list(conn, c.search)), c.expected) << "search: " << c.search;
+        EXPECT_EQ(ids(load_draft_list(c.search)), c.expected) << "search: " << c.search;
 }
 
 TEST_F(DraftListQueryTest, ValuesStoredWithAnotherTypeShowAsText)
@@ -155,7 +152,7 @@ TEST_F(DraftListQueryTest, ValuesStoredWithAnotherTypeShowAsText)
     conn.execute(
         "INSERT INTO drafts (id, serial, payee_id, drawer_id, amount, invoice_number, status) VALUES "
         "(1, 77, 1, 1, '12.5', 3.5, 'Active'), (2, 'S-2', 1, 1, 'abc', '', X'414243')");
-    const auto rows = query_draft_list(conn, "");
+    const auto rows = load_draft_list("");
     ASSERT_EQ(ids(rows), (std::vector<std::int64_t>{2, 1}));
     EXPECT_EQ(rows.text(1, kSerial), "77");
     EXPECT_EQ(rows.text(1, kInvoiceNumber), "3.5");
@@ -171,7 +168,7 @@ TEST_F(DraftListQueryTest, EmptyDatabaseGivesNoRows)
 {
     Connection conn;
     conn.execute("DELETE FROM drafts");
-    EXPECT_TRUE(query_draft_list(conn, "").empty());
+    EXPECT_TRUE(load_draft_list("").empty());
     EXPECT_TRUE(load_draft_list("a").empty());
 }
 

@@ -107,8 +107,7 @@ TEST_F(ComposerTest, TempFileIsRemovedUnlessReleased)
     }
     EXPECT_EQ(temp_files(), 1);
     EXPECT_TRUE(std::filesystem::exists(kept));
-    TempFile::adopt(kept);
-    EXPECT_EQ(temp_files(), 0);
+    std::filesystem::remove(kept);
 }
 
 // What a killed run left is taken away by the next start on the same

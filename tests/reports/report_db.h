@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/totals.h"
 #include "settings.h"
 #include "store/database.h"
 #include "support/temp_app_dir.h"
@@ -7,8 +8,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bank_draft::testing {
+
+// A row's cells as the totals table shows them, column by column.
+inline std::vector<std::string> row_cells(const TotalsRow& row, TotalsKind kind, bool currency = false)
+{
+    std::vector<std::string> cells;
+    for (std::size_t c = 0; c < totals_columns(kind, currency).size(); ++c)
+        cells.push_back(totals_cell(row, kind, c, currency));
+    return cells;
+}
 
 // A fresh database with helpers that insert rows as the registers and the
 // draft dialog store them.

@@ -29,7 +29,7 @@ protected:
         const auto rows = query_totals(conn, kind, filter);
         Cells out;
         for (const auto& row : rows)
-            out.push_back(totals_row_cells(row, kind, rows_by_currency(rows)));
+            out.push_back(row_cells(row, kind, rows_by_currency(rows)));
         return out;
     }
 };

@@ -16,7 +16,7 @@ Cells table(TotalsKind kind)
     Connection conn;
     Cells out;
     for (const auto& row : query_totals(conn, kind))
-        out.push_back(totals_row_cells(row, kind));
+        out.push_back(row_cells(row, kind));
     return out;
 }
 

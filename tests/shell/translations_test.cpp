@@ -71,6 +71,9 @@ const std::set<std::string> ADDED_KEYS = {
     "drawer_confirm_account", "payee_delete_refused", "payee_confirm_same_name", "validation_date_invalid",
     "validation_due_date_invalid", "validation_invoice_date_invalid", "validation_account_long",
     "validation_too_long", "due_fold_tip",
+    // The bill PDF's writer.
+    "err_pdf_write", "err_pdf_reason_open", "err_pdf_reason_io", "err_pdf_reason_memory", "err_pdf_reason_code",
+    "err_pdf_open", "err_pdf_save", "err_pdf_background_unreadable",
     // The print outcome, refusals at print, the draft named in the printer dialog.
     "print_error_with_code", "print_err_access_denied", "print_err_job_cancelled", "print_err_job_aborted",
     "print_err_not_supported", "print_err_invalid_parameter", "print_err_server_unreachable", "print_err_no_printer",

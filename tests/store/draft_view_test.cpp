@@ -54,19 +54,20 @@ TEST_F(DraftViewTest, TheFullRecordHasItsTwentyOneFieldsInOrder)
 TEST_F(DraftViewTest, DraftsWithoutTheirDrawerOrPayeeStillRead)
 {
     Connection conn;
-    auto all = read_all_draft_views(conn);
-    ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[0].text("serial"), "BD-1");
-    EXPECT_EQ(all[2].text("serial"), "BD-3");
+    const std::optional<DraftView> orphan_read = read_draft_view(conn, 2);
+    const std::optional<DraftView> bare_read = read_draft_view(conn, 3);
+    ASSERT_TRUE(orphan_read && bare_read);
+    EXPECT_EQ(orphan_read->text("serial"), "BD-2");
+    EXPECT_EQ(bare_read->text("serial"), "BD-3");
 
-    const DraftView& orphan = all[1];
+    const DraftView& orphan = *orphan_read;
     EXPECT_EQ(orphan.text("payee_name"), "Sana");
     EXPECT_EQ(orphan.amount(), -3.0);
     for (const char* key : {"currency", "bank_name", "bank_address", "account_number", "drawer_name",
                             "drawer_address", "location"})
         EXPECT_TRUE(is_null(orphan.get(key))) << key;
 
-    const DraftView& bare = all[2];
+    const DraftView& bare = *bare_read;
     EXPECT_TRUE(is_null(bare.get("payee_name")));
     EXPECT_EQ(bare.amount(), 0.0);
     EXPECT_EQ(bare.text("observation"), "");

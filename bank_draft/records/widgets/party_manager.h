@@ -55,10 +55,6 @@ class PayeeManager final : public PartyManager {
     Q_OBJECT
 public:
     explicit PayeeManager(QWidget* parent);
-    void load_payees() { load(); }
-    void new_payee() { new_row(); }
-    void edit_payee() { edit_row(); }
-    void delete_payee() { delete_row(); }
 
 protected:
     PartyDialog* _make_dialog(const QString& title, std::optional<std::int64_t> id) override;
@@ -68,10 +64,6 @@ class DrawerManager final : public PartyManager {
     Q_OBJECT
 public:
     explicit DrawerManager(QWidget* parent);
-    void load_drawers() { load(); }
-    void new_drawer() { new_row(); }
-    void edit_drawer() { edit_row(); }
-    void delete_drawer() { delete_row(); }
 
 protected:
     PartyDialog* _make_dialog(const QString& title, std::optional<std::int64_t> id) override;

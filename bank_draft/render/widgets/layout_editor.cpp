@@ -1,10 +1,10 @@
 #include "layout_editor.h"
 
 #include "layout_canvas.h"
+#include "layout_side_panel.h"
 #include "preview_canvas.h"
 #include "errors.h"
 #include "render/bill_size.h"
-#include "render/field_names.h"
 #include "render/raster.h"
 #include "store/draft_view.h"
 #include "translations.h"
@@ -14,24 +14,13 @@
 #include "widgets/window_placement.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QUndoCommand>
 #include <QUndoStack>
-#include <QVBoxLayout>
 
 #include <cmath>
-#include <string_view>
-#include <unordered_set>
 
 namespace bank_draft {
 
@@ -75,27 +64,6 @@ private:
 
 namespace {
 
-QDoubleSpinBox* spin(QWidget* parent, const char* name, double low, double high, int decimals, double step)
-{
-    auto* s = new QDoubleSpinBox(parent);
-    s->setObjectName(QString::fromLatin1(name));
-    s->setRange(low, high);
-    s->setDecimals(decimals);
-    s->setSingleStep(step);
-    s->setKeyboardTracking(false);
-    return s;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* key)
-{
-    auto* b = new QPushButton(qs(t(key)), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QString mm_text(double v) { return QString::number(v, 'f', 1); }
-
 // The wheel's zoom step per notch.
 constexpr double WHEEL_ZOOM = 1.15;
 
@@ -117,73 +85,10 @@ LayoutEditor::LayoutEditor(LayoutDocument document, const QString& path, const D
     scroll_->setAlignment(Qt::AlignCenter);
     scroll_->setBackgroundRole(QPalette::Dark);
 
-    auto* panel = new QWidget(this);
-    panel->setFixedWidth(300);
-    auto* side = new QVBoxLayout(panel);
-    side->setContentsMargins(0, 0, 0, 0);
-    side->addWidget(new QLabel(qs(t("editor_fields")), panel));
-    fields_ = new QListWidget(panel);
-    fields_->setObjectName(QStringLiteral("layout_fields"));
-    side->addWidget(fields_, 1);
-
-    auto* form = new QFormLayout;
-    x_ = spin(panel, "layout_x", -LAYOUT_MAX_MM, LAYOUT_MAX_MM, 2, 0.1);
-    y_ = spin(panel, "layout_y", -LAYOUT_MAX_MM, LAYOUT_MAX_MM, 2, 0.1);
-    size_ = spin(panel, "layout_size", LAYOUT_MIN_SIZE, LAYOUT_MAX_SIZE, 1, 0.5);
-    bold_ = new QCheckBox(qs(t("editor_bold")), panel);
-    bold_->setObjectName(QStringLiteral("layout_bold"));
-    // 0 stands for no limit: a width is always above 0.
-    max_width_ = spin(panel, "layout_max_width", 0, LAYOUT_MAX_MM, 1, 1.0);
-    max_width_->setSpecialValueText(qs(t("editor_no_limit")));
-    form->addRow(qs(t("editor_x")), x_);
-    form->addRow(qs(t("editor_y")), y_);
-    form->addRow(qs(t("editor_size")), size_);
-    form->addRow(QString(), bold_);
-    form->addRow(qs(t("editor_max_width")), max_width_);
-    side->addLayout(form);
-    position_ = new QLabel(panel);
-    position_->setObjectName(QStringLiteral("layout_position"));
-    side->addWidget(position_);
-
-    auto* add_row = new QHBoxLayout;
-    add_key_ = new QComboBox(panel);
-    add_key_->setObjectName(QStringLiteral("layout_add_key"));
-    auto* add = button(panel, "layout_add", "editor_add");
-    add_row->addWidget(add_key_, 1);
-    add_row->addWidget(add);
-    side->addLayout(add_row);
-    remove_ = button(panel, "layout_remove", "editor_remove");
-    side->addWidget(remove_);
-    auto* background = button(panel, "layout_background", "editor_background");
-    side->addWidget(background);
-    scan_problem_ = new QLabel(panel);
-    scan_problem_->setObjectName(QStringLiteral("layout_scan_problem"));
-    scan_problem_->setWordWrap(true);
-    scan_problem_->setStyleSheet(QStringLiteral("color: red"));
-    side->addWidget(scan_problem_);
-
-    auto pair = [&](QPushButton* a, QPushButton* b) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(a);
-        row->addWidget(b);
-        side->addLayout(row);
-    };
-    auto* undo = button(panel, "layout_undo", "editor_undo");
-    auto* redo = button(panel, "layout_redo", "editor_redo");
-    pair(undo, redo);
-    auto* fit = button(panel, "layout_zoom_fit", "editor_zoom_fit");
-    auto* actual = button(panel, "layout_zoom_actual", "editor_zoom_actual");
-    pair(fit, actual);
-    side->addSpacing(12);
-    auto* save_button = button(panel, "layout_save", "editor_save");
-    auto* save_as_button = button(panel, "layout_save_as", "editor_save_as");
-    pair(save_button, save_as_button);
-    auto* close = button(panel, "layout_close", "editor_close");
-    side->addWidget(close);
-
+    panel_ = new LayoutSidePanel(this);
     auto* outer = new QHBoxLayout(this);
     outer->addWidget(scroll_, 1);
-    outer->addWidget(panel);
+    outer->addWidget(panel_);
 
     // Keys of the window, whichever part has the focus.
     auto action = [&](const QKeySequence& keys, auto slot) {
@@ -198,38 +103,30 @@ LayoutEditor::LayoutEditor(LayoutDocument document, const QString& path, const D
     action(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoom_to_fit(); });
     action(QKeySequence(Qt::CTRL | Qt::Key_1), [this] { zoom_actual_size(); });
     action(QKeySequence::Save, [this] { run_command(this, [this] { save(); }); });
-    undo->setToolTip(QStringLiteral("Ctrl+Z"));
-    redo->setToolTip(QStringLiteral("Ctrl+Shift+Z"));
-    fit->setToolTip(QStringLiteral("Ctrl+0"));
-    actual->setToolTip(QStringLiteral("Ctrl+1"));
-    save_button->setToolTip(QStringLiteral("Ctrl+S"));
 
-    connect(undo, &QPushButton::clicked, stack_, &QUndoStack::undo);
-    connect(redo, &QPushButton::clicked, stack_, &QUndoStack::redo);
-    connect(stack_, &QUndoStack::canUndoChanged, undo, &QPushButton::setEnabled);
-    connect(stack_, &QUndoStack::canRedoChanged, redo, &QPushButton::setEnabled);
-    undo->setEnabled(false);
-    redo->setEnabled(false);
+    connect(panel_, &LayoutSidePanel::undo_requested, stack_, &QUndoStack::undo);
+    connect(panel_, &LayoutSidePanel::redo_requested, stack_, &QUndoStack::redo);
+    connect(stack_, &QUndoStack::canUndoChanged, panel_, &LayoutSidePanel::set_can_undo);
+    connect(stack_, &QUndoStack::canRedoChanged, panel_, &LayoutSidePanel::set_can_redo);
     connect(stack_, &QUndoStack::cleanChanged, this, [this] { set_title(); });
-    connect(fit, &QPushButton::clicked, this, [this] { zoom_to_fit(); });
-    connect(actual, &QPushButton::clicked, this, [this] { zoom_actual_size(); });
-    connect(add, &QPushButton::clicked, this, [this] { run_command(this, [this] { add_field(); }); });
-    connect(remove_, &QPushButton::clicked, this, [this] { remove_field(); });
-    connect(background, &QPushButton::clicked, this, [this] { run_command(this, [this] { choose_background(); }); });
-    connect(save_button, &QPushButton::clicked, this, [this] { run_command(this, [this] { save(); }); });
-    connect(save_as_button, &QPushButton::clicked, this, [this] { run_command(this, [this] { save_as(); }); });
-    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    connect(panel_, &LayoutSidePanel::zoom_fit_requested, this, [this] { zoom_to_fit(); });
+    connect(panel_, &LayoutSidePanel::zoom_actual_requested, this, [this] { zoom_actual_size(); });
+    connect(panel_, &LayoutSidePanel::add_requested, this,
+            [this](const QString& key) { run_command(this, [this, key] { add_field(key); }); });
+    connect(panel_, &LayoutSidePanel::remove_requested, this, [this] { remove_field(); });
+    connect(panel_, &LayoutSidePanel::background_requested, this,
+            [this] { run_command(this, [this] { choose_background(); }); });
+    connect(panel_, &LayoutSidePanel::save_requested, this, [this] { run_command(this, [this] { save(); }); });
+    connect(panel_, &LayoutSidePanel::save_as_requested, this, [this] { run_command(this, [this] { save_as(); }); });
+    connect(panel_, &LayoutSidePanel::close_requested, this, &QDialog::close);
 
-    connect(fields_, &QListWidget::currentRowChanged, this, [this](int row) {
-        canvas_->set_selected(row < 0 ? std::nullopt : std::optional<std::size_t>(row));
-    });
+    connect(panel_, &LayoutSidePanel::current_changed, this,
+            [this](std::optional<std::size_t> index) { canvas_->set_selected(index); });
     connect(canvas_, &LayoutCanvas::selected_changed, this, [this](std::optional<std::size_t> index) {
-        fields_->setCurrentRow(index ? static_cast<int>(*index) : -1);
+        panel_->set_current(index);
         show_values();
     });
-    connect(canvas_, &LayoutCanvas::dragging, this, [this](double x, double y) {
-        position_->setText(qs(t("editor_position", {{"x", ss(mm_text(x))}, {"y", ss(mm_text(y))}})));
-    });
+    connect(canvas_, &LayoutCanvas::dragging, panel_, &LayoutSidePanel::show_position);
     connect(canvas_, &LayoutCanvas::moved, this,
             [this](std::size_t index, double dx, double dy) { push(doc_.move(index, dx, dy), Merge::none); });
     connect(canvas_, &LayoutCanvas::width_dragged, this, [this](std::size_t index, double width) {
@@ -243,20 +140,16 @@ LayoutEditor::LayoutEditor(LayoutDocument document, const QString& path, const D
     });
     connect(canvas_, &LayoutCanvas::zoom_steps, this,
             [this](double steps) { canvas_->set_zoom(canvas_->zoom() * std::pow(WHEEL_ZOOM, steps)); });
-    // Each box sets only its own value: the others show theirs rounded.
-    connect(x_, &QDoubleSpinBox::valueChanged, this, [this](double v) { change_field([v](auto& f) { f.x_mm = v; }); });
-    connect(y_, &QDoubleSpinBox::valueChanged, this, [this](double v) { change_field([v](auto& f) { f.y_mm = v; }); });
-    connect(size_, &QDoubleSpinBox::valueChanged, this,
+    connect(panel_, &LayoutSidePanel::x_set, this, [this](double v) { change_field([v](auto& f) { f.x_mm = v; }); });
+    connect(panel_, &LayoutSidePanel::y_set, this, [this](double v) { change_field([v](auto& f) { f.y_mm = v; }); });
+    connect(panel_, &LayoutSidePanel::size_set, this,
             [this](double v) { change_field([v](auto& f) { f.size = v; }); });
-    connect(bold_, &QCheckBox::toggled, this, [this](bool v) { change_field([v](auto& f) { f.bold = v; }); });
-    connect(max_width_, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        // 0 stands for no limit.
-        change_field([v](auto& f) { f.max_width_mm = v > 0 ? std::optional<double>(v) : std::nullopt; });
-    });
+    connect(panel_, &LayoutSidePanel::bold_set, this, [this](bool v) { change_field([v](auto& f) { f.bold = v; }); });
+    connect(panel_, &LayoutSidePanel::max_width_set, this,
+            [this](std::optional<double> v) { change_field([v](auto& f) { f.max_width_mm = v; }); });
 
-    for (const FieldPlacement& f : doc_.fields())
-        fields_->addItem(field_item(f.key));
-    fill_add_keys();
+    panel_->show_fields(doc_.fields());
+    panel_->offer_keys(doc_.fields());
     load_background();
     select(doc_.fields().empty() ? std::nullopt : std::optional<std::size_t>(0));
     show_values();
@@ -290,24 +183,6 @@ void LayoutEditor::push(const LayoutEdit& edit, Merge merge)
 
 void LayoutEditor::select(std::optional<std::size_t> index) { canvas_->set_selected(index); }
 
-QListWidgetItem* LayoutEditor::field_item(const std::string& key)
-{
-    auto* item = new QListWidgetItem(qs(layout_field_name(key)));
-    item->setToolTip(qs(key));  // as the file writes it
-    return item;
-}
-
-void LayoutEditor::fill_add_keys()
-{
-    std::unordered_set<std::string_view> placed;
-    for (const FieldPlacement& f : doc_.fields())
-        placed.insert(f.key);
-    add_key_->clear();
-    for (const std::string& key : layout_field_keys())
-        if (!placed.count(key))
-            add_key_->addItem(qs(layout_field_name(key)), qs(key));
-}
-
 void LayoutEditor::edited(const LayoutEdit& e, bool undone)
 {
     using Kind = LayoutEdit::Kind;
@@ -321,23 +196,17 @@ void LayoutEditor::edited(const LayoutEdit& e, bool undone)
         selection = canvas_->selected();
     } else {
         const bool inserted = (e.kind == Kind::add) != undone;
-        {
-            const QSignalBlocker quiet(fields_);
-            if (inserted) {
-                canvas_->field_inserted(e.index);
-                fields_->insertItem(static_cast<int>(e.index), field_item(doc_.fields()[e.index].key));
-            } else {
-                canvas_->field_removed(e.index);
-                delete fields_->takeItem(static_cast<int>(e.index));
-                selection.reset();
-            }
-            fill_add_keys();
+        if (inserted) {
+            canvas_->field_inserted(e.index);
+            panel_->insert_field(e.index, doc_.fields()[e.index].key);
+        } else {
+            canvas_->field_removed(e.index);
+            panel_->remove_field(e.index);
+            selection.reset();
         }
+        panel_->offer_keys(doc_.fields());
     }
-    {
-        const QSignalBlocker quiet(fields_);
-        fields_->setCurrentRow(selection ? static_cast<int>(*selection) : -1);
-    }
+    panel_->set_current(selection);
     canvas_->set_selected(selection);
     show_values();
 }
@@ -345,38 +214,22 @@ void LayoutEditor::edited(const LayoutEdit& e, bool undone)
 void LayoutEditor::show_values()
 {
     const auto index = canvas_->selected();
-    syncing_ = true;
-    for (QWidget* w : std::initializer_list<QWidget*>{x_, y_, size_, bold_, max_width_, remove_})
-        w->setEnabled(index.has_value());
-    if (index) {
-        const FieldPlacement& f = doc_.fields()[*index];
-        x_->setValue(f.x_mm);
-        y_->setValue(f.y_mm);
-        size_->setValue(f.size);
-        bold_->setChecked(f.bold);
-        max_width_->setValue(f.max_width_mm.value_or(0.0));
-        position_->setText(qs(t("editor_position", {{"x", ss(mm_text(f.x_mm))}, {"y", ss(mm_text(f.y_mm))}})));
-    } else {
-        position_->clear();
-    }
-    syncing_ = false;
+    panel_->show_values(index ? &doc_.fields()[*index] : nullptr);
 }
 
 void LayoutEditor::change_field(const std::function<void(FieldPlacement&)>& set)
 {
     const auto index = canvas_->selected();
-    if (syncing_ || !index)
+    if (!index)
         return;
     FieldPlacement f = doc_.fields()[*index];
     set(f);
     push(doc_.change(*index, f), Merge::values);
 }
 
-void LayoutEditor::add_field()
+void LayoutEditor::add_field(const QString& key)
 {
-    if (add_key_->currentIndex() < 0)
-        return;
-    push(doc_.add(ss(add_key_->currentData().toString())), Merge::none);
+    push(doc_.add(ss(key)), Merge::none);
     canvas_->setFocus();
 }
 
@@ -406,7 +259,7 @@ void LayoutEditor::load_background()
     if (scan_of_ == doc_.image())
         return;
     scan_of_ = doc_.image();
-    scan_problem_->clear();
+    panel_->show_scan_problem(QString());
     if (doc_.image().empty()) {
         canvas_->set_background(QImage());
         return;
@@ -415,7 +268,7 @@ void LayoutEditor::load_background()
         canvas_->set_background(to_qimage(decode_image(read_background_image(doc_.image()))));
     } catch (const Error& e) {
         canvas_->set_background(QImage());
-        scan_problem_->setText(qs(t("editor_scan_unreadable", {{"reason", e.what()}})));
+        panel_->show_scan_problem(qs(t("editor_scan_unreadable", {{"reason", e.what()}})));
     }
 }
 

@@ -9,23 +9,18 @@
 #include <optional>
 #include <string>
 
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLabel;
-class QListWidget;
-class QListWidgetItem;
-class QPushButton;
 class QScrollArea;
 class QUndoStack;
 
 namespace bank_draft {
 
 class LayoutCanvas;
+class LayoutSidePanel;
 struct DraftView;
 
 // The layout editor: the form's scan with the fields drawn over it, a side
-// panel with the selected field's values, and every change on an undo stack.
+// panel (LayoutSidePanel) with the selected field's values, and every change
+// on an undo stack.
 // Save writes `path`; Save As writes another file and tells the opener, which
 // makes it the layout in use.
 class LayoutEditor : public QDialog {
@@ -62,16 +57,13 @@ private:
     // Which edits in a row make one undo step: the undo stack's merge id.
     enum class Merge { none = -1, values = 1, nudges = 2 };
     void push(const LayoutEdit& edit, Merge merge);
-    // After `edit` was applied (or undone): the canvas, the list and the
-    // spin boxes, for the field it touched only.
+    // After `edit` was applied (or undone): the canvas and the side panel,
+    // for the field it touched only.
     void edited(const LayoutEdit& edit, bool undone);
-    static QListWidgetItem* field_item(const std::string& key);
-    // The fields not placed yet, offered by name.
-    void fill_add_keys();
     void show_values();
     // A value of the selected field set in the side panel.
     void change_field(const std::function<void(FieldPlacement&)>& set);
-    void add_field();
+    void add_field(const QString& key);
     void remove_field();
     void choose_background();
     void load_background();
@@ -84,20 +76,10 @@ private:
     LayoutCanvas* canvas_;
     QScrollArea* scroll_;
     QUndoStack* stack_;
-    QListWidget* fields_;
-    QDoubleSpinBox* x_;
-    QDoubleSpinBox* y_;
-    QDoubleSpinBox* size_;
-    QCheckBox* bold_;
-    QDoubleSpinBox* max_width_;
-    QLabel* position_;
-    QLabel* scan_problem_;
-    QComboBox* add_key_;
-    QPushButton* remove_;
+    LayoutSidePanel* panel_;
     std::optional<std::string> scan_of_;  // the image the canvas was given
     LayoutFileStamp on_disk_;             // the file as opened or last saved here
-    bool syncing_ = false;  // the spin boxes are being set from the document
-    bool fitted_ = false;   // zoomed to fit once it had its size
+    bool fitted_ = false;                 // zoomed to fit once it had its size
 };
 
 }  // namespace bank_draft

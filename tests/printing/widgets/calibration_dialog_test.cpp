@@ -1,6 +1,7 @@
 // The calibration dialog: what it computes as the user types, and what the
 // main window keeps once it is saved.
 
+#include "printing/widgets/calibration_command.h"
 #include "printing/widgets/calibration_dialog.h"
 #include "shell/widgets/main_window_fixture.h"
 #include "support/fake_print_platform.h"
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <vector>
 
 namespace bank_draft::testing {
 namespace {
@@ -127,6 +129,42 @@ TEST_F(CalibrationDialogTest, TheMainWindowKeepsEachPrinterCalibrationInTheSetti
     process_events();
     EXPECT_TRUE(PRINTER_CALIBRATIONS.empty());
     EXPECT_FALSE(config().contains("printer_calibrations"));
+}
+
+// The command part tells a saved calibration once the settings file holds
+// it; with no printer it opens no dialog and tells nothing.
+TEST_F(CalibrationDialogTest, TheCommandTellsWhatTheSettingsFileHolds)
+{
+    QWidget parent;
+    CalibrationCommand command(&parent);
+    QSignalSpy saved(&command, &CalibrationCommand::saved);
+    bool opened = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        opened = true;
+        type(dialog, {"21", "19", "156", "94"});
+        button(dialog, "btn_save")->click();
+        button(dialog, "btn_close")->click();
+    });
+    answer.start(10);
+
+    const std::vector<FakePrinter> printers = printer.printers;
+    printer.printers.clear();
+    command.run();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].text, qs(t("print_no_printers")));
+    EXPECT_EQ(saved.count(), 0);
+
+    printer.printers = printers;
+    command.run();
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(saved.count(), 1);
+    EXPECT_EQ(saved[0][0].toString(), QStringLiteral("Lab"));
+    EXPECT_EQ(config()["printer_calibrations"]["Lab"]["offset_x_mm"], -1.0);
 }
 
 // In French a position takes a decimal comma, and the result shows one.

@@ -558,12 +558,12 @@ TEST_F(DraftDialogTest, RenamedChosenPayeeIsClearedAfterItsRegisterCloses)
         auto* m = open_child<PayeeManager>(d.get());
         ASSERT_TRUE(m);
         m->table()->selectRow(0);
-        m->edit_payee();
+        m->edit_row();
         auto* edit = open_child<PayeeDialog>(m);
         ASSERT_TRUE(edit);
         edit->entry("payee_name")->setText("New name");
         edit->save();
-        m->new_payee();
+        m->new_row();
         auto* added = open_child<PayeeDialog>(m);
         ASSERT_TRUE(added);
         added->entry("payee_name")->setText("Added");

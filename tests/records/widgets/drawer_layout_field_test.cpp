@@ -20,7 +20,7 @@ class DrawerLayoutFieldTest : public RecordsWidgetTest {
 protected:
     DrawerDialog* open_new(DrawerManager* m)
     {
-        m->new_drawer();
+        m->new_row();
         return open_child<DrawerDialog>(m);
     }
     std::optional<std::string> stored(std::int64_t id)

@@ -43,7 +43,7 @@ TEST_F(RegisterTest, NewPayeeIsListedFirstAndCounted)
     EXPECT_EQ(m->windowTitle(), qs(t("payee_title")));
     EXPECT_EQ(m->status_line()->text(), qs(t("payee_status_total", {{"n", std::int64_t{1}}})));
 
-    m->new_payee();
+    m->new_row();
     auto* d = open_dialog<PayeeDialog>(m);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->windowTitle(), qs(t("payee_new_title")));
@@ -71,7 +71,7 @@ TEST_F(RegisterTest, EditChangesTheSelectedRow)
     select_row(m, 0);
     EXPECT_EQ(m->get_selected_id(), second);
 
-    m->edit_payee();
+    m->edit_row();
     auto* d = open_dialog<PayeeDialog>(m);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->windowTitle(), qs(t("payee_edit_title")));
@@ -135,7 +135,7 @@ TEST_F(RegisterTest, TheKeysOfTheMainWindowWorkInTheRegister)
 TEST_F(RegisterTest, ReturnInAnEntrySaves)
 {
     auto* m = new PayeeManager(root.get());
-    m->new_payee();
+    m->new_row();
     auto* d = open_dialog<PayeeDialog>(m);
     ASSERT_TRUE(d);
     d->activateWindow();
@@ -151,7 +151,7 @@ TEST_F(RegisterTest, ReturnInAnEntrySaves)
 TEST_F(RegisterTest, BlankNameIsRefusedAndTheEntriesStay)
 {
     auto* m = new DrawerManager(root.get());
-    m->new_drawer();
+    m->new_row();
     auto* d = open_dialog<DrawerDialog>(m);
     ASSERT_TRUE(d);
     d->entry("drawer_name")->setText("   ");
@@ -180,7 +180,7 @@ TEST_F(RegisterTest, BlankNameIsRefusedAndTheEntriesStay)
 TEST_F(RegisterTest, NewDrawerStartsWithTndAndAnEmptiedCurrencyStaysEmpty)
 {
     auto* m = new DrawerManager(root.get());
-    m->new_drawer();
+    m->new_row();
     auto* d = open_dialog<DrawerDialog>(m);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->windowTitle(), qs(t("drawer_new_title")));
@@ -203,7 +203,7 @@ TEST_F(RegisterTest, NewDrawerStartsWithTndAndAnEmptiedCurrencyStaysEmpty)
 TEST_F(RegisterTest, AccountEntryRefusesAnyEditPastTwentyCharactersAndSaysSo)
 {
     auto* m = new DrawerManager(root.get());
-    m->new_drawer();
+    m->new_row();
     auto* d = open_dialog<DrawerDialog>(m);
     ASSERT_TRUE(d);
     QLineEdit* acc = d->entry("account_number");
@@ -258,7 +258,7 @@ TEST_F(RegisterTest, AccountEntryRefusesAnyEditPastTwentyCharactersAndSaysSo)
 TEST_F(RegisterTest, AccountThatIsNotTwentyDigitsIsSavedOnlyAfterAYes)
 {
     auto* m = new DrawerManager(root.get());
-    m->new_drawer();
+    m->new_row();
     auto* d = open_dialog<DrawerDialog>(m);
     ASSERT_TRUE(d);
     d->entry("drawer_name")->setText("Sotumag");
@@ -281,7 +281,7 @@ TEST_F(RegisterTest, AccountThatIsNotTwentyDigitsIsSavedOnlyAfterAYes)
     // Editing another field of that drawer does not ask again about its account.
     fake->shown.clear();
     select_row(m, 0);
-    m->edit_drawer();
+    m->edit_row();
     auto* e = open_dialog<DrawerDialog>(m);
     ASSERT_TRUE(e);
     e->entry("address")->setText("Rue 2");
@@ -345,7 +345,7 @@ TEST_F(RegisterTest, StoredLongAccountIsShownWholeUntilOneEditShortensIt)
     auto* m = new DrawerManager(root.get());
     EXPECT_EQ(cell(m, 0, 6), qs(ACC20 + "XYZW"));  // shown as stored, not spaced
     select_row(m, 0);
-    m->edit_drawer();
+    m->edit_row();
     auto* d = open_dialog<DrawerDialog>(m);
     ASSERT_TRUE(d);
     QLineEdit* acc = d->entry("account_number");
@@ -409,7 +409,7 @@ TEST_F(RegisterTest, DeletingAReferencedPayeeIsRefusedSayingWhy)
     const QString confirm = qs(t("payee_confirm_delete"));
 
     select_row(m, 1);  // "Used"
-    m->delete_payee();
+    m->delete_row();
     ASSERT_EQ(fake->shown.size(), 2u);
     EXPECT_EQ(fake->shown[0].kind, "question");
     EXPECT_EQ(fake->shown[0].title, qs(t("confirm_title")));
@@ -424,10 +424,10 @@ TEST_F(RegisterTest, DeletingAReferencedPayeeIsRefusedSayingWhy)
     // Answering No keeps the row; Yes on an unused payee removes it.
     select_row(m, 0);
     fake->yes_no_answers = {false};
-    m->delete_payee();
+    m->delete_row();
     EXPECT_EQ(m->table()->rowCount(), 2);
     select_row(m, 0);
-    m->delete_payee();
+    m->delete_row();
     ASSERT_EQ(m->table()->rowCount(), 1);
     EXPECT_EQ(cell(m, 0, 1), "Used");
     EXPECT_EQ(fake->shown.size(), 4u);
@@ -438,7 +438,7 @@ TEST_F(RegisterTest, DeletingAReferencedPayeeIsRefusedSayingWhy)
     fake->shown.clear();
     auto* dm = new DrawerManager(root.get());
     select_row(dm, 0);
-    dm->delete_drawer();
+    dm->delete_row();
     ASSERT_EQ(fake->shown.size(), 2u);
     EXPECT_EQ(fake->shown[1].text, qs(t("drawer_delete_refused", {{"n", std::int64_t{2}}})));
     EXPECT_EQ(dm->table()->rowCount(), 1);
@@ -460,7 +460,7 @@ TEST_F(RegisterTest, ClosingTheRegisterReloadsTheDraftListAndDestroysIt)
 TEST_F(RegisterTest, FailedWriteKeepsTheDialogOpenWithItsEntries)
 {
     auto* m = new PayeeManager(root.get());
-    m->new_payee();
+    m->new_row();
     auto* d = open_dialog<PayeeDialog>(m);
     ASSERT_TRUE(d);
     d->entry("payee_name")->setText("Ali");

@@ -2,6 +2,7 @@
 
 #include "main_window/bank_draft_app.h"
 #include "main_window/main_window.h"
+#include "support/app_start.h"
 #include "support/fake_dialogs.h"
 #include "support/window_parts.h"
 #include "support/temp_app_dir.h"
@@ -23,7 +24,7 @@ protected:
         AppDirTest::SetUp();
         fake = install_fake_dialogs();
         root = std::make_unique<MainWindow>();
-        app = std::make_unique<BankDraftApp>(root.get());
+        app = start_app(root.get());
     }
     void TearDown() override
     {

@@ -121,15 +121,5 @@ TEST_F(PreviewWindowTest, ValuesTheBillCannotShowAreNamedInRedOverIt)
     LANG = "en";
 }
 
-TEST_F(PreviewWindowTest, FrenchScreenshot)
-{
-    if (!std::getenv("VELMORA_SCREENSHOTS"))
-        GTEST_SKIP() << "set VELMORA_SCREENSHOTS to a folder to save pictures";
-    LANG = "fr";
-    open(dialog_record(1234.5), [&](DraftPreview& w) {
-        w.grab().save(QString::fromUtf8(std::getenv("VELMORA_SCREENSHOTS")) + "/window_fr.png");
-    });
-}
-
 }  // namespace
 }  // namespace bank_draft

@@ -415,29 +415,3 @@ TEST_F(LayoutEditorAppTest, TheEditorShowsTheSelectedDraftsValues)
 
 }  // namespace
 }  // namespace bank_draft
-
-namespace bank_draft {
-namespace {
-
-// The editor on the example form, in both languages, a field selected.
-TEST(LayoutEditorScreenshot, BothLanguagesOnTheExampleForm)
-{
-    const char* out = std::getenv("VELMORA_SCREENSHOTS");
-    if (!out)
-        GTEST_SKIP() << "set VELMORA_SCREENSHOTS to a folder to save pictures";
-    const std::string path = (std::filesystem::path(VELMORA_TEST_DATA_DIR).parent_path().parent_path() /
-                              "examples" / "form_layout.json")
-                                 .string();
-    for (const char* lang : {"en", "fr"}) {
-        LANG = lang;
-        LayoutEditor editor(LayoutDocument::from_file(path), qs(path), layout_sample_record());
-        editor.show();
-        QApplication::processEvents();
-        editor.select(editor.document().find("payee_name"));
-        QTest::keyClick(editor.canvas(), Qt::Key_Right);
-        editor.grab().save(QString::fromUtf8(out) + "/layout_editor_" + lang + ".png");
-    }
-}
-
-}  // namespace
-}  // namespace bank_draft

@@ -6,6 +6,7 @@
 #include "render/widgets/preview_canvas.h"
 #include "store/database.h"
 #include "store/schema.h"
+#include "support/app_start.h"
 #include "support/fake_dialogs.h"
 #include "support/window_parts.h"
 #include "support/temp_app_dir.h"
@@ -51,7 +52,7 @@ protected:
         }
         write_image(dir.file("form_scan.png"), ImageKind::png, 350, 230, 255, 240, 200);
         root = std::make_unique<MainWindow>();
-        app = std::make_unique<BankDraftApp>(root.get());
+        app = start_app(root.get());
         root->resize(1200, 900);
         QApplication::processEvents();
     }

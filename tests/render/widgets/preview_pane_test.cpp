@@ -311,55 +311,5 @@ TEST_F(PaneTest, WheelDoesNothingWhenTheViewHoldsTheRegion)
     EXPECT_EQ(canvas().view_origin(), QPoint(0, 0));
 }
 
-TEST_F(PaneTest, ScreenshotsInBothLanguages)
-{
-    const char* out = std::getenv("VELMORA_SCREENSHOTS");
-    if (!out)
-        GTEST_SKIP() << "set VELMORA_SCREENSHOTS to a folder to save pictures";
-    root->resize(1200, 1000);
-    show_pane();
-    for (const char* lang : {"en", "fr"}) {
-        LANG = lang;
-        ui().preview()->show_draft(first_id);
-        QApplication::processEvents();
-        root->grab().save(QString::fromUtf8(out) + "/pane_" + lang + ".png");
-    }
-    // Names beyond windows-1252 come out in the embedded Unicode face.
-    {
-        Connection conn;
-        conn.execute("UPDATE payees SET payee_name = ?", {std::string("\xC5\x81\xC3\xB3" "d\xC5\xBA Sp. z o.o.")});
-        conn.execute("UPDATE drawers SET location = ?",
-                     {std::string("\xD8\xB5\xD9\x81\xD8\xA7\xD9\x82\xD8\xB3")});
-    }
-    ui().preview()->show_draft(first_id);
-    QApplication::processEvents();
-    root->grab().save(QString::fromUtf8(out) + "/pane_unicode.png");
-}
-
-}  // namespace
-}  // namespace bank_draft
-
-namespace bank_draft {
-namespace {
-
-TEST_F(PaneTest, SampleFormScreenshot)
-{
-    const char* out = std::getenv("VELMORA_SCREENSHOTS");
-    if (!out)
-        GTEST_SKIP() << "set VELMORA_SCREENSHOTS to a folder to save pictures";
-    const std::string examples =
-        std::filesystem::path(VELMORA_TEST_DATA_DIR).parent_path().parent_path() / "examples";
-    LAYOUT_PATH = examples + "/form_layout.json";
-    LAYOUT_DIR = examples;
-    root->resize(1200, 1000);
-    show_pane();
-    for (const char* lang : {"en", "fr"}) {
-        LANG = lang;
-        ui().preview()->show_draft(first_id);
-        ASSERT_TRUE(image_item());
-        image_item()->image.save(QString::fromUtf8(out) + "/sample_form_" + lang + ".png");
-    }
-}
-
 }  // namespace
 }  // namespace bank_draft

@@ -7,6 +7,7 @@
 #include "reports/spreadsheet_export.h"
 #include "reports/widgets/totals_table.h"
 #include "settings.h"
+#include "support/app_start.h"
 #include "support/fake_dialogs.h"
 #include "support/window_parts.h"
 #include "translations.h"
@@ -44,7 +45,7 @@ protected:
     void start()
     {
         root = std::make_unique<MainWindow>();
-        app = std::make_unique<BankDraftApp>(root.get());
+        app = start_app(root.get());
         root->resize(1200, 800);
         root->show();
         QApplication::processEvents();

@@ -4,6 +4,7 @@
 #include "reports/widgets/chart_canvas.h"
 #include "reports/widgets/totals_table.h"
 #include "settings.h"
+#include "support/app_start.h"
 #include "support/fake_dialogs.h"
 #include "support/window_parts.h"
 #include "translations.h"
@@ -35,7 +36,7 @@ protected:
         ReportDbTest::SetUp();
         fake = install_fake_dialogs();
         root = std::make_unique<MainWindow>();
-        app = std::make_unique<BankDraftApp>(root.get());
+        app = start_app(root.get());
         LANG = "en";
     }
     void TearDown() override

@@ -6,6 +6,7 @@
 #include "settings.h"
 #include "store/database.h"
 #include "store/schema.h"
+#include "support/app_start.h"
 #include "support/fake_dialogs.h"
 #include "support/window_parts.h"
 #include "support/temp_app_dir.h"
@@ -41,7 +42,7 @@ protected:
     void start()
     {
         window = std::make_unique<MainWindow>();
-        app = std::make_unique<BankDraftApp>(window.get());
+        app = start_app(window.get());
     }
     void stop()
     {

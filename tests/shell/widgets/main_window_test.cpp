@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBrowser>
@@ -110,6 +111,28 @@ TEST_F(MainWindowTest, SelectingATabLoadsItsTotalsButNotTheDraftList)
     ui().button("btn_refresh")->click();
     EXPECT_EQ(ui().drafts()->row_count(), 2);
     EXPECT_EQ(ui().status()->text(), qs(t("status_total", {{"n", std::int64_t{2}}})));
+}
+
+// A tab is known by its page, not by its place: moved to the end, the monthly
+// totals still load when chosen and keep their caption through a language
+// switch.
+TEST_F(MainWindowTest, AMovedTabStillLoadsAndIsNamedAsItsPage)
+{
+    add_draft("S1", "Acme", 10);
+    start();
+    QTabWidget* tabs = ui().notebook();
+    QWidget* monthly = tabs->widget(1);
+    tabs->tabBar()->moveTab(1, 5);
+    ASSERT_EQ(tabs->widget(5), monthly);
+    ASSERT_EQ(ui().totals("totals_monthly")->model()->rowCount(), 0);
+
+    tabs->setCurrentIndex(5);
+    EXPECT_EQ(ui().totals("totals_monthly")->model()->rowCount(), 1);
+
+    app->change_language("en");
+    EXPECT_EQ(shown(tabs->tabText(5)), qs(t("tab_monthly")));
+    EXPECT_EQ(shown(tabs->tabText(1)), qs(t("tab_payee_monthly")));
+    EXPECT_EQ(shown(tabs->tabText(4)), qs(t("tab_due_dates")));
 }
 
 // The hidden tabs fill once the window is on screen, not before.

@@ -14,6 +14,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <span>
+
 namespace bank_draft {
 namespace {
 
@@ -25,14 +28,14 @@ TEST(ShortcutKeys, MapOnlyTheFourBindings)
     struct Case {
         int key;
         Qt::KeyboardModifiers mods;
-        std::optional<ShortcutCommand> expected;
+        std::optional<Command> expected;
     };
     const Case cases[] = {
-        {Qt::Key_N, Qt::ControlModifier, ShortcutCommand::New},
-        {Qt::Key_E, Qt::ControlModifier, ShortcutCommand::Edit},
-        {Qt::Key_P, Qt::ControlModifier, ShortcutCommand::Print},
-        {Qt::Key_Delete, Qt::NoModifier, ShortcutCommand::Delete},
-        {Qt::Key_Delete, Qt::KeypadModifier, ShortcutCommand::Delete},
+        {Qt::Key_N, Qt::ControlModifier, Command::New},
+        {Qt::Key_E, Qt::ControlModifier, Command::Edit},
+        {Qt::Key_P, Qt::ControlModifier, Command::Print},
+        {Qt::Key_Delete, Qt::NoModifier, Command::Delete},
+        {Qt::Key_Delete, Qt::KeypadModifier, Command::Delete},
         {Qt::Key_N, Qt::NoModifier, std::nullopt},
         {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, std::nullopt},
         {Qt::Key_E, Qt::AltModifier, std::nullopt},
@@ -43,6 +46,28 @@ TEST(ShortcutKeys, MapOnlyTheFourBindings)
     for (const Case& c : cases) {
         QKeyEvent e(QEvent::KeyPress, c.key, c.mods);
         EXPECT_EQ(shortcut_command(e), c.expected) << c.key << " " << c.mods.toInt();
+    }
+}
+
+// Every command has one action, reached from where its action says: a menu
+// entry for a menu text, a toolbar button for a button text. A command added
+// to the table without a place would have no way in.
+TEST(CommandTable, EveryCommandHasOneActionAndItsPlaces)
+{
+    auto placed = [](std::span<const CommandSlot> places, Command command) {
+        return std::count(places.begin(), places.end(), CommandSlot(command));
+    };
+    for (int c = 0; c <= static_cast<int>(Command::About); ++c) {
+        SCOPED_TRACE(c);
+        const auto command = static_cast<Command>(c);
+        EXPECT_EQ(std::count_if(command_actions().begin(), command_actions().end(),
+                                [&](const CommandAction& a) { return a.command == command; }),
+                  1);
+        const CommandAction& action = command_action(command);
+        EXPECT_TRUE(action.menu_key || action.button_key);
+        EXPECT_EQ(placed(kFileMenu, command) + placed(kHelpMenu, command), action.menu_key ? 1 : 0);
+        EXPECT_EQ(placed(kToolbar, command), action.button_key ? 1 : 0);
+        EXPECT_EQ(action.button_key != nullptr, action.tip_key != nullptr) << "a button says what it does";
     }
 }
 
