@@ -15,7 +15,6 @@ namespace bank_draft {
 
 struct DraftView;
 
-
 // One line of text on the bill: baseline start in points from the bottom-left.
 struct TextRun {
     std::string text;

@@ -8,9 +8,9 @@
 
 namespace bank_draft {
 
-// For backends that are not the Windows spooler: lays level-1 records out
-// as the spooler does (records first, their strings after them) and answers
-// a two-call query with them. A buffer too small (null included) gives
+// For spoolers that are not Windows's own (the tests' scripted one): lays
+// level-1 records out as the spooler does (records first, their strings
+// after them) and answers a two-call query with them. A buffer too small (null included) gives
 // false with `needed` set; nothing is written then.
 struct FormEntry {
     FormEntry(std::string n, std::int32_t w, std::int32_t h, std::int32_t l = 0, std::int32_t t = 0, std::int32_t r = 0,
