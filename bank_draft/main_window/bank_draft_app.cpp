@@ -36,7 +36,7 @@ BankDraftApp::BankDraftApp(MainWindow* window) : window_(window), ctx_(std::make
     use_qt_language(LANG);
     _set_title();
     window_->setMinimumSize(kMinWidth, kMinHeight);
-    init_db();
+    init_db(DB_PATH);
     build_ui();
     // The sort the user left, before the rows arrive.
     if (LIST_SORT)
@@ -78,7 +78,7 @@ void BankDraftApp::_set_title()
 
 void BankDraftApp::change_language(const QString& lang)
 {
-    LANG = ss(lang);
+    apply_language(ss(lang));
     save_settings_or_tell(window_);
     use_qt_language(LANG);
     _set_title();

@@ -73,8 +73,8 @@ PrinterCalibration solve_calibration(const SheetPoint& first_landed, const Sheet
     const bool x_bad = !calibration_in_range({c.offset_x_mm, 0.0, c.scale_x, 1.0});
     const AxisFit& axis = x_bad ? as_typed.x : as_typed.y;
     throw Error(t("calib_out_of_range", {{"axis", std::string(x_bad ? "X" : "Y")},
-                                         {"offset", typed_number_text(axis.offset_mm, 1, LANG)},
-                                         {"scale", typed_number_text(axis.scale * 100.0, 1, LANG)}}));
+                                         {"offset", typed_number_text(axis.offset_mm, 1, language())},
+                                         {"scale", typed_number_text(axis.scale * 100.0, 1, language())}}));
 }
 
 SheetPlacement corrected_placement(double offset_x_mm, double offset_y_mm,
@@ -142,7 +142,7 @@ std::string fields_outside_text(const std::vector<FieldOutside>& fields)
         if (!text.empty())
             text += "\n";
         text += t(f.off_sheet ? "print_field_off_sheet" : "print_field_unprintable",
-                  {{"field", f.field}, {"mm", typed_number_text(f.mm, 1, LANG)}});
+                  {{"field", f.field}, {"mm", typed_number_text(f.mm, 1, language())}});
     }
     return text;
 }

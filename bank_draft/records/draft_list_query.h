@@ -97,7 +97,7 @@ private:
 // A draft whose payee or drawer is gone matches none of that one's tests.
 DraftListRows query_draft_list(Connection& conn, std::string_view search);
 
-// The same on its own connection to DB_PATH.
-DraftListRows load_draft_list(std::string_view search);
+// The same on its own connection to the register at `db_path`.
+DraftListRows load_draft_list(const std::string& db_path, std::string_view search);
 
 }  // namespace bank_draft

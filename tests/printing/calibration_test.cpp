@@ -53,7 +53,7 @@ TEST(SolveCalibration, PutsBothCrossesWhereTheyBelong)
 
 TEST(SolveCalibration, RefusesMeasurementsThatCannotBeRight)
 {
-    LANG = "en";
+    apply_language("en");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* name;
@@ -120,7 +120,7 @@ TEST(FieldsOutside, NamesEachFieldOnceWithItsLargestExcess)
     EXPECT_NEAR(out[2].mm, 11, 1e-9);
     EXPECT_TRUE(out[2].off_sheet);
 
-    LANG = "en";
+    apply_language("en");
     EXPECT_EQ(fields_outside_text(out), "location: 3.0 mm into the margin the printer cannot print\n"
                                         "amount: 2.0 mm into the margin the printer cannot print\n"
                                         "payee_name: 11.0 mm beyond the printable area, off the sheet");

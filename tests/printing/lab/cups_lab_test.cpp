@@ -125,7 +125,7 @@ protected:
         if (server.empty())
             GTEST_SKIP() << "runs under ctest, which starts the lab";
         setenv("CUPS_SERVER", server.c_str(), 1);
-        LANG = "en";
+        apply_language("en");
         PRINT_OFFSET_X_MM = 0;
         PRINT_OFFSET_Y_MM = 0;
     }

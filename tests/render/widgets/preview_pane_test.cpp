@@ -1,3 +1,4 @@
+#include "app_paths.h"
 #include "preview_app_fixture.h"
 #include "render/field_names.h"
 
@@ -225,7 +226,7 @@ TEST_F(PaneTest, CompositionFailureShowsInRedAndKeepsTheHeldImage)
 TEST_F(PaneTest, ValuesTheBillCannotShowStayNamedInRedAcrossResizes)
 {
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("UPDATE drawers SET bank_name = 'Banque \u0378 du Sud'");
     }
     show_pane();
@@ -244,7 +245,7 @@ TEST_F(PaneTest, ValuesTheBillCannotShowStayNamedInRedAcrossResizes)
     // A draft the bill shows whole has no red text.
     select(second_id);
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("UPDATE drawers SET bank_name = 'Banque du Sud'");
     }
     ui().preview()->show_draft(second_id);
@@ -319,14 +320,14 @@ TEST_F(PaneTest, ScreenshotsInBothLanguages)
     root->resize(1200, 1000);
     show_pane();
     for (const char* lang : {"en", "fr"}) {
-        LANG = lang;
+        apply_language(lang);
         ui().preview()->show_draft(first_id);
         QApplication::processEvents();
         root->grab().save(QString::fromUtf8(out) + "/pane_" + lang + ".png");
     }
     // Names beyond windows-1252 come out in the embedded Unicode face.
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("UPDATE payees SET payee_name = ?", {std::string("\xC5\x81\xC3\xB3" "d\xC5\xBA Sp. z o.o.")});
         conn.execute("UPDATE drawers SET location = ?",
                      {std::string("\xD8\xB5\xD9\x81\xD8\xA7\xD9\x82\xD8\xB3")});
@@ -354,7 +355,7 @@ TEST_F(PaneTest, SampleFormScreenshot)
     root->resize(1200, 1000);
     show_pane();
     for (const char* lang : {"en", "fr"}) {
-        LANG = lang;
+        apply_language(lang);
         ui().preview()->show_draft(first_id);
         ASSERT_TRUE(image_item());
         image_item()->image.save(QString::fromUtf8(out) + "/sample_form_" + lang + ".png");
