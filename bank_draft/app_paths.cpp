@@ -1,7 +1,5 @@
 #include "app_paths.h"
 
-#include "settings.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -40,7 +38,6 @@ void init_paths(const std::string& app_dir)
     DB_PATH = path_in(APP_DIR, "bank_drafts.db");
     CONFIG_PATH = path_in(APP_DIR, "bank_draft_config.json");
     ICON_PATH = path_in(APP_DIR, "draft.ico");
-    reset_settings();
 }
 
 std::string app_dir_key(const std::string& app_dir)

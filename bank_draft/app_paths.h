@@ -17,9 +17,9 @@ extern std::string CONFIG_PATH;  // bank_draft_config.json
 extern std::string ICON_PATH;    // draft.ico
 extern bool DEBUG_MODE;          // "-debug" or "--debug" on the command line
 
-// Computes every path from `app_dir` and resets the settings globals to their
-// initial values. The entry calls it with the executable's directory; tests
-// call it with a temporary folder.
+// Computes every path from `app_dir`; the settings are left as they are (the
+// caller resets them when it needs their initial values). The entry calls it
+// with the executable's directory; tests call it with a temporary folder.
 void init_paths(const std::string& app_dir);
 
 // The directory holding the running executable.

@@ -2,7 +2,7 @@
 
 #include "app_paths.h"
 #include "errors.h"
-#include "settings.h"
+#include "translations.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -22,9 +22,7 @@ namespace {
 
 [[noreturn]] void fail(const std::string& path, const std::string& reason)
 {
-    if (LANG == "fr")
-        throw Error("Impossible d'ecrire le fichier " + path + " :\n" + reason);
-    throw Error("Could not write the file " + path + ":\n" + reason);
+    throw Error(t("err_file_not_written", {{"path", path}, {"reason", reason}}));
 }
 
 // The system's reason, or ours when the library kept it to itself.
@@ -32,7 +30,7 @@ std::string errno_reason(int err)
 {
     if (err != 0)
         return std::generic_category().message(err);
-    return LANG == "fr" ? "l'ecriture a echoue" : "the data could not be written";
+    return t("err_write_failed");
 }
 
 // Data that only sits in the page cache is lost with the power; the rename

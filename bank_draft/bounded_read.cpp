@@ -2,6 +2,7 @@
 
 #include "app_paths.h"
 #include "errors.h"
+#include "translations.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -73,32 +74,32 @@ std::string read_regular_file(const std::string& path, std::size_t max_bytes)
 {
     Fd fd(open_nonblocking(path));
     if (fd.get() < 0)
-        throw Error("The file " + path + " cannot be opened.");
+        throw Error(t("err_file_cannot_open", {{"path", path}}));
     long long size = 0;
     if (!regular_size(fd.get(), size))
-        throw Error("The path " + path + " is not a regular file.");
+        throw Error(t("err_file_not_regular", {{"path", path}}));
     if (size < 0 || static_cast<unsigned long long>(size) > max_bytes)
-        throw Error("The file " + path + " is too large.");
+        throw Error(t("err_file_too_large", {{"path", path}}));
     // Read to the end, but never past the limit: the file may grow meanwhile.
     std::string data(static_cast<std::size_t>(size) + 1, '\0');
     std::size_t used = 0;
     for (;;) {
         if (used == data.size()) {
             if (data.size() > max_bytes)
-                throw Error("The file " + path + " is too large.");
+                throw Error(t("err_file_too_large", {{"path", path}}));
             data.resize(std::min(max_bytes + 1, data.size() * 2));
         }
         long long n = read_some(fd.get(), data.data() + used, data.size() - used);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw Error("The file " + path + " cannot be read.");
+            throw Error(t("err_file_cannot_read", {{"path", path}}));
         if (n == 0)
             break;
         used += static_cast<std::size_t>(n);
     }
     if (used > max_bytes)
-        throw Error("The file " + path + " is too large.");
+        throw Error(t("err_file_too_large", {{"path", path}}));
     data.resize(used);
     return data;
 }

@@ -43,6 +43,7 @@ QString start_failure(const std::string& reason, bool database)
 int run_startup(const std::vector<std::string>& args, const StartupOptions& options)
 {
     init_paths(options.app_dir);
+    reset_settings();
     DEBUG_MODE = debug_switch_present(args);
     // Registration runs beside an open window: no single-instance guard.
     if (add_format_switch_present(args))
@@ -59,7 +60,7 @@ int run_startup(const std::vector<std::string>& args, const StartupOptions& opti
     std::vector<std::string> unfinished;
     if (guard->state() == InstanceGuard::State::acquired) {
         sweep_temp_files();
-        unfinished = remove_unfinished_copies();
+        unfinished = remove_unfinished_copies(DB_PATH);
     }
 
     std::error_code ec;
@@ -73,7 +74,7 @@ int run_startup(const std::vector<std::string>& args, const StartupOptions& opti
     std::unique_ptr<BankDraftApp> controller;
     try {
         load_config();
-        init_db();
+        init_db(DB_PATH);
         controller = std::make_unique<BankDraftApp>(window.get());
     } catch (const DbError& e) {
         window->hide();

@@ -80,9 +80,15 @@ void forget_file_extras() { extras() = FileExtras{}; }
 
 }  // namespace
 
+void apply_language(const std::string& code)
+{
+    LANG = code;
+    set_language(code);
+}
+
 void reset_settings()
 {
-    LANG = "fr";
+    apply_language("fr");
     PRINT_OFFSET_X_MM = 0.0;
     PRINT_OFFSET_Y_MM = 0.0;
     LAYOUT_PATH = path_in(APP_DIR, "form_layout.json");
@@ -535,7 +541,7 @@ void load_config()
     auto lang = cfg.find("lang");
     std::string code = lang == cfg.end() ? "en" : is_text(*lang) ? lang->get<std::string>() : "";
     if (TRANSLATIONS.count(code))
-        LANG = code;
+        apply_language(code);
 
     for (auto [member, target] : {std::pair{"offset_x_mm", &PRINT_OFFSET_X_MM}, std::pair{"offset_y_mm", &PRINT_OFFSET_Y_MM}}) {
         auto it = cfg.find(member);

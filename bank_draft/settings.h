@@ -68,6 +68,10 @@ struct PrintChoice {
 };
 extern PrintChoice PRINT_CHOICE;
 
+// Sets LANG and the catalogue's language together: every change of the
+// settings' language goes through here.
+void apply_language(const std::string& code);
+
 // Initial values before any settings file is read (needs APP_DIR).
 void reset_settings();
 

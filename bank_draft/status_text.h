@@ -9,9 +9,9 @@ namespace bank_draft {
 inline constexpr std::array<const char*, 4> STATUS_KEYS = {"status_active", "status_cancelled", "status_paid",
                                                            "status_expired"};
 
-// A stored status as it reads in LANG. A draft keeps its status in the
-// language of the day it was saved, so either language's text of one status
-// names that status; any other text comes back unchanged.
+// A stored status as it reads in the catalogue's language. A draft keeps its
+// status in the language of the day it was saved, so either language's text
+// of one status names that status; any other text comes back unchanged.
 std::string_view status_in_language(std::string_view stored);
 
 }  // namespace bank_draft

@@ -1,9 +1,9 @@
 #include "translations.h"
 
 #include "number_text.h"
-#include "settings.h"
 #include "status_text.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 
@@ -114,6 +114,24 @@ constexpr Entry ENTRIES[] = {
     {"err_db_cannot_open", "The register file cannot be opened.", "Le fichier du registre ne peut pas etre ouvert."},
     {"err_db_constraint", "The change conflicts with what the register already holds.",
      "La modification est en conflit avec le contenu du registre."},
+    {"err_file_not_written", "Could not write the file {path}:\n{reason}",
+     "Impossible d'ecrire le fichier {path} :\n{reason}"},
+    {"err_write_failed", "the data could not be written", "l'ecriture a echoue"},
+    {"err_file_cannot_open", "The file {path} cannot be opened.", "Le fichier {path} ne peut pas etre ouvert."},
+    {"err_file_not_regular", "The path {path} is not a regular file.",
+     "Le chemin {path} n'est pas un fichier ordinaire."},
+    {"err_file_too_large", "The file {path} is too large.", "Le fichier {path} est trop volumineux."},
+    {"err_file_cannot_read", "The file {path} cannot be read.", "Le fichier {path} ne peut pas etre lu."},
+    {"err_speller_unavailable", "The number speller is not available.",
+     "L'ecriture des nombres en lettres n'est pas disponible."},
+    {"err_amount_too_large_for_words", "The amount is too large to be written in words.",
+     "Le montant est trop grand pour etre ecrit en toutes lettres."},
+    {"err_list_too_large", "The draft list is too large to show.",
+     "La liste des traites est trop grande pour etre affichee."},
+    {"err_working_copy", "The working copy {path} could not be created:\n{reason}",
+     "La copie de travail {path} n'a pas pu etre creee :\n{reason}"},
+    {"err_db_other", "The register reported an error.", "Le registre a signale une erreur."},
+    {"err_unexpected", "Unexpected failure.", "Echec inattendu."},
 
     {"export_title", "Exported", "Exporte"},
     {"export_msg", "Exported {n} drafts to:\n{path}", "{n} traites exportees vers :\n{path}"},
@@ -633,16 +651,37 @@ const std::map<std::string, Catalogue, std::less<>> TRANSLATIONS = build_catalog
 
 namespace {
 
+using CatalogueEntry = std::map<std::string, Catalogue, std::less<>>::value_type;
+
+// One pointer into the immutable TRANSLATIONS: a worker thread reads it while
+// the window switches language, without a lock. Null until the first switch.
+std::atomic<const CatalogueEntry*> current_language{nullptr};
+
+const CatalogueEntry& current_entry()
+{
+    if (const CatalogueEntry* entry = current_language.load(std::memory_order_acquire))
+        return *entry;
+    return *TRANSLATIONS.find("fr");
+}
+
 std::string_view catalogue_text(std::string_view key)
 {
-    auto lang = TRANSLATIONS.find(LANG);
-    if (lang == TRANSLATIONS.end())
-        lang = TRANSLATIONS.find("en");
-    auto it = lang->second.find(key);
-    return it == lang->second.end() ? key : std::string_view(it->second);
+    const Catalogue& texts = current_entry().second;
+    auto it = texts.find(key);
+    return it == texts.end() ? key : std::string_view(it->second);
 }
 
 }  // namespace
+
+void set_language(std::string_view lang)
+{
+    auto entry = TRANSLATIONS.find(lang);
+    if (entry == TRANSLATIONS.end())
+        entry = TRANSLATIONS.find("en");
+    current_language.store(&*entry, std::memory_order_release);
+}
+
+const std::string& language() { return current_entry().first; }
 
 std::string t(std::string_view key, std::initializer_list<TNamed> values)
 {

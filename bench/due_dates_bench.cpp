@@ -55,7 +55,7 @@ void BM_QueryDueDates(benchmark::State& state)
 {
     register_of(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(load_due_dates());
+        benchmark::DoNotOptimize(load_due_dates(DB_PATH));
 }
 
 // The load first: the first reads after the register is filled are slower.

@@ -45,7 +45,7 @@ void send(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
 
 void BM_RedrawWhileDragging(benchmark::State& state)
 {
-    LANG = "en";
+    apply_language("en");
     const std::string path = EXAMPLES + "/form_layout.json";
     LayoutEditor editor(LayoutDocument::from_file(path), qs(path), layout_sample_record());
     editor.show();
@@ -93,7 +93,7 @@ std::string many_fields_layout()
 
 void BM_EditOfManyFields(benchmark::State& state)
 {
-    LANG = "en";
+    apply_language("en");
     const std::string path = many_fields_layout();
     LayoutEditor editor(LayoutDocument::from_file(path), qs(path), layout_sample_record());
     std::filesystem::remove(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_paths.h"
 #include "store/database.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@ namespace bench {
 // serials, dates, amounts and statuses.
 inline void fill(std::int64_t n)
 {
-    bank_draft::Connection conn;
+    bank_draft::Connection conn(bank_draft::DB_PATH);
     bank_draft::Transaction tx(conn);
     conn.execute(
         "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 500) "

@@ -44,7 +44,7 @@ DraftView record()
 void render(benchmark::State& state, double scale, double dpi)
 {
     bank_draft::testing::TempAppDir dir;
-    LANG = "fr";
+    apply_language("fr");
     LAYOUT_PATH = EXAMPLES + "/form_layout.json";
     LAYOUT_DIR = EXAMPLES;
     const DraftView r = record();

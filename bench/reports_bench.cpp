@@ -38,9 +38,9 @@ testing::TempAppDir& app_dir()
 {
     static auto* dir = [] {
         auto* d = new testing::TempAppDir;
-        init_db();
-        LANG = "en";
-        Connection conn;
+        init_db(DB_PATH);
+        apply_language("en");
+        Connection conn(DB_PATH);
         Transaction tx(conn);
         for (int i = 1; i <= 300; ++i)
             conn.execute("INSERT INTO payees (payee_name, address) VALUES (?, 'Tunis')",
@@ -75,7 +75,7 @@ void BM_TotalsQuery(benchmark::State& state)
     app_dir();
     const auto kind = static_cast<TotalsKind>(state.range(0));
     for (auto _ : state) {
-        Connection conn;
+        Connection conn(DB_PATH);
         benchmark::DoNotOptimize(query_totals(conn, kind));
     }
 }
@@ -132,7 +132,7 @@ void BM_ChartQueryAndLayout(benchmark::State& state)
     std::size_t items = 0;
     // The chart tab reads through the shared reader on every resize step.
     for (auto _ : state)
-        items = draw_chart(shared_reader(), view, 1190, 560).items.size();
+        items = draw_chart(shared_reader(DB_PATH), view, 1190, 560).items.size();
     state.counters["items"] = double(items);
 }
 BENCHMARK(BM_ChartQueryAndLayout)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
@@ -147,7 +147,7 @@ void BM_ChartRedrawAndPaint(benchmark::State& state)
     canvas.resize(1190, 560);
     QImage image(canvas.size(), QImage::Format_RGB32);
     for (auto _ : state) {
-        canvas.set_drawing(draw_chart(shared_reader(), view, canvas.width(), canvas.height()));
+        canvas.set_drawing(draw_chart(shared_reader(DB_PATH), view, canvas.width(), canvas.height()));
         canvas.render(&image);
     }
 }
@@ -168,7 +168,7 @@ void BM_ReadColumnsOnly(benchmark::State& state)
         std::optional<Connection> fresh;
         if (!shared)
             fresh.emplace();
-        RowScan scan(shared ? shared_reader() : *fresh, sql[which]);
+        RowScan scan(shared ? shared_reader(DB_PATH) : *fresh, sql[which]);
         double sum = 0;
         while (scan.next()) {
             sum += scan.number(static_cast<int>(which) * 2 + 1);
@@ -188,7 +188,7 @@ void BM_CsvExport(benchmark::State& state)
     const std::string path = dir.file(EXPORT_FILE_NAME);
     std::size_t n = 0;
     for (auto _ : state)
-        n = export_drafts_csv(path);
+        n = export_drafts_csv(DB_PATH, path);
     state.counters["drafts"] = double(n);
 }
 BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_paths.h"
+#include "settings.h"
 #include "main_window/bank_draft_app.h"
 #include "main_window/main_window.h"
 #include "store/schema.h"
@@ -35,6 +36,7 @@ inline Register& register_of(std::int64_t n)
         r->app = std::make_unique<bank_draft::BankDraftApp>(r->window.get());
     }
     bank_draft::init_paths(r->dir.path());
+    bank_draft::reset_settings();
     return *r;
 }
 

@@ -4,6 +4,7 @@
 // QApplication and runs the program's own start-up course on DIR, reports
 // the first exposure of a window on a pipe and ends there.
 #include "app_paths.h"
+#include "settings.h"
 #include "startup.h"
 #include "store/schema.h"
 #include "support/temp_app_dir.h"
@@ -70,6 +71,7 @@ const std::string& register_dir(std::int64_t n)
     if (!dir) {
         dir = std::make_unique<bank_draft::testing::TempAppDir>();
         bank_draft::init_paths(dir->path());
+        bank_draft::reset_settings();
         bank_draft::init_db();
         bench::fill(n);
     }

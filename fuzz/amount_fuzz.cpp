@@ -2,7 +2,6 @@
 // program makes of the amount it read.
 #include "errors.h"
 #include "fuzz_support.h"
-#include "settings.h"
 #include "store/amount_format.h"
 #include "store/number_words.h"
 
@@ -16,21 +15,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::string lang = (data[0] & 1) ? "fr" : "en";
-    LANG = lang;
-    const auto value = parse_amount(fuzz::text_of(data + 1, size - 1));
+    const auto value = parse_amount(fuzz::text_of(data + 1, size - 1), lang);
     if (!value)
         return 0;
     fuzz::check(std::isfinite(*value), "a parsed amount is finite");
-    (void)fmt_amount(*value, 3);
-    (void)amount_cell_text(*value);
+    (void)fmt_amount(*value, 3, lang);
+    (void)amount_cell_text(*value, lang);
     try {
         (void)number_to_words(*value, lang);
     } catch (const Error&) {
         // beyond what the words can spell
     }
     // The text the dialog shows for an amount reads back as the same amount.
-    LANG = "en";
-    const auto back = parse_amount(amount_edit_text(*value));
+    const auto back = parse_amount(amount_edit_text(*value), "en");
     fuzz::check(back && *back == *value, "the edit text reads back as the same amount");
     return 0;
 }

@@ -2,6 +2,7 @@
 // back, field by field, as the stored values, formula texts defused. An
 // input of odd length stores the purpose as the amount too, as a foreign
 // register may hold a text there: it must come out as defused text.
+#include "app_paths.h"
 #include "fuzz_support.h"
 #include "reports/csv_export.h"
 #include "store/database.h"
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool ready = [] {
         fuzz::reset_app_dir();
-        init_db();
+        init_db(DB_PATH);
         return true;
     }();
     (void)ready;
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double number = (static_cast<double>(size) - 50.0) / 8.0;
     const Value amount = size % 2 == 1 ? Value{t[12]} : Value{number};
 
-    Connection conn;
+    Connection conn(DB_PATH);
     {
         Transaction tx(conn);
         conn.execute("DELETE FROM drafts");

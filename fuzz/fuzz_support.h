@@ -3,6 +3,7 @@
 // What the harnesses share: a private application directory for the run.
 
 #include "app_paths.h"
+#include "settings.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,7 +39,11 @@ inline const std::string& app_dir()
 }
 
 // Fresh paths and settings in the run's directory.
-inline void reset_app_dir() { init_paths(app_dir()); }
+inline void reset_app_dir()
+{
+    init_paths(app_dir());
+    reset_settings();
+}
 
 // The input as text.
 inline std::string text_of(const unsigned char* data, std::size_t size)

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const DraftView draft = record();
     fuzz::reset_app_dir();
-    LANG = "en";
+    apply_language("en");
     {
         std::ofstream out(LAYOUT_PATH, std::ios::binary | std::ios::trunc);
         out << fuzz::text_of(data, size);

@@ -2,6 +2,7 @@
 // DbError and leaves the user's file as it was, with nothing beside it, or it
 // succeeds and the file is a register of the program's own shape: sound,
 // with the register's tables, no trigger or view, in rollback-journal mode.
+#include "app_paths.h"
 #include "errors.h"
 #include "fuzz_support.h"
 #include "store/register_file.h"
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out << bytes;
     }
     try {
-        init_db();
+        init_db(DB_PATH);
     } catch (const DbError&) {
         std::ifstream in(DB_PATH, std::ios::binary);
         const std::string after{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

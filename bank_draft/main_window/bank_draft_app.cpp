@@ -75,7 +75,7 @@ void BankDraftApp::_set_title()
 
 void BankDraftApp::change_language(const QString& lang)
 {
-    LANG = ss(lang);
+    apply_language(ss(lang));
     save_settings_or_tell(window_);
     use_qt_language(LANG);
     _set_title();

@@ -1,5 +1,6 @@
 // The draft register's commands: the list, the draft dialog, deletion and
 // the payee and drawer registers.
+#include "app_paths.h"
 #include "bank_draft_app.h"
 
 #include "main_window.h"
@@ -28,7 +29,7 @@ void BankDraftApp::load_drafts()
     if (search.empty())
         _set_status(qs(t("status_total", {{"n", n}})));
     else
-        _set_status(qs(t("status_search_total", {{"n", n}, {"m", count_drafts()}})));
+        _set_status(qs(t("status_search_total", {{"n", n}, {"m", count_drafts(DB_PATH)}})));
 }
 
 std::optional<std::int64_t> BankDraftApp::get_selected_id() const
@@ -102,7 +103,7 @@ void BankDraftApp::delete_draft()
         dialogs().warning(window_, qs(t("warn_no_selection")), qs(t("warn_select_delete")));
         return;
     }
-    const std::optional<std::string> caption = draft_caption(*id);
+    const std::optional<std::string> caption = draft_caption(DB_PATH, *id);
     if (!caption) {
         // Gone meanwhile (another window, a restore): nothing to ask about.
         dialogs().error(window_, qs(t("err_title")), qs(t("err_not_found")));
@@ -116,7 +117,7 @@ void BankDraftApp::delete_draft()
     // draft that was selected in it when the deletion came from another tab.
     const std::optional<std::int64_t> listed = drafts_->selected_id();
     const std::optional<std::int64_t> next = listed == id ? drafts_->neighbour_id(*id) : listed;
-    remove_draft(*id);
+    remove_draft(DB_PATH, *id);
     _reload_drafts(next);
 }
 

@@ -66,7 +66,7 @@ void BankDraftApp::edit_layout()
         std::optional<std::int64_t> selected = get_selected_id();
         std::optional<std::string> own;
         if (selected) {
-            Connection conn;
+            Connection conn(DB_PATH);
             own = draft_layout(conn, *selected);
         }
         // The form of the selected draft's bank, when its drawer has one.

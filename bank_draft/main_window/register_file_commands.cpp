@@ -35,7 +35,7 @@ void BankDraftApp::back_up_register()
                                                   {qs(t("backup_filter"))});
     if (path.isEmpty())
         return;
-    back_up_register_to(ss(path));
+    back_up_register_to(DB_PATH, ss(path));
     LAST_BACKUP_DIR = utf8_of(fs_path(ss(path)).parent_path());
     save_settings_or_tell(window_);
     dialogs().information(window_, qs(t("backup_title")), qs(t("backup_done", {{"path", ss(path)}})));
@@ -49,7 +49,7 @@ void BankDraftApp::restore_register()
         return;
     if (!dialogs().ask_yes_no(window_, qs(t("restore_title")), qs(t("confirm_restore", {{"path", ss(path)}}))))
         return;
-    const RestoreResult restored = restore_register_from(ss(path));
+    const RestoreResult restored = restore_register_from(DB_PATH, ss(path));
     _refresh_all();
     std::string text = t("restore_done", {{"path", ss(path)}, {"kept", restored.kept}});
     if (!restored.left_out.empty()) {

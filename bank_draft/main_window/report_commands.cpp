@@ -23,7 +23,7 @@ void BankDraftApp::export_csv()
     // A failed write leaves the previous export in place and ends in an error box.
     _run([this] {
         const std::string path = path_in(APP_DIR, EXPORT_FILE_NAME);
-        const auto n = export_drafts_csv(path);
+        const auto n = export_drafts_csv(DB_PATH, path);
         dialogs().information(window_, qs(t("export_title")),
                               qs(t("export_msg", {{"n", static_cast<std::int64_t>(n)}, {"path", path}})));
     });
@@ -34,7 +34,7 @@ void BankDraftApp::export_spreadsheet()
     // A failed write leaves the previous workbook in place and ends in an error box.
     _run([this] {
         const std::string path = path_in(APP_DIR, SPREADSHEET_FILE_NAME);
-        const auto n = bank_draft::export_spreadsheet(path);
+        const auto n = bank_draft::export_spreadsheet(DB_PATH, path);
         dialogs().information(window_, qs(t("export_title")),
                               qs(t("export_msg", {{"n", static_cast<std::int64_t>(n)}, {"path", path}})));
     });

@@ -69,8 +69,8 @@ PrinterCalibration solve_calibration(const SheetPoint& first_landed, const Sheet
     const bool x_bad = !calibration_in_range({c.offset_x_mm, 0.0, c.scale_x, 1.0});
     const AxisFit& axis = x_bad ? as_typed.x : as_typed.y;
     throw Error(t("calib_out_of_range", {{"axis", std::string(x_bad ? "X" : "Y")},
-                                         {"offset", typed_number_text(axis.offset_mm, 1, LANG)},
-                                         {"scale", typed_number_text(axis.scale * 100.0, 1, LANG)}}));
+                                         {"offset", typed_number_text(axis.offset_mm, 1, language())},
+                                         {"scale", typed_number_text(axis.scale * 100.0, 1, language())}}));
 }
 
 SheetPlacement corrected_placement(double offset_x_mm, double offset_y_mm,

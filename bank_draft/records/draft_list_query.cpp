@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "status_text.h"
+#include "translations.h"
 #include "store/amount_format.h"
 #include "store/database.h"
 #include "store/row_scan.h"
@@ -98,7 +99,7 @@ std::string DraftListRows::text(std::size_t row, DraftListCell cell) const
         case kPayee:
             return r.payee == kNone ? std::string() : span_text(payees_[r.payee]);
         case kAmount:
-            return amount_cell_text(r.amount);
+            return amount_cell_text(r.amount, language());
         case kCurrency:
             return drawer ? span_text(drawer->currency) : std::string();
         case kBank:
@@ -128,7 +129,7 @@ DraftListRows::Span DraftListRows::store(std::string_view text)
 {
     if (used_ + text.size() > capacity_) {
         if (used_ + text.size() > std::numeric_limits<std::uint32_t>::max())
-            throw Error("The draft list is too large to show.");
+            throw Error(t("err_list_too_large"));
         const std::size_t grown = std::max<std::size_t>({capacity_ * 2, used_ + text.size(), 1 << 16});
         auto bigger = std::make_unique_for_overwrite<char[]>(grown);
         if (used_)
@@ -183,9 +184,9 @@ void DraftListRows::add_text(std::string_view text)
     r.start[++filled_] = s.end;
 }
 
-DraftListRows load_draft_list(std::string_view search)
+DraftListRows load_draft_list(const std::string& db_path, std::string_view search)
 {
-    Connection conn;
+    Connection conn(db_path);
     return run_list_query(conn, search);
 }
 

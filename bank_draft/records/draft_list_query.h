@@ -90,10 +90,10 @@ private:
 };
 
 // Every draft, newest id first, that matches `search` (trimmed; empty lists
-// everything), read on its own connection to DB_PATH. The trimmed text,
-// wrapped in '%', is bound to seven LIKE tests: payee name, serial, bank,
-// drawer, serial again, invoice number, due date. A draft whose payee or
-// drawer is gone matches none of that one's tests.
-DraftListRows load_draft_list(std::string_view search);
+// everything). The trimmed text, wrapped in '%', is bound to seven LIKE tests:
+// payee name, serial, bank, drawer, serial again, invoice number, due date.
+// A draft whose payee or drawer is gone matches none of that one's tests.
+// Read on its own connection to the register at `db_path`.
+DraftListRows load_draft_list(const std::string& db_path, std::string_view search);
 
 }  // namespace bank_draft

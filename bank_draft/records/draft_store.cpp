@@ -2,7 +2,6 @@
 
 #include "clock.h"
 #include "errors.h"
-#include "settings.h"
 #include "store/amount_format.h"
 #include "store/database.h"
 #include "store/number_words.h"
@@ -68,10 +67,10 @@ std::vector<Value> draft_values(const CheckedDraft& d)
 
 }  // namespace
 
-NameList read_names(const PartyKind& kind)
+NameList read_names(const std::string& db_path, const PartyKind& kind)
 {
     const std::string name(kind.name_field().column);
-    Connection conn;
+    Connection conn(db_path);
     auto rows = conn.query("SELECT id, " + name + " FROM " + std::string(kind.table) + " ORDER BY " + name + ", id");
     NameList out;
     out.reserve(rows.size());
@@ -105,9 +104,9 @@ DraftForm new_draft_form()
     return f;
 }
 
-std::optional<StoredDraft> read_draft_for_edit(std::int64_t id)
+std::optional<StoredDraft> read_draft_for_edit(const std::string& db_path, std::int64_t id)
 {
-    Connection conn;
+    Connection conn(db_path);
     auto rows = conn.query(
         "SELECT payee_id, drawer_id, date, due_date, amount, purpose, status, invoice_date, invoice_number, "
         "observation FROM drafts WHERE id = ?",
@@ -129,9 +128,9 @@ std::optional<StoredDraft> read_draft_for_edit(std::int64_t id)
     return d;
 }
 
-std::optional<double> read_draft_amount(std::string_view typed)
+std::optional<double> read_draft_amount(std::string_view typed, std::string_view lang)
 {
-    auto parsed = parse_amount(trimmed(typed));
+    auto parsed = parse_amount(trimmed(typed), lang);
     if (!parsed)
         return std::nullopt;
     const double amount = round_to_millimes(*parsed);
@@ -140,15 +139,15 @@ std::optional<double> read_draft_amount(std::string_view typed)
     return amount;
 }
 
-std::string typed_amount_words(std::string_view typed)
+std::string typed_amount_words(std::string_view typed, std::string_view lang)
 {
     if (trimmed(typed).empty())
         return {};
-    auto amount = read_draft_amount(typed);
+    auto amount = read_draft_amount(typed, lang);
     if (!amount)
         return t("validation_amount");
     try {
-        return number_to_words(*amount, LANG);
+        return number_to_words(*amount, lang);
     } catch (const Error& e) {  // no speller: say so where the words would be
         return e.what();
     }
@@ -162,7 +161,7 @@ std::variant<CheckedDraft, std::string> check_draft(std::optional<std::int64_t> 
         return std::string("validation_payee_required");
     if (!drawer_id)
         return std::string("validation_drawer_required");
-    auto amount = read_draft_amount(form.amount);
+    auto amount = read_draft_amount(form.amount, language());
     if (!amount)
         return std::string("validation_amount");
     CheckedDraft d;
@@ -197,7 +196,7 @@ std::string_view date_field_of_failure(std::string_view failure_key)
     return {};
 }
 
-std::int64_t insert_draft(const CheckedDraft& draft)
+std::int64_t insert_draft(const std::string& db_path, const CheckedDraft& draft)
 {
     // One reading of the clock, so the serial and created_at name the same second.
     const auto when = clock().now();
@@ -207,7 +206,7 @@ std::int64_t insert_draft(const CheckedDraft& draft)
     params.insert(params.begin(), serial);
     params.emplace_back(now);
     params.emplace_back(now);
-    Connection conn;
+    Connection conn(db_path);
     Transaction tx(conn);
     conn.execute(
         "INSERT INTO drafts (serial, payee_id, drawer_id, date, due_date, amount, purpose, status, invoice_date, "
@@ -218,12 +217,12 @@ std::int64_t insert_draft(const CheckedDraft& draft)
     return id;
 }
 
-int update_draft(std::int64_t id, const CheckedDraft& draft)
+int update_draft(const std::string& db_path, std::int64_t id, const CheckedDraft& draft)
 {
     auto params = draft_values(draft);
     params.emplace_back(now_text("%d/%m/%Y %H:%M:%S"));
     params.emplace_back(id);
-    Connection conn;
+    Connection conn(db_path);
     Transaction tx(conn);
     int n = conn.execute(
         "UPDATE drafts SET payee_id = ?, drawer_id = ?, date = ?, due_date = ?, amount = ?, purpose = ?, "
@@ -233,30 +232,30 @@ int update_draft(std::int64_t id, const CheckedDraft& draft)
     return n;
 }
 
-int remove_draft(std::int64_t id)
+int remove_draft(const std::string& db_path, std::int64_t id)
 {
-    Connection conn;
+    Connection conn(db_path);
     return conn.execute("DELETE FROM drafts WHERE id = ?", {id});
 }
 
-std::int64_t count_drafts()
+std::int64_t count_drafts(const std::string& db_path)
 {
-    Connection conn;
+    Connection conn(db_path);
     return static_cast<std::int64_t>(value_number(conn.query("SELECT count(*) FROM drafts")[0][0]));
 }
 
-int mark_draft_paid(std::int64_t id)
+int mark_draft_paid(const std::string& db_path, std::int64_t id)
 {
-    Connection conn;
+    Connection conn(db_path);
     return conn.execute("UPDATE drafts SET status = ?, updated_at = ? WHERE id = ?",
                         {t("status_paid"), now_text("%d/%m/%Y %H:%M:%S"), id});
 }
 
-std::optional<DuplicateDraft> find_duplicate(const CheckedDraft& draft, std::optional<std::int64_t> self)
+std::optional<DuplicateDraft> find_duplicate(const std::string& db_path, const CheckedDraft& draft, std::optional<std::int64_t> self)
 {
     // A new draft has no identity yet; 0 is never one.
     const std::int64_t own = self.value_or(0);
-    Connection conn;
+    Connection conn(db_path);
     auto first = [&](DuplicateDraft::Rule rule, std::string_view where,
                      std::vector<Value> params) -> std::optional<DuplicateDraft> {
         params.insert(params.begin(), {own, draft.payee_id});
@@ -285,14 +284,14 @@ std::optional<DuplicateDraft> find_duplicate(const CheckedDraft& draft, std::opt
                  {draft.amount, draft.due_date});
 }
 
-DraftView draft_preview_record(std::optional<std::int64_t> payee_id, std::optional<std::int64_t> drawer_id,
+DraftView draft_preview_record(const std::string& db_path, std::optional<std::int64_t> payee_id, std::optional<std::int64_t> drawer_id,
                                const DraftForm& form)
 {
     DraftView v;
     for (auto key : {"payee_name", "payee_address", "drawer_name", "drawer_address", "location", "bank_name",
                      "bank_address", "account_number"})
         v.set(key, std::string());
-    Connection conn;
+    Connection conn(db_path);
     if (payee_id) {
         auto rows = conn.query("SELECT payee_name, address FROM payees WHERE id = ?", {*payee_id});
         if (!rows.empty()) {
@@ -311,7 +310,7 @@ DraftView draft_preview_record(std::optional<std::int64_t> payee_id, std::option
                 v.set(keys[i], value_text(rows[0][i]));
         }
     }
-    v.set("amount", read_draft_amount(form.amount).value_or(0.0));
+    v.set("amount", read_draft_amount(form.amount, language()).value_or(0.0));
     v.set("date", preview_date(form.date));
     v.set("due_date", preview_date(form.due_date));
     v.set("invoice_date", preview_date(form.invoice_date));

@@ -21,7 +21,7 @@ using NameList = std::vector<NameEntry>;
 
 // Every payee or drawer, ordered by name in code-point order; equal names keep
 // the order of their identities, so a duplicated name means the oldest row.
-NameList read_names(const PartyKind& kind);
+NameList read_names(const std::string& db_path, const PartyKind& kind);
 
 // The identity of the first entry whose name is exactly `shown`, or none.
 std::optional<std::int64_t> resolve_name(const NameList& list, std::string_view shown);
@@ -43,20 +43,19 @@ struct StoredDraft {
     DraftForm form;  // columns without value as empty text; the amount as its edit text
 };
 // The stored draft for editing, or none when no draft has that identity.
-std::optional<StoredDraft> read_draft_for_edit(std::int64_t id);
+std::optional<StoredDraft> read_draft_for_edit(const std::string& db_path, std::int64_t id);
 
-// The amount a bill can carry, read from the typed text in the current
-// language and rounded to millimes. None when the text is not a number, or
+// The amount a bill can carry, read from the typed text in `lang` and rounded to millimes. None when the text is not a number, or
 // the amount is below one millime once rounded (zero and negative included)
 // or above MAX_DRAFT_AMOUNT.
-std::optional<double> read_draft_amount(std::string_view typed);
+std::optional<double> read_draft_amount(std::string_view typed, std::string_view lang);
 // 10^12 dinars: well within the words, and a double still holds every millime.
 inline constexpr double MAX_DRAFT_AMOUNT = 1e12;
 
 // What the draft dialog shows under the amount entry as the user types: empty
 // for blank text, the amount message for an amount Save would refuse, else
-// the amount in words in the current language.
-std::string typed_amount_words(std::string_view typed);
+// the amount in words in `lang`.
+std::string typed_amount_words(std::string_view typed, std::string_view lang);
 
 // A draft that passed the checks, its texts trimmed and its dates normalised.
 struct CheckedDraft {
@@ -82,18 +81,18 @@ std::string_view date_field_of_failure(std::string_view failure_key);
 // Inserts a new draft with serial "BD-%Y%m%d%H%M%S" and both timestamps from
 // one reading of clock(); returns its identity. Throws IntegrityError when
 // that serial already exists (two drafts saved within one second).
-std::int64_t insert_draft(const CheckedDraft& draft);
+std::int64_t insert_draft(const std::string& db_path, const CheckedDraft& draft);
 // Updates a draft and its updated_at; serial and created_at stay. Returns the
 // number of rows changed, 0 when the draft is gone.
-int update_draft(std::int64_t id, const CheckedDraft& draft);
+int update_draft(const std::string& db_path, std::int64_t id, const CheckedDraft& draft);
 // Deletes a draft; returns the number of rows removed, 0 when it was gone.
-int remove_draft(std::int64_t id);
+int remove_draft(const std::string& db_path, std::int64_t id);
 // How many drafts the register holds.
-std::int64_t count_drafts();
+std::int64_t count_drafts(const std::string& db_path);
 
 // Stores the paid status text of the current language and updated_at, as a
 // save in the draft dialog would; returns the rows changed, 0 when it is gone.
-int mark_draft_paid(std::int64_t id);
+int mark_draft_paid(const std::string& db_path, std::int64_t id);
 
 // Another draft that looks like the same bill.
 struct DuplicateDraft {
@@ -104,12 +103,12 @@ struct DuplicateDraft {
 // The oldest other draft (not `self`) with the same payee and invoice number
 // (when it has one; letter case ignored), or else with the same payee, amount to the millime and
 // due date; none when there is no such draft.
-std::optional<DuplicateDraft> find_duplicate(const CheckedDraft& draft, std::optional<std::int64_t> self);
+std::optional<DuplicateDraft> find_duplicate(const std::string& db_path, const CheckedDraft& draft, std::optional<std::int64_t> self);
 
 // The 16-field record of the dialog's preview, built from the form without
 // checks; missing payee or drawer give empty texts, an amount that
 // read_draft_amount refuses gives 0.
-DraftView draft_preview_record(std::optional<std::int64_t> payee_id, std::optional<std::int64_t> drawer_id,
+DraftView draft_preview_record(const std::string& db_path, std::optional<std::int64_t> payee_id, std::optional<std::int64_t> drawer_id,
                                const DraftForm& form);
 
 }  // namespace bank_draft

@@ -191,10 +191,10 @@ DueDates query_due_dates(Connection& conn, std::chrono::sys_days today)
     return groups;
 }
 
-DueDates load_due_dates()
+DueDates load_due_dates(const std::string& db_path)
 {
     const auto today = read_due_date(now_text("%d/%m/%Y"));
-    return query_due_dates(shared_reader(), today.value_or(std::chrono::sys_days{}));
+    return query_due_dates(shared_reader(db_path), today.value_or(std::chrono::sys_days{}));
 }
 
 }  // namespace bank_draft

@@ -60,7 +60,8 @@ struct DueDates {
 // Every unpaid draft, grouped against `today`. Unreadable due dates keep
 // their own group, ordered by id.
 DueDates query_due_dates(Connection& conn, std::chrono::sys_days today);
-// The same on its own connection to DB_PATH, against today's local date.
-DueDates load_due_dates();
+// The same through the shared reader of the register at `db_path`, against
+// today's local date.
+DueDates load_due_dates(const std::string& db_path);
 
 }  // namespace bank_draft

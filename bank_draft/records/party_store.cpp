@@ -30,9 +30,9 @@ std::vector<Value> bound(const std::vector<std::string>& values)
 
 }  // namespace
 
-std::vector<PartyRow> list_parties(const PartyKind& kind)
+std::vector<PartyRow> list_parties(const std::string& db_path, const PartyKind& kind)
 {
-    Connection conn;
+    Connection conn(db_path);
     auto rows = conn.query("SELECT id, " + column_list(kind) + " FROM " + std::string(kind.table) +
                            " ORDER BY id DESC");
     std::vector<PartyRow> out;
@@ -47,9 +47,9 @@ std::vector<PartyRow> list_parties(const PartyKind& kind)
     return out;
 }
 
-std::optional<std::vector<std::string>> read_party(const PartyKind& kind, std::int64_t id)
+std::optional<std::vector<std::string>> read_party(const std::string& db_path, const PartyKind& kind, std::int64_t id)
 {
-    Connection conn;
+    Connection conn(db_path);
     auto rows = conn.query("SELECT " + column_list(kind) + " FROM " + std::string(kind.table) + " WHERE id = ?",
                            {id});
     if (rows.empty())
@@ -92,7 +92,7 @@ std::optional<std::string> check_party(const PartyKind& kind, std::vector<std::s
     return std::nullopt;
 }
 
-std::vector<std::string> party_questions(const PartyKind& kind, const std::vector<std::string>& values,
+std::vector<std::string> party_questions(const std::string& db_path, const PartyKind& kind, const std::vector<std::string>& values,
                                          std::optional<std::int64_t> self,
                                          const std::optional<std::vector<std::string>>& started)
 {
@@ -105,7 +105,7 @@ std::vector<std::string> party_questions(const PartyKind& kind, const std::vecto
     std::vector<std::string> questions;
     const std::string& name = values.at(0);
     if (changed(0)) {
-        Connection conn;
+        Connection conn(db_path);
         const std::string name_column(kind.name_field().column);
         auto rows = conn.query(
             "SELECT 1 FROM " + std::string(kind.table) + " WHERE " + name_column + " = ? AND id <> ? LIMIT 1",
@@ -123,12 +123,12 @@ std::vector<std::string> party_questions(const PartyKind& kind, const std::vecto
     return questions;
 }
 
-std::int64_t insert_party(const PartyKind& kind, const std::vector<std::string>& values)
+std::int64_t insert_party(const std::string& db_path, const PartyKind& kind, const std::vector<std::string>& values)
 {
     std::string marks;
     for (std::size_t i = 0; i < kind.fields.size(); ++i)
         marks += i ? ", ?" : "?";
-    Connection conn;
+    Connection conn(db_path);
     Transaction tx(conn);
     conn.execute("INSERT INTO " + std::string(kind.table) + " (" + column_list(kind) + ") VALUES (" + marks + ")",
                  bound(values));
@@ -137,7 +137,7 @@ std::int64_t insert_party(const PartyKind& kind, const std::vector<std::string>&
     return id;
 }
 
-int update_party(const PartyKind& kind, std::int64_t id, const std::vector<std::string>& values)
+int update_party(const std::string& db_path, const PartyKind& kind, std::int64_t id, const std::vector<std::string>& values)
 {
     std::string sets;
     for (const auto& f : kind.fields) {
@@ -147,24 +147,24 @@ int update_party(const PartyKind& kind, std::int64_t id, const std::vector<std::
     }
     auto params = bound(values);
     params.emplace_back(id);
-    Connection conn;
+    Connection conn(db_path);
     Transaction tx(conn);
     int n = conn.execute("UPDATE " + std::string(kind.table) + " SET " + sets + " WHERE id = ?", params);
     tx.commit();
     return n;
 }
 
-void delete_party(const PartyKind& kind, std::int64_t id)
+void delete_party(const std::string& db_path, const PartyKind& kind, std::int64_t id)
 {
-    Connection conn;
+    Connection conn(db_path);
     Transaction tx(conn);
     conn.execute("DELETE FROM " + std::string(kind.table) + " WHERE id = ?", {id});
     tx.commit();
 }
 
-std::int64_t drafts_referring_to(const PartyKind& kind, std::int64_t id)
+std::int64_t drafts_referring_to(const std::string& db_path, const PartyKind& kind, std::int64_t id)
 {
-    Connection conn;
+    Connection conn(db_path);
     auto rows = conn.query("SELECT count(*) FROM drafts WHERE " + std::string(kind.draft_column) + " = ?", {id});
     return static_cast<std::int64_t>(value_number(rows.at(0).at(0)));
 }

@@ -17,10 +17,10 @@ struct PartyRow {
 };
 
 // Every row, newest first (identity descending).
-std::vector<PartyRow> list_parties(const PartyKind& kind);
+std::vector<PartyRow> list_parties(const std::string& db_path, const PartyKind& kind);
 
 // The field texts of one row, or none when no row has that identity.
-std::optional<std::vector<std::string>> read_party(const PartyKind& kind, std::int64_t id);
+std::optional<std::vector<std::string>> read_party(const std::string& db_path, const PartyKind& kind, std::int64_t id);
 
 // The entries of a new row (or of a row that is gone).
 std::vector<std::string> party_starting_values(const PartyKind& kind);
@@ -41,18 +41,18 @@ std::optional<std::string> check_party(const PartyKind& kind, std::vector<std::s
 // asked for a new row (`started` none) or when its field differs from what
 // the dialog started with, so an edit of the address does not ask again
 // about an old account number. `self` is the row edited, none for a new one.
-std::vector<std::string> party_questions(const PartyKind& kind, const std::vector<std::string>& values,
+std::vector<std::string> party_questions(const std::string& db_path, const PartyKind& kind, const std::vector<std::string>& values,
                                          std::optional<std::int64_t> self,
                                          const std::optional<std::vector<std::string>>& started);
 
 // Writes checked values in one transaction. Insert returns the new identity;
 // update returns the number of rows changed (0 when the row is gone).
-std::int64_t insert_party(const PartyKind& kind, const std::vector<std::string>& values);
-int update_party(const PartyKind& kind, std::int64_t id, const std::vector<std::string>& values);
+std::int64_t insert_party(const std::string& db_path, const PartyKind& kind, const std::vector<std::string>& values);
+int update_party(const std::string& db_path, const PartyKind& kind, std::int64_t id, const std::vector<std::string>& values);
 
 // Deletes one row; throws IntegrityError when drafts still refer to it.
-void delete_party(const PartyKind& kind, std::int64_t id);
+void delete_party(const std::string& db_path, const PartyKind& kind, std::int64_t id);
 // How many drafts refer to the row.
-std::int64_t drafts_referring_to(const PartyKind& kind, std::int64_t id);
+std::int64_t drafts_referring_to(const std::string& db_path, const PartyKind& kind, std::int64_t id);
 
 }  // namespace bank_draft

@@ -122,7 +122,7 @@ std::vector<TextRun> bill_text_runs(const DraftView& record, const std::optional
     std::vector<TextRun> runs;
     if (uses_layout(layout)) {
         for (const FieldPlacement& f : layout->fields) {
-            std::string text = draft_field_text(record, f.key);
+            std::string text = draft_field_text(record, f.key, language());
             if (text.empty())
                 continue;
             runs.push_back({std::move(text), f.x_mm * PT_PER_MM, (BILL_PDF_HEIGHT_MM - f.y_mm) * PT_PER_MM, f.bold,
@@ -135,7 +135,7 @@ std::vector<TextRun> bill_text_runs(const DraftView& record, const std::optional
         // rest is the record's value as it stands (the currency even for 0).
         std::string_view key = e.key;
         std::string text = (key == "account_number" || key == "amount" || key == "amount_words")
-                               ? draft_field_text(record, key)
+                               ? draft_field_text(record, key, language())
                                : record.text(key);
         if (text.empty())
             continue;

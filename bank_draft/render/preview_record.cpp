@@ -1,5 +1,6 @@
 #include "preview_record.h"
 
+#include "app_paths.h"
 #include "store/database.h"
 
 #include <string_view>
@@ -24,7 +25,7 @@ constexpr const char* PANE_SELECT =
 
 std::optional<DraftView> read_pane_record(std::int64_t draft_id)
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     auto rows = conn.query(PANE_SELECT, {Value{draft_id}});
     if (rows.empty())
         return std::nullopt;

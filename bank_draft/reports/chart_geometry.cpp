@@ -81,13 +81,13 @@ void add_horizontal_grid(Drawing& d, const ChartDims& dims, double max_val)
         double val = max_val * i / 4;
         double y = dims.top + ch - ch * i / 4.0;
         d.items.push_back(LineItem{double(dims.left), y, double(dims.w - dims.right), y, GRID, 1, {2, 4}});
-        d.items.push_back(TextItem{dims.left - 5.0, y, fmt_amount(val, 0), "e", font(8), AXIS, 0});
+        d.items.push_back(TextItem{dims.left - 5.0, y, fmt_amount(val, 0, language()), "e", font(8), AXIS, 0});
     }
 }
 
 void add_month_label(Drawing& d, const ChartDims& dims, int x, int month)
 {
-    d.items.push_back(TextItem{double(x), dims.h - 72.0, short_month_name(month), "n", font(8), INK, 45});
+    d.items.push_back(TextItem{double(x), dims.h - 72.0, short_month_name(month, language()), "n", font(8), INK, 45});
 }
 
 void add_title(Drawing& d, const ChartDims& dims, std::string_view key)
@@ -132,7 +132,7 @@ Drawing monthly_bar_drawing(int w, int h, const std::vector<LabelledSum>& rows)
         const double top = base - height;
         const int mid = floor_div(x1 + x2, 2);
         d.items.push_back(RectItem{double(x1), top, double(x2), base, pick(MONTHLY_COLORS, std::size_t(i)), WHITE, 1});
-        d.items.push_back(TextItem{double(mid), top - 5, fmt_amount(value), "s", font(7), INK, 0});
+        d.items.push_back(TextItem{double(mid), top - 5, fmt_amount(value, 2, language()), "s", font(7), INK, 0});
         add_month_label(d, dims, mid, i + 1);
     }
     add_title(d, dims, "chart_monthly");
@@ -155,7 +155,7 @@ Drawing payee_bar_drawing(int w, int h, const std::vector<LabelledSum>& rows)
     for (int i = 0; i <= 4; ++i) {
         double x = dims.left + cw * i / 4.0;
         d.items.push_back(LineItem{x, double(dims.top), x, double(h - dims.bottom), GRID, 1, {2, 4}});
-        d.items.push_back(TextItem{x, h - 65.0, fmt_amount(max_val * i / 4, 0), "n", font(8), AXIS, 0});
+        d.items.push_back(TextItem{x, h - 65.0, fmt_amount(max_val * i / 4, 0, language()), "n", font(8), AXIS, 0});
     }
     for (int i = 0; i < n; ++i) {
         const auto& r = rows[static_cast<std::size_t>(i)];
@@ -165,7 +165,7 @@ Drawing payee_bar_drawing(int w, int h, const std::vector<LabelledSum>& rows)
         const double mid = floor_div(y1 + y2, 2);
         d.items.push_back(RectItem{double(dims.left), double(y1), dims.left + length, double(y2),
                                    pick(PAYEE_COLORS, std::size_t(i)), WHITE, 1});
-        d.items.push_back(TextItem{dims.left + length + 5, mid, fmt_amount(r.sum), "w", font(8), INK, 0});
+        d.items.push_back(TextItem{dims.left + length + 5, mid, fmt_amount(r.sum, 2, language()), "w", font(8), INK, 0});
         d.items.push_back(
             TextItem{dims.left - 5.0, mid, short_payee_name(r.label.value_or("N/A")), "e", font(9), INK, 0});
     }
@@ -195,7 +195,7 @@ Drawing yearly_bar_drawing(int w, int h, const std::vector<LabelledSum>& rows)
         const double top = base - r.sum / max_val * dims.chart_h();
         const int mid = floor_div(x1 + x2, 2);
         d.items.push_back(RectItem{double(x1), top, double(x2), base, pick(YEARLY_COLORS, std::size_t(i)), WHITE, 1});
-        d.items.push_back(TextItem{double(mid), top - 5, fmt_amount(r.sum), "s", font(8), INK, 0});
+        d.items.push_back(TextItem{double(mid), top - 5, fmt_amount(r.sum, 2, language()), "s", font(8), INK, 0});
         d.items.push_back(TextItem{double(mid), h - 72.0, r.label.value_or(""), "n", font(9, true), INK, 0});
     }
     add_title(d, dims, "chart_yearly");

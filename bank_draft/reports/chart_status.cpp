@@ -2,6 +2,7 @@
 #include "chart_geometry.h"
 
 #include "store/amount_format.h"
+#include "translations.h"
 
 #include <algorithm>
 #include <array>
@@ -108,7 +109,7 @@ Drawing status_pie_drawing(int w, int h, const std::vector<StatusShare>& rows)
         const double mid = (start + extent / 2) * std::numbers::pi / 180;
         const double pct = total > 0 ? rows[i].sum / total * 100 : 0.0;
         d.items.push_back(TextItem{cx + (r + 20) * std::cos(mid), cy - (r + 20) * std::sin(mid),
-                                   fmt_amount(pct, 1) + "%", "center", ChartFont{"Segoe UI", 9, true}, INK, 0});
+                                   fmt_amount(pct, 1, language()) + "%", "center", ChartFont{"Segoe UI", 9, true}, INK, 0});
         start += extent;
     }
     const double lx = floor_div(w * 2, 3) + 20;
@@ -117,7 +118,7 @@ Drawing status_pie_drawing(int w, int h, const std::vector<StatusShare>& rows)
         const auto& row = rows[i];
         const double pct = total > 0 ? row.sum / total * 100 : 0.0;
         const std::string text = row.status.value_or("N/A") + " (" + std::to_string(row.count) + ") - " +
-                                 fmt_amount(row.sum) + " (" + fmt_amount(pct, 1) + "%)";
+                                 fmt_amount(row.sum, 2, language()) + " (" + fmt_amount(pct, 1, language()) + "%)";
         d.items.push_back(RectItem{lx, ly - 8, lx + 14, ly + 6, PIE_COLORS[i % PIE_COLORS.size()], "black", 1});
         d.items.push_back(TextItem{lx + 20, ly - 1, text, "w", ChartFont{"Segoe UI", 9, false}, INK, 0});
         ly += 24;

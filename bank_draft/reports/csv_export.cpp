@@ -112,9 +112,9 @@ std::size_t write_drafts_csv(Connection& conn, std::ostream& out)
     return n;
 }
 
-std::size_t export_drafts_csv(const std::string& path)
+std::size_t export_drafts_csv(const std::string& db_path, const std::string& path)
 {
-    Connection conn;
+    Connection conn(db_path);
     std::size_t n = 0;
     write_file_atomically(path, [&](std::ostream& out) { n = write_drafts_csv(conn, out); });
     return n;

@@ -33,7 +33,8 @@ void write_csv_record(std::ostream& out, const std::vector<Value>& fields);
 // (csv_text_field), and so is an amount that is not a finite number. Returns the number of drafts written.
 std::size_t write_drafts_csv(Connection& conn, std::ostream& out);
 
-// Writes every draft to `path` in one piece; returns the number of drafts.
-std::size_t export_drafts_csv(const std::string& path);
+// Writes every draft of the register at `db_path` to `path` in one piece;
+// returns the number of drafts.
+std::size_t export_drafts_csv(const std::string& db_path, const std::string& path);
 
 }  // namespace bank_draft

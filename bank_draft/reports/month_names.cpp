@@ -1,6 +1,5 @@
 #include "month_names.h"
 
-#include "settings.h"
 #include "store/text_format.h"
 
 #include <unicode/uchar.h>
@@ -22,11 +21,12 @@ constexpr std::array<const char*, 12> EN_SHORT = {"Jan", "Feb", "Mar", "Apr", "M
 constexpr std::array<const char*, 12> FR_SHORT = {"Janv", "Fevr", "Mars", "Avri", "Mai",  "Juin",
                                                   "Juil", "Aout", "Sept", "Octo", "Nove", "Dece"};
 
-std::string pick(const std::array<const char*, 12>& en, const std::array<const char*, 12>& fr, int month)
+std::string pick(const std::array<const char*, 12>& en, const std::array<const char*, 12>& fr, int month,
+                 std::string_view lang)
 {
     if (month < 1 || month > 12)
         return {};
-    return (LANG == "fr" ? fr : en)[static_cast<std::size_t>(month - 1)];
+    return (lang == "fr" ? fr : en)[static_cast<std::size_t>(month - 1)];
 }
 
 }  // namespace
@@ -59,15 +59,15 @@ std::optional<int> read_month_number(std::string_view text)
     return negative ? -value : value;
 }
 
-std::string month_name(int month) { return pick(EN_NAMES, FR_NAMES, month); }
+std::string month_name(int month, std::string_view lang) { return pick(EN_NAMES, FR_NAMES, month, lang); }
 
-std::string short_month_name(int month) { return pick(EN_SHORT, FR_SHORT, month); }
+std::string short_month_name(int month, std::string_view lang) { return pick(EN_SHORT, FR_SHORT, month, lang); }
 
-std::string month_label(std::string_view month_chars)
+std::string month_label(std::string_view month_chars, std::string_view lang)
 {
     auto n = read_month_number(month_chars);
     if (n && *n >= 1 && *n <= 12)
-        return month_name(*n);
+        return month_name(*n, lang);
     return std::string(month_chars);
 }
 

@@ -316,9 +316,9 @@ std::size_t write_spreadsheet(Connection& conn, const std::string& path)
     return drafts;
 }
 
-std::size_t export_spreadsheet(const std::string& path)
+std::size_t export_spreadsheet(const std::string& db_path, const std::string& path)
 {
-    Connection conn;
+    Connection conn(db_path);
     return write_spreadsheet(conn, path);
 }
 

@@ -21,7 +21,7 @@ inline constexpr const char* SPREADSHEET_FILE_NAME = "bank_drafts_export.xlsx";
 // the reason. Returns the number of drafts written.
 std::size_t write_spreadsheet(Connection& conn, const std::string& path);
 
-// The same on a connection of its own.
-std::size_t export_spreadsheet(const std::string& path);
+// The same on a connection of its own to the register at `db_path`.
+std::size_t export_spreadsheet(const std::string& db_path, const std::string& path);
 
 }  // namespace bank_draft

@@ -2,6 +2,7 @@
 
 #include "due_date_parts.h"
 #include "group_codes.h"
+#include "translations.h"
 #include "group_sums.h"
 #include "month_names.h"
 #include "store/row_scan.h"
@@ -99,11 +100,11 @@ std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind, const Rep
 std::string total_text(const Value& sum)
 {
     double v = value_number(sum);
-    std::string text = fmt_amount(v, 3);
+    std::string text = fmt_amount(v, 3, language());
     // A sum that cancels out up to a rounding residue (0.1 + 0.2 - 0.3) must
     // not show as -0.000.
-    if (v == 0.0 || fmt_amount(std::fabs(v), 3) == fmt_amount(0.0, 3))
-        return fmt_amount(0.0, 3);
+    if (v == 0.0 || fmt_amount(std::fabs(v), 3, language()) == fmt_amount(0.0, 3, language()))
+        return fmt_amount(0.0, 3, language());
     return text;
 }
 
@@ -113,7 +114,7 @@ std::string totals_cell(const TotalsRow& row, TotalsKind kind, std::size_t colum
     if (id == "year")
         return row.year;
     if (id == "month")
-        return month_label(row.month);
+        return month_label(row.month, language());
     if (id == "payee")
         return value_text(row.payee);
     if (id == "status")

@@ -72,10 +72,10 @@ std::string fixed_text(double value, int dec)
 
 }  // namespace
 
-std::optional<double> parse_amount(std::string_view value)
+std::optional<double> parse_amount(std::string_view value, std::string_view lang)
 {
     std::string s = without_group_spaces(trimmed(value));
-    if (LANG == "fr") {
+    if (lang == "fr") {
         if (s.find(',') != std::string::npos) {
             s = without(std::move(s), '.');
             for (char& c : s)
@@ -91,7 +91,7 @@ std::optional<double> parse_amount(std::string_view value)
     return read_decimal(*ascii);
 }
 
-std::string fmt_amount(double value, int dec)
+std::string fmt_amount(double value, int dec, std::string_view lang)
 {
     if (!std::isfinite(value))
         return round_trip_text(value);
@@ -109,7 +109,7 @@ std::string fmt_amount(double value, int dec)
     auto dot = raw.find('.');
     std::string_view whole = raw.substr(0, dot);
     std::string_view frac = dot == std::string_view::npos ? std::string_view{} : raw.substr(dot + 1);
-    const bool fr = LANG == "fr";
+    const bool fr = lang == "fr";
     std::string out = sign;
     for (std::size_t i = 0; i < whole.size(); ++i) {
         if (!fr && i > 0 && (whole.size() - i) % 3 == 0)
@@ -153,11 +153,11 @@ double round_to_millimes(double value)
     return out;
 }
 
-std::string amount_cell_text(double value)
+std::string amount_cell_text(double value, std::string_view lang)
 {
     if (!std::isfinite(value))
         return t("status_amount_invalid");
-    return value == 0.0 ? std::string() : fmt_amount(value, 3);
+    return value == 0.0 ? std::string() : fmt_amount(value, 3, lang);
 }
 
 std::string amount_edit_text(double value) { return round_trip_text(value); }

@@ -7,17 +7,17 @@
 
 namespace bank_draft {
 
-// Reads a typed amount in the current language: blanks trimmed and inner
+// Reads a typed amount in `lang` ("en" or "fr"): blanks trimmed and inner
 // spaces (ordinary, no-break, narrow no-break) dropped; in French a comma,
 // when present, is the decimal point (dots then group thousands), elsewhere
 // commas group thousands. Digits of any script count; a single '_' between
 // digits is ignored. None for anything that is not a finite decimal number
 // (inf, nan, a tab inside, a second point, ...).
-std::optional<double> parse_amount(std::string_view value);
+std::optional<double> parse_amount(std::string_view value, std::string_view lang);
 
 // `dec` decimals, correctly rounded (ties to even), thousands grouped by ','
-// in English; no grouping and a decimal comma in French.
-std::string fmt_amount(double value, int dec = 2);
+// in English; no grouping and a decimal comma in French (`lang` "fr").
+std::string fmt_amount(double value, int dec, std::string_view lang);
 
 // An amount as its three-decimal figure shows it: whole dinars and millimes,
 // both with the amount's sign (2.9996 shows 3.000: 3 dinars, 0 millimes).
@@ -33,9 +33,10 @@ std::optional<DinarsMillimes> split_millimes(double value);
 // Non-finite values come back unchanged.
 double round_to_millimes(double value);
 
-// The draft list's cell: empty for 0, else fmt_amount with 3 decimals; a
-// stored amount that is not a finite number (NaN, see RowScan::amount) says so.
-std::string amount_cell_text(double value);
+// The draft list's cell: empty for 0, else fmt_amount with 3 decimals in
+// `lang`; a stored amount that is not a finite number (NaN, see
+// RowScan::amount) says so, in the catalogue's language.
+std::string amount_cell_text(double value, std::string_view lang);
 
 // Shortest text that reads back as the same double, always with a decimal
 // point ("1500.0", "1e+16", "1e-05"); the same in every language.

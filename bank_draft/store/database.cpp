@@ -38,7 +38,8 @@ std::string db_error_text(int rc, const std::string& detail)
             key = "err_db_constraint";
             break;
         default:
-            return detail;
+            key = "err_db_other";
+            break;
     }
     // SQLite's own words stay after ours: they name the table or the column.
     return t(key) + "\n(" + detail + ")";
@@ -52,9 +53,7 @@ void throw_db_error(sqlite3* db, int rc)
     throw DbError(msg, rc);
 }
 
-Connection::Connection() : Connection(DB_PATH) {}
-
-Connection::Connection(const std::string& path)
+Connection::Connection(const std::string& path) : path_(path)
 {
     // Every connection lives on the GUI thread only, so SQLite's per-call
     // locking buys nothing; it costs a tenth of a 100,000-draft list reload.

@@ -23,7 +23,6 @@ class Statement;
 class Connection {
 public:
     explicit Connection(const std::string& path);
-    Connection();  // DB_PATH
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -35,9 +34,12 @@ public:
     std::vector<Row> query(std::string_view sql, const std::vector<Value>& params = {});
     std::int64_t last_insert_id() const;
     sqlite3* handle() const { return db_; }
+    // The path the connection was opened with, as given.
+    const std::string& path() const { return path_; }
 
 private:
     sqlite3* db_ = nullptr;
+    std::string path_;
 };
 
 class Statement {
@@ -80,8 +82,8 @@ private:
 };
 
 // The message shown for SQLite result code `rc` in the interface language:
-// the common failures in our words, followed by SQLite's `detail`; any other
-// code gives `detail` alone.
+// the common failures in our words, any other code in general words, each
+// followed by SQLite's `detail`.
 std::string db_error_text(int rc, const std::string& detail);
 
 // Throws DbError (IntegrityError for constraint failures) for a failed sqlite call.

@@ -12,11 +12,12 @@ class Connection;
 // The link lives in a table of its own, so the drawers table is as an
 // earlier version wrote it.
 
-// A layout inside the program's folder is stored relative to it, so that the
-// folder can move (another drive, another machine) with its register; one
-// elsewhere is stored as given. Reads take both forms and give full paths.
-std::string stored_drawer_layout_path(const std::string& path);
-std::string resolved_drawer_layout_path(const std::string& stored);
+// A layout inside the program's folder (the register's, `folder`) is stored
+// relative to it, so that the folder can move (another drive, another
+// machine) with its register; one elsewhere is stored as given. Reads take
+// both forms and give full paths.
+std::string stored_drawer_layout_path(const std::string& folder, const std::string& path);
+std::string resolved_drawer_layout_path(const std::string& folder, const std::string& stored);
 
 // The layout file of drawer `drawer_id` as a full path, or none.
 std::optional<std::string> drawer_layout(Connection& conn, std::int64_t drawer_id);

@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "store/amount_format.h"
+#include "translations.h"
 
 #include <unicode/locid.h>
 #include <unicode/rbnf.h>
@@ -33,15 +34,12 @@ const icu::RuleBasedNumberFormat& speller(bool fr)
     static const auto french = make("fr");
     const auto& f = fr ? french : en;
     if (!f)
-        throw Error("The number speller is not available.");
+        throw Error(t("err_speller_unavailable"));
     return *f;
 }
 
-std::string too_large(bool fr)
-{
-    return fr ? "Le montant est trop grand pour etre ecrit en toutes lettres."
-              : "The amount is too large to be written in words.";
-}
+// In the user's language, which may differ from the words' own.
+std::string too_large() { return t("err_amount_too_large_for_words"); }
 
 icu::UnicodeString spell(std::int64_t n, bool fr)
 {
@@ -51,11 +49,11 @@ icu::UnicodeString spell(std::int64_t n, bool fr)
     const auto& f = speller(fr);
     f.format(n, icu::UnicodeString(fr ? u"%spellout-cardinal-masculine" : u"%spellout-cardinal"), out, pos, status);
     if (U_FAILURE(status))
-        throw Error(too_large(fr));
+        throw Error(too_large());
     // Beyond its largest word ICU falls back to digits; a bill must not.
     for (int32_t i = 0; i < out.length(); ++i)
         if (u_isdigit(out.charAt(i)))
-            throw Error(too_large(fr));
+            throw Error(too_large());
     return out;
 }
 
@@ -112,7 +110,7 @@ std::string number_to_words(double amount, std::string_view lang)
     // The words say exactly what the three-decimal figure says, carry included.
     const auto parts = split_millimes(amount);
     if (!parts)
-        throw Error(too_large(fr));
+        throw Error(too_large());
 
     icu::UnicodeString text = spell_words(parts->dinars, fr);
     if (parts->millimes == 0) {

@@ -109,8 +109,7 @@ void import_register(sqlite3* src, const std::string& to)
     // A draft whose payee or drawer row is gone is kept as it was.
     dst.execute("PRAGMA foreign_keys = OFF");
     Transaction tx(dst);
-    for (const auto& table : register_tables())
-        dst.execute(table.create_sql);
+    create_register(dst);
     for (const auto& table : register_tables())
         copy_rows(src, dst, table);
     copy_counters(src, dst);
@@ -136,15 +135,15 @@ public:
 
 std::string default_backup_name() { return "bank_drafts_" + now_text("%Y-%m-%d") + ".db"; }
 
-void back_up_register_to(const std::string& target)
+void back_up_register_to(const std::string& db_path, const std::string& target)
 {
     try {
         std::error_code ec;
-        if (fs::equivalent(fs_path(target), fs_path(DB_PATH), ec))
+        if (fs::equivalent(fs_path(target), fs_path(db_path), ec))
             throw Error(t("err_backup_onto_register", {{"path", target}}));
-        StagingFile copy(target + ".part");
+        StagingFile copy(db_path, target + ".part");
         {
-            RegisterFile live = open_register_file(DB_PATH, true);
+            RegisterFile live = open_register_file(db_path, true);
             copy_register(live.get(), copy.path());
         }
         check_written(copy.path());
@@ -154,7 +153,7 @@ void back_up_register_to(const std::string& target)
     }
 }
 
-RestoreResult restore_register_from(const std::string& source)
+RestoreResult restore_register_from(const std::string& db_path, const std::string& source)
 {
     auto refuse = [&](const std::string& reason) {
         return Refused(t("err_restore_refused", {{"path", source}, {"reason", reason}}));
@@ -181,7 +180,7 @@ RestoreResult restore_register_from(const std::string& source)
     }
 
     try {
-        StagingFile incoming(DB_PATH + ".restoring");
+        StagingFile incoming(db_path, db_path + ".restoring");
         try {
             import_register(src.get(), incoming.path());
         } catch (const IntegrityError& e) {
@@ -191,7 +190,7 @@ RestoreResult restore_register_from(const std::string& source)
         check_written(incoming.path());
 
         close_shared_reader();  // a file held open cannot be replaced everywhere
-        RegisterFile holder = open_register_file(DB_PATH, false);
+        RegisterFile holder = open_register_file(db_path, false);
         // A log beside the replaced file would be read into its successor.
         run_sql(holder.get(), "PRAGMA journal_mode = DELETE");
         // Held until the file is replaced: a writer waits, and then finds
@@ -199,18 +198,18 @@ RestoreResult restore_register_from(const std::string& source)
         // SQLite copies only from a connection that is not writing, hence
         // a second one to read through.
         run_sql(holder.get(), "BEGIN IMMEDIATE");
-        RegisterFile live = open_register_file(DB_PATH, true);
-        result.kept = DB_PATH + now_text(".backup_%Y%m%d%H%M%S");
+        RegisterFile live = open_register_file(db_path, true);
+        result.kept = db_path + now_text(".backup_%Y%m%d%H%M%S");
         // Never over an older copy: that would lose the register it kept.
         if (fs::exists(fs_path(result.kept), ec))
             throw Error(t("err_copy_exists", {{"path", result.kept}}));
         {
-            StagingFile dated(DB_PATH + ".copying");
+            StagingFile dated(db_path, db_path + ".copying");
             copy_register(live.get(), dated.path());
             check_written(dated.path());
             dated.move_to(result.kept);
         }
-        incoming.move_to(DB_PATH);
+        incoming.move_to(db_path);
     } catch (const Refused&) {
         throw;
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <set>
@@ -41,13 +42,52 @@ std::vector<const char*> missing_draft_columns(Connection& conn)
     return missing;
 }
 
+// Whether any draft holds a date rewrite_dashed_dates would change: read
+// only, so that a current register is not written to at start.
+bool holds_dashed_dates(Connection& conn)
+{
+    for (const std::string c : DATE_COLUMNS) {
+        const auto rows = conn.query("SELECT EXISTS (SELECT 1 FROM drafts WHERE substr(" + c +
+                                         ", 3, 1) = ?1 AND length(" + c + ") IN (?2, ?3))",
+                                     {std::string("-"), std::int64_t{10}, std::int64_t{19}});
+        if (value_text(rows.at(0).at(0)) == "1")
+            return true;
+    }
+    return false;
+}
+
+void set_schema_version(Connection& conn, int version)
+{
+    // A pragma takes no bound value; the number is ours, never the file's.
+    conn.execute("PRAGMA user_version = " + std::to_string(version));
+}
+
+// Step 0 to 1: a register from before the version was recorded, of any
+// earlier shape, completed: the tables it lacks, the draft columns it lacks
+// (in their order), and dates written with dashes. The CREATE statements of
+// register_tables() are version 1's own; a later step that changes a table
+// must leave this step its copy of them.
+void complete_unversioned(Connection& conn)
+{
+    const auto missing = missing_draft_columns(conn);
+    for (const auto& table : register_tables())
+        conn.execute(table.create_sql);
+    for (const char* column : missing)
+        conn.execute(std::string("ALTER TABLE drafts ADD COLUMN ") + column + " TEXT");
+    rewrite_dashed_dates(conn);
+}
+
+// SCHEMA_STEPS[n] brings a register of version n to version n + 1.
+using SchemaStep = void (*)(Connection&);
+constexpr std::array<SchemaStep, SCHEMA_VERSION> SCHEMA_STEPS = {complete_unversioned};
+
 // A copy through SQLite beside the database, named only once it is whole and
 // checked; a failed copy is not fatal.
 void dated_copy_of(Connection& conn, const std::string& path)
 {
     try {
         const std::string kept = path + now_text(".backup_%Y%m%d%H%M%S");
-        StagingFile copy(path + ".copying");
+        StagingFile copy(path, path + ".copying");
         copy_register(conn.handle(), copy.path());
         check_integrity(open_register_file(copy.path(), true).get(), false);
         copy.move_to(kept);
@@ -55,8 +95,20 @@ void dated_copy_of(Connection& conn, const std::string& path)
     }
 }
 
+// The version the file says it has, read without the program's connection.
+int recorded_version(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    int version = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return version;
+}
+
 // Refuses, before anything is written to it, a file the program would damage
-// further or that would act on the program's writes.
+// further or that would act on the program's writes. A file that says it is
+// current must have every table and column: no step would add what it lacks.
 void check_before_use(const std::string& path)
 {
     std::error_code ec;
@@ -73,7 +125,7 @@ void check_before_use(const std::string& path)
         throw DbError(t("err_register_foreign_objects", {{"names", names}}), SQLITE_ERROR);
     }
     if (!holds_no_table(file.get()))
-        check_tables(file.get(), true);
+        check_tables(file.get(), recorded_version(file.get()) < SCHEMA_VERSION);
 }
 
 }  // namespace
@@ -144,7 +196,19 @@ void rewrite_dashed_dates(Connection& conn)
     }
 }
 
-void init_db() { bring_up_to_date(DB_PATH, true); }
+int schema_version(Connection& conn)
+{
+    return static_cast<int>(std::get<std::int64_t>(conn.query("PRAGMA user_version").at(0).at(0)));
+}
+
+void create_register(Connection& conn)
+{
+    for (const auto& table : register_tables())
+        conn.execute(table.create_sql);
+    set_schema_version(conn, SCHEMA_VERSION);
+}
+
+void init_db(const std::string& db_path) { bring_up_to_date(db_path, true); }
 
 void bring_up_to_date(const std::string& path, bool dated_copy)
 {
@@ -153,17 +217,32 @@ void bring_up_to_date(const std::string& path, bool dated_copy)
     // A later change must live in the file itself, where every copy sees it.
     if (value_text(conn.query("PRAGMA journal_mode").at(0).at(0)) == "wal")
         conn.execute("PRAGMA journal_mode = DELETE");
-    const auto missing = missing_draft_columns(conn);
-    if (!missing.empty() && dated_copy)
+    const bool fresh = conn.query("SELECT 1 FROM sqlite_schema WHERE type = 'table' LIMIT 1").empty();
+    // A negative number is no version of ours: the file is taken as unversioned.
+    const int version = fresh ? 0 : std::max(0, schema_version(conn));
+
+    if (!fresh && version >= SCHEMA_VERSION) {
+        // Current: only what an earlier program may have written since.
+        if (holds_dashed_dates(conn)) {
+            Transaction rewrite(conn);
+            rewrite_dashed_dates(conn);
+            rewrite.commit();
+        }
+        return;
+    }
+    if (!fresh && dated_copy)
         dated_copy_of(conn, path);
 
     // One transaction: a failure rolls the file back to what it was.
     Transaction migrate(conn);
-    for (const auto& table : register_tables())
-        conn.execute(table.create_sql);
-    for (const char* column : missing)
-        conn.execute(std::string("ALTER TABLE drafts ADD COLUMN ") + column + " TEXT");
-    rewrite_dashed_dates(conn);
+    if (fresh) {
+        create_register(conn);
+    } else {
+        for (int v = version; v < SCHEMA_VERSION; ++v) {
+            SCHEMA_STEPS[static_cast<std::size_t>(v)](conn);
+            set_schema_version(conn, v + 1);
+        }
+    }
     migrate.commit();
 }
 

@@ -33,23 +33,39 @@ struct TableShape {
 // after those it refers to).
 const std::vector<TableShape>& register_tables();
 
-// Creates the database at DB_PATH or brings an earlier one up to date: the
-// draft columns it lacks are added after a dated backup copy of the file, and
-// dashed dates are rewritten with slashes. Safe to run on every start. An
-// existing file is checked before anything is written to it: a damaged file,
-// one whose tables do not have the register's columns and types, or one that
-// holds triggers or views, is refused with a DbError and left byte for byte
-// as it was. A register left in write-ahead-log mode becomes an ordinary
-// rollback-journal file again.
-void init_db();
+// The version of the register's schema this program writes, kept in the
+// file's header (PRAGMA user_version). A register from before the version was
+// recorded reads 0. Every version only adds (tables, columns), so an earlier
+// program still opens a later file; a file of a later version is used as it is.
+inline constexpr int SCHEMA_VERSION = 1;
 
-// The same for the database at `path`; the dated copy before a column is
-// added is taken only when `dated_copy` is true.
+// The recorded version of the register open on `conn`.
+class Connection;
+int schema_version(Connection& conn);
+
+// Creates the register's tables in an empty file, at SCHEMA_VERSION, inside
+// the caller's transaction when it holds one.
+void create_register(Connection& conn);
+
+// Creates the database at `db_path` or brings an earlier one up to date: a
+// register below SCHEMA_VERSION is copied to a dated backup beside it, then
+// taken through the numbered steps from its version to the current one, in
+// one transaction. A register at the current version (or a later one) is not
+// written to, unless it holds dashed dates an earlier program wrote, which
+// are rewritten with slashes. Safe to run on every start. An existing file is
+// checked before anything is written to it: a damaged file, one whose tables
+// do not have the register's columns and types, or one that holds triggers or
+// views, is refused with a DbError and left byte for byte as it was. A
+// register left in write-ahead-log mode becomes an ordinary rollback-journal
+// file again.
+void init_db(const std::string& db_path);
+
+// The same, the dated copy before the steps taken only when `dated_copy` is
+// true.
 void bring_up_to_date(const std::string& path, bool dated_copy);
 
 // Rewrites the dashed dates of the drafts table at `path` (see init_db),
 // inside the caller's transaction when it holds one.
-class Connection;
 void rewrite_dashed_dates(Connection& conn);
 
 }  // namespace bank_draft

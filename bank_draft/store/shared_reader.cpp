@@ -1,7 +1,5 @@
 #include "shared_reader.h"
 
-#include "app_paths.h"
-
 #include <sqlite3.h>
 
 #include <memory>
@@ -32,17 +30,17 @@ bool has_moved(Connection& conn)
 
 }  // namespace
 
-Connection& shared_reader()
+Connection& shared_reader(const std::string& db_path)
 {
     Reader& r = reader();
-    if (r.conn && (r.path != DB_PATH || has_moved(*r.conn)))
+    if (r.conn && (r.path != db_path || has_moved(*r.conn)))
         r.conn.reset();
     if (!r.conn) {
-        auto conn = std::make_unique<Connection>(DB_PATH);
+        auto conn = std::make_unique<Connection>(db_path);
         // Room for the whole register of a large business (64 MB).
         conn->execute("PRAGMA cache_size = -65536");
         r.conn = std::move(conn);
-        r.path = DB_PATH;
+        r.path = db_path;
     }
     return *r.conn;
 }

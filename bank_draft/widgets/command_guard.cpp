@@ -16,7 +16,7 @@ void run_command(QWidget* parent, const std::function<void()>& command)
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {
-        message = QStringLiteral("Unexpected failure.");
+        message = QString::fromStdString(t("err_unexpected"));
     }
     dialogs().error(parent, QString::fromStdString(t("err_title")), message);
 }

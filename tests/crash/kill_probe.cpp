@@ -114,6 +114,7 @@ int main(int argc, char** argv)
     }
     const std::string mode = argv[1];
     init_paths(argv[2]);
+    reset_settings();
     if (mode == "draft" && argc == 4) {
         install_pausing_vfs(std::atoi(argv[3]));
         CheckedDraft d;
@@ -125,9 +126,9 @@ int main(int argc, char** argv)
         d.invoice_number = "F-77";
         d.purpose = std::string(3000, 'p');  // spans pages
         d.status = "Active";
-        insert_draft(d);
+        insert_draft(DB_PATH, d);
     } else if (mode == "settings") {
-        LANG = "en";
+        apply_language("en");
         PRINT_OFFSET_X_MM = 7.5;
         set_config_write_step([](std::ostream& out, std::string_view data) {
             out << data.substr(0, data.size() / 2);
@@ -136,14 +137,14 @@ int main(int argc, char** argv)
         });
         save_config(LANG);
     } else if (mode == "csv") {
-        export_drafts_csv(path_in(APP_DIR, EXPORT_FILE_NAME));
+        export_drafts_csv(DB_PATH, path_in(APP_DIR, EXPORT_FILE_NAME));
     } else if ((mode == "restore" || mode == "backup") && argc == 5) {
         install_pausing_vfs(std::atoi(argv[4]));
         try {
             if (mode == "restore")
-                restore_register_from(argv[3]);
+                restore_register_from(DB_PATH, argv[3]);
             else
-                back_up_register_to(argv[3]);
+                back_up_register_to(DB_PATH, argv[3]);
         } catch (const std::exception& e) {
             std::printf("failed %s\n", e.what());
             return 1;
@@ -153,7 +154,7 @@ int main(int argc, char** argv)
             const std::string name = "W" + std::to_string(i);
             bool committed = false;
             try {
-                Connection conn;
+                Connection conn(DB_PATH);
                 Transaction tx(conn);
                 conn.execute("INSERT INTO payees (payee_name) VALUES (?)", {name});
                 conn.execute("INSERT INTO drafts (serial, payee_id, purpose) VALUES (?, ?, ?)",

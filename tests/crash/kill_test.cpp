@@ -119,7 +119,7 @@ protected:
     void SetUp() override
     {
         AppDirTest::SetUp();
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("INSERT INTO payees (payee_name) VALUES ('Acme')");
         conn.execute("INSERT INTO drawers (drawer_name) VALUES ('Ben Ali')");
     }
@@ -131,7 +131,7 @@ TEST_F(KillTest, ADraftKilledDuringItsSaveIsWhollyThereOrWhollyAbsent)
     for (int nth : {1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 10000}) {
         SCOPED_TRACE("killed at write " + std::to_string(nth));
         {
-            Connection conn;
+            Connection conn(DB_PATH);
             conn.execute("DELETE FROM drafts");
         }
         Probe probe({"draft", dir.path(), std::to_string(nth)});
@@ -143,8 +143,8 @@ TEST_F(KillTest, ADraftKilledDuringItsSaveIsWhollyThereOrWhollyAbsent)
             EXPECT_EQ(said, "done");
             EXPECT_EQ(probe.wait_exit(), 0);
         }
-        init_db();  // the next start
-        Connection conn;
+        init_db(DB_PATH);  // the next start
+        Connection conn(DB_PATH);
         EXPECT_EQ(integrity(conn), "ok");
         auto rows = conn.query("SELECT payee_id, drawer_id, amount, due_date, length(purpose) FROM drafts");
         ASSERT_LE(rows.size(), 1u);
@@ -170,6 +170,7 @@ TEST_F(KillTest, SettingsKilledHalfwayStayAsTheyWere)
 
     EXPECT_EQ(dir.read("bank_draft_config.json"), before);
     init_paths(dir.path());
+    reset_settings();
     load_config();
     EXPECT_EQ(PRINT_OFFSET_X_MM, 1.0);
     EXPECT_EQ(WIN_GEOM, "1000x600+30+40");
@@ -183,7 +184,7 @@ TEST_F(KillTest, AnExportKilledWhileWritingLeavesThePreviousFile)
 {
     {
         // Enough drafts that writing them takes a while.
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
             "INSERT INTO drafts (serial, payee_id, drawer_id, amount, purpose) "
@@ -204,7 +205,7 @@ TEST_F(KillTest, AnExportKilledWhileWritingLeavesThePreviousFile)
     probe.kill_now();
 
     EXPECT_EQ(dir.read(EXPORT_FILE_NAME), previous);
-    EXPECT_EQ(export_drafts_csv(path), 100000u);
+    EXPECT_EQ(export_drafts_csv(DB_PATH, path), 100000u);
     EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
 
@@ -229,12 +230,12 @@ TEST_F(KillTest, ARestoreOrBackupKilledLeavesNothingTheNextStartDoesNotRemove)
             }
 
             // The next start: what was left is removed, and said once.
-            if (!remove_unfinished_copies().empty())
+            if (!remove_unfinished_copies(DB_PATH).empty())
                 ++told;
-            EXPECT_TRUE(remove_unfinished_copies().empty());
-            init_db();
+            EXPECT_TRUE(remove_unfinished_copies(DB_PATH).empty());
+            init_db(DB_PATH);
             {
-                Connection conn;
+                Connection conn(DB_PATH);
                 EXPECT_EQ(integrity(conn), "ok");
             }
             const auto now = payees_in(DB_PATH);
@@ -258,7 +259,7 @@ TEST_F(KillTest, ARestoreOrBackupKilledLeavesNothingTheNextStartDoesNotRemove)
             }
             // Back to the register as it was, for the next round.
             fs::remove(DB_PATH);
-            init_db();
+            init_db(DB_PATH);
             Connection(DB_PATH).execute("INSERT INTO payees (payee_name) VALUES ('Acme')");
         }
     }
@@ -275,7 +276,7 @@ TEST_F(KillTest, ARestoreWhileAnotherProcessWritesLosesNoCommittedChange)
 
     std::vector<std::string> registers;
     for (int round = 0; round < 12; ++round) {
-        registers.push_back(restore_register_from(source).kept);
+        registers.push_back(restore_register_from(DB_PATH, source).kept);
         clock->advance(std::chrono::seconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }

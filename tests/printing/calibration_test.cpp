@@ -52,7 +52,7 @@ TEST(SolveCalibration, PutsBothCrossesWhereTheyBelong)
 
 TEST(SolveCalibration, RefusesMeasurementsThatCannotBeRight)
 {
-    LANG = "en";
+    apply_language("en");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* name;

@@ -35,8 +35,8 @@ public:
 
 class FormRegistration : public ::testing::Test {
 protected:
-    void SetUp() override { LANG = "en"; }
-    void TearDown() override { LANG = saved_; }
+    void SetUp() override { apply_language("en"); }
+    void TearDown() override { apply_language(saved_); }
 
     std::string run_message() { return registration_message(launch_add_print_format()).text; }
 

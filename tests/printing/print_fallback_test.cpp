@@ -24,14 +24,14 @@ class PrintFallback : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        LANG = "en";
+        apply_language("en");
         FakePrinter p("P");
         p.default_sheet = printable_mm(200, 287);
         for (int h = 141; h <= 500; ++h)
             p.sheet_by_paper[{1750, h * 10}] = printable_mm(170, h - 10);
         fake.printers_table = {p};
     }
-    void TearDown() override { LANG = saved_; }
+    void TearDown() override { apply_language(saved_); }
 
     // Runs the command with the job answering `outcomes` in turn.
     PrintReport run(std::deque<PrintOutcome> outcomes, std::optional<PaperSpec> paper = BILL)

@@ -22,13 +22,13 @@ class PrintRefusal : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        LANG = "en";
+        apply_language("en");
         record.set("serial", std::string("S1"));
         record.set("payee_name", std::string("Acme"));
         record.set("amount", 1250.5);
         record.set("currency", std::string("TND"));
     }
-    void TearDown() override { LANG = saved_; }
+    void TearDown() override { apply_language(saved_); }
 
     TempAppDir dir;  // LAYOUT_PATH points into it, with no layout file
     DraftView record;

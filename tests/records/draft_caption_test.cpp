@@ -1,3 +1,4 @@
+#include "app_paths.h"
 #include "records/draft_caption.h"
 #include "settings.h"
 #include "store/database.h"
@@ -28,19 +29,15 @@ TEST(DraftCaption, NamesSerialPayeeAndAmountInTheLanguage)
         {"en", "BD-2", "", 7, "", "BD-2, 7.000"},
         {"en", "", "Beta", 0.25, "EUR", "Beta, 0.250 EUR"},
     };
-    const std::string lang = LANG;
-    for (const Case& c : cases) {
-        LANG = c.lang;
-        EXPECT_EQ(draft_caption_text(c.serial, c.payee, c.amount, c.currency), c.expected) << c.expected;
-    }
-    LANG = lang;
+    for (const Case& c : cases)
+        EXPECT_EQ(draft_caption_text(c.serial, c.payee, c.amount, c.currency, c.lang), c.expected) << c.expected;
 }
 
 TEST_F(AppDirTest, CaptionOfAStoredDraftAndOfOneThatIsGone)
 {
-    LANG = "en";
-    init_db();
-    Connection conn;
+    apply_language("en");
+    init_db(DB_PATH);
+    Connection conn(DB_PATH);
     conn.execute("INSERT INTO payees (payee_name) VALUES ('Alpha')");
     const std::int64_t payee = conn.last_insert_id();
     conn.execute("INSERT INTO drawers (drawer_name, currency) VALUES ('Drawer', 'TND')");
@@ -49,8 +46,8 @@ TEST_F(AppDirTest, CaptionOfAStoredDraftAndOfOneThatIsGone)
                  {payee, drawer});
     const std::int64_t id = conn.last_insert_id();
 
-    EXPECT_EQ(draft_caption(id), "BD-9, Alpha, 2,500.000 TND");
-    EXPECT_EQ(draft_caption(id + 1), std::nullopt);
+    EXPECT_EQ(draft_caption(DB_PATH, id), "BD-9, Alpha, 2,500.000 TND");
+    EXPECT_EQ(draft_caption(DB_PATH, id + 1), std::nullopt);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "app_paths.h"
 #include "records/draft_list_query.h"
 
 #include "settings.h"
@@ -40,8 +41,8 @@ protected:
     void SetUp() override
     {
         AppDirTest::SetUp();
-        LANG = "en";
-        Connection conn;
+        apply_language("en");
+        Connection conn(DB_PATH);
         conn.execute("INSERT INTO payees (id, payee_name) VALUES (1, 'Acme Trading'), (2, 'Élan Sud')");
         conn.execute(
             "INSERT INTO drawers (id, drawer_name, bank_name, currency) VALUES "
@@ -65,7 +66,7 @@ protected:
 
 TEST_F(DraftListQueryTest, ListsEveryDraftNewestFirstWithDisplayTexts)
 {
-    const auto rows = load_draft_list("");
+    const auto rows = load_draft_list(DB_PATH, "");
     ASSERT_EQ(ids(rows), (std::vector<std::int64_t>{5, 4, 3, 2, 1}));
 
     using Cells = std::vector<std::string>;
@@ -83,15 +84,15 @@ TEST_F(DraftListQueryTest, ListsEveryDraftNewestFirstWithDisplayTexts)
 
 TEST_F(DraftListQueryTest, AmountFollowsTheLanguage)
 {
-    LANG = "fr";
-    const auto rows = load_draft_list("");
+    apply_language("fr");
+    const auto rows = load_draft_list(DB_PATH, "");
     EXPECT_EQ(rows.text(4, kAmount), "1234,500");
     EXPECT_EQ(rows.text(2, kAmount), "-42,000");
 }
 
 TEST_F(DraftListQueryTest, StatusShowsInTheCurrentLanguageWhicheverLanguageStoredIt)
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     conn.execute("UPDATE drafts SET status = 'En cours' WHERE id = 1");
     conn.execute("UPDATE drafts SET status = 'Pay\u00e9e' WHERE id = 2");
     conn.execute("UPDATE drafts SET status = 'On hold' WHERE id = 3");  // not a known status: as stored
@@ -104,13 +105,13 @@ TEST_F(DraftListQueryTest, StatusShowsInTheCurrentLanguageWhicheverLanguageStore
         {"fr", {"En cours", "Pay\u00e9e", "On hold", "Annul\u00e9e", "Pay\u00e9e"}},
     };
     for (const auto& c : cases) {
-        LANG = c.lang;
-        const auto rows = load_draft_list("");
+        apply_language(c.lang);
+        const auto rows = load_draft_list(DB_PATH, "");
         for (std::size_t i = 0; i < c.shown.size(); ++i)
             EXPECT_EQ(rows.text(*rows.find(static_cast<std::int64_t>(i + 1)), kStatus), c.shown[i])
                 << c.lang << " draft " << i + 1;
     }
-    LANG = "en";
+    apply_language("en");
     // Stored as it was.
     EXPECT_EQ(value_text(conn.query("SELECT status FROM drafts WHERE id = 1")[0][0]), "En cours");
 }
@@ -147,7 +148,7 @@ TEST_F(DraftListQueryTest, SearchMatchesTheSevenFieldsOnly)
 
 TEST_F(DraftListQueryTest, ValuesStoredWithAnotherTypeShowAsText)
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     conn.execute("DELETE FROM drafts");
     conn.execute(
         "INSERT INTO drafts (id, serial, payee_id, drawer_id, amount, invoice_number, status) VALUES "
@@ -166,10 +167,10 @@ TEST_F(DraftListQueryTest, ValuesStoredWithAnotherTypeShowAsText)
 
 TEST_F(DraftListQueryTest, EmptyDatabaseGivesNoRows)
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     conn.execute("DELETE FROM drafts");
-    EXPECT_TRUE(load_draft_list("").empty());
-    EXPECT_TRUE(load_draft_list("a").empty());
+    EXPECT_TRUE(load_draft_list(DB_PATH, "").empty());
+    EXPECT_TRUE(load_draft_list(DB_PATH, "a").empty());
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
+#include "app_paths.h"
 #include "errors.h"
 #include "records/draft_store.h"
 #include "records/party_store.h"
 #include "settings.h"
 #include "store/database.h"
 #include "support/fixed_clock.h"
+#include "support/scoped_language.h"
 #include "support/temp_app_dir.h"
 #include "translations.h"
 
@@ -19,12 +21,12 @@ using testing::install_fixed_clock;
 
 std::int64_t add_payee(const std::string& name, const std::string& address = "")
 {
-    return insert_party(PAYEES, {name, address});
+    return insert_party(DB_PATH, PAYEES, {name, address});
 }
 
 std::int64_t add_drawer(const std::string& name)
 {
-    return insert_party(DRAWERS, {name, "Rue 1", "Sfax", "BIAT", "Av. Habib", "12345678901234567890", "TND"});
+    return insert_party(DB_PATH, DRAWERS, {name, "Rue 1", "Sfax", "BIAT", "Av. Habib", "12345678901234567890", "TND"});
 }
 
 DraftForm filled_form()
@@ -46,7 +48,7 @@ CheckedDraft checked(const std::variant<CheckedDraft, std::string>& r)
 
 Row stored_row(std::int64_t id)
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     auto rows = conn.query(
         "SELECT serial, payee_id, drawer_id, date, due_date, amount, invoice_date, invoice_number, purpose, "
         "observation, status, created_at, updated_at FROM drafts WHERE id = ?",
@@ -63,7 +65,7 @@ TEST_F(AppDirTest, NamesOrderedByCodePointWithDuplicatesByAge)
     add_payee("alpha");
     add_payee("Beta");
 
-    NameList names = read_names(PAYEES);
+    NameList names = read_names(DB_PATH, PAYEES);
     std::vector<std::string> order;
     for (const auto& e : names)
         order.push_back(e.name);
@@ -94,7 +96,7 @@ class DraftCheck : public ::testing::TestWithParam<CheckCase> {};
 TEST_P(DraftCheck, FirstFailureInOrderOrTheAmountRead)
 {
     const CheckCase& c = GetParam();
-    LANG = c.lang;
+    apply_language(c.lang);
     DraftForm f;
     f.amount = c.amount;
     f.date = c.date;
@@ -108,7 +110,7 @@ TEST_P(DraftCheck, FirstFailureInOrderOrTheAmountRead)
         ASSERT_TRUE(std::holds_alternative<CheckedDraft>(r)) << std::get<std::string>(r);
         EXPECT_EQ(std::get<CheckedDraft>(r).amount, std::get<double>(c.expected));
     }
-    LANG = "en";
+    apply_language("en");
 }
 
 using S = std::string;
@@ -233,7 +235,7 @@ TEST_F(AppDirTest, NewDraftTakesSerialAndTimestampsFromTheClock)
     std::int64_t p = add_payee("P"), d = add_drawer("D");
     DraftForm f = filled_form();
     f.invoice_date = "2024-01-15";
-    std::int64_t id = insert_draft(checked(check_draft(p, d, f)));
+    std::int64_t id = insert_draft(DB_PATH, checked(check_draft(p, d, f)));
 
     Row r = stored_row(id);
     ASSERT_FALSE(r.empty());
@@ -248,28 +250,43 @@ TEST_F(AppDirTest, NewDraftTakesSerialAndTimestampsFromTheClock)
     // Editing later keeps the serial and created_at, and moves updated_at.
     clock->advance(std::chrono::hours(26));
     f.amount = "2000";
-    EXPECT_EQ(update_draft(id, checked(check_draft(p, d, f))), 1);
+    EXPECT_EQ(update_draft(DB_PATH, id, checked(check_draft(p, d, f))), 1);
     r = stored_row(id);
     EXPECT_EQ(value_text(r[0]), "BD-20240115093005");
     EXPECT_DOUBLE_EQ(value_number(r[5]), 2000);
     EXPECT_EQ(value_text(r[11]), "15/01/2024 09:30:05");
     EXPECT_EQ(value_text(r[12]), "16/01/2024 11:30:05");
 
-    EXPECT_EQ(update_draft(id + 1, checked(check_draft(p, d, f))), 0);  // a draft removed meanwhile
+    EXPECT_EQ(update_draft(DB_PATH, id + 1, checked(check_draft(p, d, f))), 0);  // a draft removed meanwhile
+}
+
+// A refused save is told in the user's language, SQLite's words after ours.
+TEST_F(AppDirTest, ARefusedSaveIsToldInFrench)
+{
+    ScopedLanguage fr("fr");
+    CheckedDraft d = checked(check_draft(add_payee("P"), add_drawer("D"), filled_form()));
+    d.payee_id += 99;  // a payee removed meanwhile
+    try {
+        insert_draft(DB_PATH, d);
+        ADD_FAILURE() << "a draft without its payee was saved";
+    } catch (const IntegrityError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "La modification est en conflit avec le contenu du registre.\n(FOREIGN KEY constraint failed)");
+    }
 }
 
 TEST_F(AppDirTest, TwoDraftsInOneSecondCollideUntilTheClockMoves)
 {
     auto clock = install_fixed_clock(2024, 1, 15, 9, 30, 5);
     CheckedDraft d = checked(check_draft(add_payee("P"), add_drawer("D"), filled_form()));
-    insert_draft(d);
-    EXPECT_THROW(insert_draft(d), IntegrityError);
+    insert_draft(DB_PATH, d);
+    EXPECT_THROW(insert_draft(DB_PATH, d), IntegrityError);
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         EXPECT_EQ(conn.query("SELECT id FROM drafts").size(), 1u);
     }
     clock->advance(std::chrono::seconds(1));
-    std::int64_t second = insert_draft(d);
+    std::int64_t second = insert_draft(DB_PATH, d);
     EXPECT_EQ(value_text(stored_row(second)[0]), "BD-20240115093006");
 }
 
@@ -277,14 +294,14 @@ TEST_F(AppDirTest, StoredDraftReadForEditing)
 {
     std::int64_t p = add_payee("P"), d = add_drawer("D");
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute(
             "INSERT INTO drafts (serial, payee_id, drawer_id, date, due_date, amount, status) "
             "VALUES ('BD-1', ?, ?, '15/01/2024', '15/04/2024', 1500, 'En cours')",
             {p, d});
         conn.execute("INSERT INTO drafts (serial, status) VALUES ('BD-2', NULL)");
     }
-    auto full = read_draft_for_edit(1);
+    auto full = read_draft_for_edit(DB_PATH, 1);
     ASSERT_TRUE(full);
     EXPECT_EQ(full->payee_id, p);
     EXPECT_EQ(full->drawer_id, d);
@@ -294,17 +311,17 @@ TEST_F(AppDirTest, StoredDraftReadForEditing)
 
     // The edit text reads back as the same amount in either language.
     for (const char* lang : {"en", "fr"}) {
-        LANG = lang;
+        apply_language(lang);
         EXPECT_DOUBLE_EQ(checked(check_draft(p, d, full->form)).amount, 1500) << lang;
     }
-    LANG = "en";
+    apply_language("en");
 
-    auto bare = read_draft_for_edit(2);
+    auto bare = read_draft_for_edit(DB_PATH, 2);
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->payee_id, std::nullopt);
     EXPECT_EQ(bare->form.amount, "");
     EXPECT_EQ(bare->form.status, "");
-    EXPECT_EQ(read_draft_for_edit(3), std::nullopt);
+    EXPECT_EQ(read_draft_for_edit(DB_PATH, 3), std::nullopt);
 }
 
 TEST_F(AppDirTest, RemovingADraftTouchesOnlyThatDraftAndItsParties)
@@ -312,19 +329,19 @@ TEST_F(AppDirTest, RemovingADraftTouchesOnlyThatDraftAndItsParties)
     auto clock = install_fixed_clock(2024, 1, 15, 9, 30, 5);
     const std::int64_t p = add_payee("P"), d = add_drawer("D");
     const CheckedDraft draft = checked(check_draft(p, d, filled_form()));
-    const std::int64_t first = insert_draft(draft);
+    const std::int64_t first = insert_draft(DB_PATH, draft);
     clock->advance(std::chrono::seconds(1));
-    const std::int64_t second = insert_draft(draft);
+    const std::int64_t second = insert_draft(DB_PATH, draft);
 
-    EXPECT_EQ(remove_draft(first), 1);
-    EXPECT_EQ(remove_draft(first), 0) << "already gone";
+    EXPECT_EQ(remove_draft(DB_PATH, first), 1);
+    EXPECT_EQ(remove_draft(DB_PATH, first), 0) << "already gone";
     EXPECT_TRUE(stored_row(first).empty());
     EXPECT_FALSE(stored_row(second).empty());
     // The payee and drawer stay, and can go once no draft refers to them.
-    EXPECT_EQ(remove_draft(second), 1);
-    EXPECT_EQ(read_names(PAYEES).size(), 1u);
-    EXPECT_NO_THROW(delete_party(PAYEES, p));
-    EXPECT_NO_THROW(delete_party(DRAWERS, d));
+    EXPECT_EQ(remove_draft(DB_PATH, second), 1);
+    EXPECT_EQ(read_names(DB_PATH, PAYEES).size(), 1u);
+    EXPECT_NO_THROW(delete_party(DB_PATH, PAYEES, p));
+    EXPECT_NO_THROW(delete_party(DB_PATH, DRAWERS, d));
 }
 
 TEST_F(AppDirTest, NewFormProposesTodayAndTheActiveStatus)
@@ -345,7 +362,7 @@ TEST_F(AppDirTest, PreviewRecordFromTheForm)
     f.purpose = " Goods ";
     f.amount = "12.5";
 
-    DraftView v = draft_preview_record(p, d, f);
+    DraftView v = draft_preview_record(DB_PATH, p, d, f);
     EXPECT_EQ(v.text("payee_name"), "Ali");
     EXPECT_EQ(v.text("payee_address"), "Tunis");
     EXPECT_EQ(v.text("drawer_name"), "Sotumag");
@@ -361,34 +378,34 @@ TEST_F(AppDirTest, PreviewRecordFromTheForm)
 
     // No payee chosen, a drawer gone, an unreadable amount: empty texts and 0.
     f.amount = "abc";
-    DraftView empty = draft_preview_record(std::nullopt, d + 100, f);
+    DraftView empty = draft_preview_record(DB_PATH, std::nullopt, d + 100, f);
     for (auto key : {"payee_name", "payee_address", "drawer_name", "bank_name", "account_number"})
         EXPECT_EQ(empty.get(key), Value{std::string()}) << key;
     EXPECT_DOUBLE_EQ(empty.amount(), 0);
     // An amount Save refuses previews as none, rather than as a bill that cannot be.
     for (const char* refused : {"-5", "1e18"}) {
         f.amount = refused;
-        EXPECT_DOUBLE_EQ(draft_preview_record(p, d, f).amount(), 0) << refused;
+        EXPECT_DOUBLE_EQ(draft_preview_record(DB_PATH, p, d, f).amount(), 0) << refused;
     }
     f.amount = "2.9996";
-    EXPECT_EQ(draft_preview_record(p, d, f).amount(), 3.0);
+    EXPECT_EQ(draft_preview_record(DB_PATH, p, d, f).amount(), 3.0);
 }
 
 TEST_F(AppDirTest, MarkPaidStoresThePaidTextOfTheLanguageAndTheTime)
 {
     const std::int64_t p = add_payee("Ali"), d = add_drawer("Sotumag");
     auto clock = install_fixed_clock(2024, 1, 15, 9, 30, 5);
-    const std::int64_t id = insert_draft(checked(check_draft(p, d, filled_form())));
+    const std::int64_t id = insert_draft(DB_PATH, checked(check_draft(p, d, filled_form())));
     clock->advance(std::chrono::seconds(60));
     for (const auto& [lang, text] : {std::pair{"fr", "Pay\u00e9e"}, std::pair{"en", "Paid"}}) {
-        LANG = lang;
-        EXPECT_EQ(mark_draft_paid(id), 1);
+        apply_language(lang);
+        EXPECT_EQ(mark_draft_paid(DB_PATH, id), 1);
         const Row row = stored_row(id);
         EXPECT_EQ(value_text(row[10]), text);
         EXPECT_EQ(value_text(row[11]), "15/01/2024 09:30:05");  // created_at kept
         EXPECT_EQ(value_text(row[12]), "15/01/2024 09:31:05");
     }
-    EXPECT_EQ(mark_draft_paid(id + 1), 0);
+    EXPECT_EQ(mark_draft_paid(DB_PATH, id + 1), 0);
 }
 
 TEST_F(AppDirTest, DuplicatesAreTheSamePayeeWithTheInvoiceOrWithAmountAndDueDate)
@@ -397,7 +414,7 @@ TEST_F(AppDirTest, DuplicatesAreTheSamePayeeWithTheInvoiceOrWithAmountAndDueDate
     install_fixed_clock(2024, 1, 15, 9, 30, 5);
     DraftForm stored = filled_form();
     stored.invoice_number = "F-17";
-    const std::int64_t id = insert_draft(checked(check_draft(ali, d, stored)));
+    const std::int64_t id = insert_draft(DB_PATH, checked(check_draft(ali, d, stored)));
 
     using Rule = DuplicateDraft::Rule;
     struct Case {
@@ -425,7 +442,7 @@ TEST_F(AppDirTest, DuplicatesAreTheSamePayeeWithTheInvoiceOrWithAmountAndDueDate
         f.invoice_number = c.invoice;
         f.amount = c.amount;
         f.due_date = c.due_date;
-        const auto dup = find_duplicate(checked(check_draft(c.payee, d, f)), c.self);
+        const auto dup = find_duplicate(DB_PATH, checked(check_draft(c.payee, d, f)), c.self);
         ASSERT_EQ(dup.has_value(), c.found.has_value()) << c.what;
         if (dup) {
             EXPECT_EQ(dup->rule, *c.found) << c.what;
@@ -456,10 +473,10 @@ TEST(TypedAmountWords, FollowTheTextAsSaveWouldReadIt)
         {"fr", "1e18", "Le montant doit etre un nombre valide."},
     };
     for (const auto& c : cases) {
-        LANG = c.lang;
-        EXPECT_EQ(typed_amount_words(c.typed), c.words) << c.lang << " '" << c.typed << "'";
+        apply_language(c.lang);  // the refusal speaks the catalogue's language
+        EXPECT_EQ(typed_amount_words(c.typed, c.lang), c.words) << c.lang << " '" << c.typed << "'";
     }
-    LANG = "en";
+    apply_language("en");
 }
 
 }  // namespace

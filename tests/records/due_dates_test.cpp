@@ -1,3 +1,4 @@
+#include "app_paths.h"
 #include "records/due_dates.h"
 #include "settings.h"
 #include "store/database.h"
@@ -51,19 +52,19 @@ protected:
     {
         AppDirTest::SetUp();
         install_fixed_clock(2024, 1, 15, 9, 30, 5);
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("INSERT INTO payees (payee_name) VALUES ('Ali')");
         conn.execute("INSERT INTO drawers (drawer_name, currency) VALUES ('Sotumag', 'TND')");
     }
     void TearDown() override
     {
         set_clock(nullptr);
-        LANG = "en";
+        apply_language("en");
         AppDirTest::TearDown();
     }
     static void add(const std::string& serial, const Value& due, double amount, const Value& status)
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute(
             "INSERT INTO drafts (serial, payee_id, drawer_id, amount, due_date, status) VALUES (?, 1, 1, ?, ?, ?)",
             {serial, amount, due, status});
@@ -94,7 +95,7 @@ TEST_F(DueDatesTest, GroupsAtTheEdgesOfEachBucketSortedByDueDate)
     add("word", "end of month", 512, "Active");
     add("none", Value{}, 1024, "Active");
 
-    const DueDates groups = load_due_dates();
+    const DueDates groups = load_due_dates(DB_PATH);
     const std::map<DueGroup, std::vector<std::string>> expected = {
         {DueGroup::overdue, {"last-year", "yesterday"}},
         {DueGroup::this_week, {"today", "day6"}},
@@ -122,8 +123,8 @@ TEST_F(DueDatesTest, PaidAndCancelledInEitherLanguageAreLeftOutWhateverTheCurren
         add(s, "20/01/2024", ++n, s);
     add("no status", "20/01/2024", 100, Value{});
     for (const char* lang : {"en", "fr"}) {
-        LANG = lang;
-        const auto shown = serials(load_due_dates())[DueGroup::this_week];
+        apply_language(lang);
+        const auto shown = serials(load_due_dates(DB_PATH))[DueGroup::this_week];
         EXPECT_EQ(shown, (std::vector<std::string>{"Active", "En cours", "Expired", "Expir\u00e9e", "paid", "Paid ",
                                                    "no status"}))
             << lang;

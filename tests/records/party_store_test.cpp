@@ -1,3 +1,4 @@
+#include "app_paths.h"
 #include "records/party_store.h"
 #include "errors.h"
 #include "store/database.h"
@@ -20,14 +21,14 @@ Values drawer(std::string name, std::string account, std::string currency = "TND
 
 TEST_F(AppDirTest, PartiesListNewestFirstWithEmptyTextForMissingValues)
 {
-    insert_party(PAYEES, {"Ali", "Tunis"});
+    insert_party(DB_PATH, PAYEES, {"Ali", "Tunis"});
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("INSERT INTO payees (payee_name) VALUES ('Bechir')");
     }
-    std::int64_t newest = insert_party(PAYEES, {"Chedly", ""});
+    std::int64_t newest = insert_party(DB_PATH, PAYEES, {"Chedly", ""});
 
-    auto rows = list_parties(PAYEES);
+    auto rows = list_parties(DB_PATH, PAYEES);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].id, newest);
     EXPECT_EQ(rows[0].values, (Values{"Chedly", ""}));
@@ -38,18 +39,18 @@ TEST_F(AppDirTest, PartiesListNewestFirstWithEmptyTextForMissingValues)
 TEST_F(AppDirTest, DrawerWritesAllSevenFieldsAndUpdatesInPlace)
 {
     const std::string acc = "12345678901234567890";
-    std::int64_t id = insert_party(DRAWERS, drawer("Sotumag", acc, ""));
-    EXPECT_EQ(read_party(DRAWERS, id), drawer("Sotumag", acc, ""));  // an emptied currency stays empty
+    std::int64_t id = insert_party(DB_PATH, DRAWERS, drawer("Sotumag", acc, ""));
+    EXPECT_EQ(read_party(DB_PATH, DRAWERS, id), drawer("Sotumag", acc, ""));  // an emptied currency stays empty
 
-    EXPECT_EQ(update_party(DRAWERS, id, drawer("Sotumag SA", acc, "EUR")), 1);
-    EXPECT_EQ(read_party(DRAWERS, id), drawer("Sotumag SA", acc, "EUR"));
-    ASSERT_EQ(list_parties(DRAWERS).size(), 1u);
+    EXPECT_EQ(update_party(DB_PATH, DRAWERS, id, drawer("Sotumag SA", acc, "EUR")), 1);
+    EXPECT_EQ(read_party(DB_PATH, DRAWERS, id), drawer("Sotumag SA", acc, "EUR"));
+    ASSERT_EQ(list_parties(DB_PATH, DRAWERS).size(), 1u);
 
     // A row deleted meanwhile: nothing to read, nothing updated.
-    delete_party(DRAWERS, id);
-    EXPECT_EQ(read_party(DRAWERS, id), std::nullopt);
-    EXPECT_EQ(update_party(DRAWERS, id, drawer("X", acc)), 0);
-    EXPECT_TRUE(list_parties(DRAWERS).empty());
+    delete_party(DB_PATH, DRAWERS, id);
+    EXPECT_EQ(read_party(DB_PATH, DRAWERS, id), std::nullopt);
+    EXPECT_EQ(update_party(DB_PATH, DRAWERS, id, drawer("X", acc)), 0);
+    EXPECT_TRUE(list_parties(DB_PATH, DRAWERS).empty());
 }
 
 struct CheckCase {
@@ -123,12 +124,12 @@ TEST_F(AppDirTest, CheckTrimsEveryValueAndKeepsAnEmptyCurrency)
 
 TEST_F(AppDirTest, QuestionsBeforeSavingASecondNameOrAnAccountThatIsNotTwentyDigits)
 {
-    const std::int64_t ali = insert_party(PAYEES, {"Ali", ""});
-    const std::int64_t sotumag = insert_party(DRAWERS, drawer("Sotumag", "1234"));
+    const std::int64_t ali = insert_party(DB_PATH, PAYEES, {"Ali", ""});
+    const std::int64_t sotumag = insert_party(DB_PATH, DRAWERS, drawer("Sotumag", "1234"));
     auto questions = [](const PartyKind& kind, Values v, std::optional<std::int64_t> self,
                         std::optional<Values> started = std::nullopt) {
         EXPECT_EQ(check_party(kind, v), std::nullopt);
-        return party_questions(kind, v, self, started);
+        return party_questions(DB_PATH, kind, v, self, started);
     };
     const std::string same_ali = t("payee_confirm_same_name", {{"name", "Ali"}});
     const std::string short_account = t("drawer_confirm_account", {{"account", "1234"}});
@@ -137,7 +138,7 @@ TEST_F(AppDirTest, QuestionsBeforeSavingASecondNameOrAnAccountThatIsNotTwentyDig
     EXPECT_EQ(questions(PAYEES, {" Ali ", ""}, std::nullopt), Values{same_ali});
     EXPECT_TRUE(questions(PAYEES, {"ali", ""}, std::nullopt).empty());                 // exactly the same name only
     EXPECT_TRUE(questions(PAYEES, {"Ali", "Tunis"}, ali, Values{"Ali", ""}).empty());  // the row itself
-    const std::int64_t bechir = insert_party(PAYEES, {"Bechir", ""});
+    const std::int64_t bechir = insert_party(DB_PATH, PAYEES, {"Bechir", ""});
     EXPECT_EQ(questions(PAYEES, {"Ali", ""}, bechir, Values{"Bechir", ""}), Values{same_ali});  // renamed onto Ali
 
     EXPECT_EQ(questions(DRAWERS, drawer("Other", "1234"), std::nullopt), Values{short_account});
@@ -154,24 +155,24 @@ TEST_F(AppDirTest, QuestionsBeforeSavingASecondNameOrAnAccountThatIsNotTwentyDig
 
 TEST_F(AppDirTest, DeletingAReferencedPartyIsRefusedAndKeepsIt)
 {
-    std::int64_t used = insert_party(PAYEES, {"Used", ""});
-    std::int64_t unused = insert_party(PAYEES, {"Unused", ""});
-    std::int64_t d = insert_party(DRAWERS, drawer("D", ACC20));
+    std::int64_t used = insert_party(DB_PATH, PAYEES, {"Used", ""});
+    std::int64_t unused = insert_party(DB_PATH, PAYEES, {"Unused", ""});
+    std::int64_t d = insert_party(DB_PATH, DRAWERS, drawer("D", ACC20));
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("INSERT INTO drafts (serial, payee_id, drawer_id) VALUES ('BD-1', ?, ?)", {used, d});
     }
-    EXPECT_THROW(delete_party(PAYEES, used), IntegrityError);
-    EXPECT_THROW(delete_party(DRAWERS, d), IntegrityError);
-    EXPECT_EQ(drafts_referring_to(PAYEES, used), 1);
-    EXPECT_EQ(drafts_referring_to(DRAWERS, d), 1);
-    EXPECT_EQ(drafts_referring_to(PAYEES, unused), 0);
-    EXPECT_TRUE(read_party(PAYEES, used));
-    EXPECT_TRUE(read_party(DRAWERS, d));
+    EXPECT_THROW(delete_party(DB_PATH, PAYEES, used), IntegrityError);
+    EXPECT_THROW(delete_party(DB_PATH, DRAWERS, d), IntegrityError);
+    EXPECT_EQ(drafts_referring_to(DB_PATH, PAYEES, used), 1);
+    EXPECT_EQ(drafts_referring_to(DB_PATH, DRAWERS, d), 1);
+    EXPECT_EQ(drafts_referring_to(DB_PATH, PAYEES, unused), 0);
+    EXPECT_TRUE(read_party(DB_PATH, PAYEES, used));
+    EXPECT_TRUE(read_party(DB_PATH, DRAWERS, d));
 
-    delete_party(PAYEES, unused);
-    EXPECT_FALSE(read_party(PAYEES, unused));
-    ASSERT_EQ(list_parties(PAYEES).size(), 1u);
+    delete_party(DB_PATH, PAYEES, unused);
+    EXPECT_FALSE(read_party(DB_PATH, PAYEES, unused));
+    ASSERT_EQ(list_parties(DB_PATH, PAYEES).size(), 1u);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(ComposerTest, BuiltinTablePlacesEighteenValues)
 TEST_F(ComposerTest, ZeroAmountKeepsTheCurrencyTwice)
 {
     for (const char* lang : {"en", "fr"}) {
-        LANG = lang;
+        apply_language(lang);
         DraftView r = full_record();
         r.set("amount", 0.0);
         PdfContents c = compose_and_read(r, false);
@@ -104,7 +104,7 @@ TEST_F(ComposerTest, ZeroAmountKeepsTheCurrencyTwice)
 
 TEST_F(ComposerTest, FrenchAmountOnTheBill)
 {
-    LANG = "fr";
+    apply_language("fr");
     PdfContents c = compose_and_read(full_record(), false);
     EXPECT_EQ(std::count_if(c.texts.begin(), c.texts.end(), [](const auto& t) { return t.text == "#1234,500#"; }), 2);
 }
@@ -351,7 +351,7 @@ TEST_F(ComposerTest, OnceOnlyWarning)
 
 TEST_F(ComposerTest, WarningTextNamesTheLayoutPath)
 {
-    LANG = "fr";
+    apply_language("fr");
     compose_and_read(full_record(), false);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "Mise en page introuvable : " + dir.file("form_layout.json") + " - positions par defaut");

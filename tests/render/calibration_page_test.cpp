@@ -113,7 +113,7 @@ TEST_F(CalibrationPageTest, TheInstructionsFitTheSheetInBothLanguages)
     use_layout(R"({"fields": {"payee_name": {"x_mm": 40, "y_mm": 60}}})");
     for (const char* lang : {"en", "fr"}) {
         SCOPED_TRACE(lang);
-        LANG = lang;
+        apply_language(lang);
         const TempFile page = compose_calibration_page();
         const PdfContents c = read_pdf(page.path());
         std::string joined;

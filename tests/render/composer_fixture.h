@@ -27,7 +27,7 @@ protected:
         tmp_ = dir.file("tmp");
         std::filesystem::create_directory(tmp_);
         setenv("TMPDIR", tmp_.c_str(), 1);
-        LANG = "en";
+        apply_language("en");
     }
     void TearDown() override
     {

@@ -17,7 +17,7 @@ TEST_F(ComposerTest, SampleLayoutReproducesTheBuiltinPage)
     FormLayout sample = read_form_layout(EXAMPLES + "/form_layout.json");
     EXPECT_EQ(sample.image, "form_scan.png");
     for (const char* lang : {"en", "fr"}) {
-        LANG = lang;
+        apply_language(lang);
         auto builtin = bill_text_runs(full_record(), std::nullopt);
         auto from_file = bill_text_runs(full_record(), sample);
         ASSERT_EQ(builtin.size(), 18u);

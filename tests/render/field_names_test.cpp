@@ -28,16 +28,16 @@ TEST(LayoutFieldNameTest, KeysReadAsNamesInTheLanguage)
         {"en", "created_at", "created_at"},        {"en", "", ""},
     };
     for (const NameCase& c : cases) {
-        LANG = c.lang;
+        apply_language(c.lang);
         EXPECT_EQ(layout_field_name(c.key), c.name) << c.lang << " " << c.key;
     }
-    LANG = "en";
+    apply_language("en");
 }
 
 TEST(LayoutFieldNameTest, EveryFieldALayoutPlacesHasItsOwnName)
 {
     for (const char* lang : {"en", "fr"}) {
-        LANG = lang;
+        apply_language(lang);
         std::set<std::string> names;
         for (const std::string& key : layout_field_keys()) {
             const std::string name = layout_field_name(key);
@@ -45,7 +45,7 @@ TEST(LayoutFieldNameTest, EveryFieldALayoutPlacesHasItsOwnName)
             EXPECT_TRUE(names.insert(name).second) << lang << " " << key << ": " << name << " twice";
         }
     }
-    LANG = "en";
+    apply_language("en");
 }
 
 }  // namespace

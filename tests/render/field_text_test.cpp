@@ -48,10 +48,8 @@ TEST(FieldTextTest, KeysYieldTheirBillTexts)
         {"en", "_2", ""},
     };
     DraftView r = sample_record();
-    for (const auto& c : cases) {
-        LANG = c.lang;
-        EXPECT_EQ(draft_field_text(r, c.key), c.expected) << c.lang << " " << c.key;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(draft_field_text(r, c.key, c.lang), c.expected) << c.lang << " " << c.key;
 }
 
 TEST(FieldTextTest, AmountFormsInBothLanguages)
@@ -65,41 +63,36 @@ TEST(FieldTextTest, AmountFormsInBothLanguages)
     for (const auto& [amount, en, fr] : cases) {
         DraftView r;
         r.set("amount", amount);
-        LANG = "en";
-        EXPECT_EQ(draft_field_text(r, "amount"), en);
-        LANG = "fr";
-        EXPECT_EQ(draft_field_text(r, "amount"), fr);
+        EXPECT_EQ(draft_field_text(r, "amount", "en"), en);
+        EXPECT_EQ(draft_field_text(r, "amount", "fr"), fr);
     }
 }
 
 TEST(FieldTextTest, ZeroAbsentOrNullAmountPlacesNothing)
 {
-    LANG = "en";
     DraftView zero;
     zero.set("amount", 0.0);
     DraftView integer_zero;
     integer_zero.set("amount", std::int64_t{0});
     DraftView absent;
     for (const DraftView* r : {&zero, &integer_zero, &absent}) {
-        EXPECT_EQ(draft_field_text(*r, "amount"), "");
-        EXPECT_EQ(draft_field_text(*r, "amount_2"), "");
-        EXPECT_EQ(draft_field_text(*r, "amount_words"), "");
+        EXPECT_EQ(draft_field_text(*r, "amount", "en"), "");
+        EXPECT_EQ(draft_field_text(*r, "amount_2", "en"), "");
+        EXPECT_EQ(draft_field_text(*r, "amount_words", "en"), "");
     }
     DraftView zero_id;
     zero_id.set("id", std::int64_t{0});
-    EXPECT_EQ(draft_field_text(zero_id, "id"), "");
+    EXPECT_EQ(draft_field_text(zero_id, "id", "en"), "");
 }
 
 TEST(FieldTextTest, AmountWordsFollowTheLanguage)
 {
     DraftView r = sample_record();
     for (const char* lang : {"en", "fr"}) {
-        LANG = lang;
-        EXPECT_EQ(draft_field_text(r, "amount_words"), number_to_words(1234.5, lang));
-        EXPECT_EQ(draft_field_text(r, "amount_words_2"), number_to_words(1234.5, lang));
+        EXPECT_EQ(draft_field_text(r, "amount_words", lang), number_to_words(1234.5, lang));
+        EXPECT_EQ(draft_field_text(r, "amount_words_2", lang), number_to_words(1234.5, lang));
     }
-    LANG = "en";
-    EXPECT_FALSE(draft_field_text(r, "amount_words").empty());
+    EXPECT_FALSE(draft_field_text(r, "amount_words", "en").empty());
 }
 
 }  // namespace

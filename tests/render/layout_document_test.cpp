@@ -239,7 +239,7 @@ TEST_F(LayoutSaveTest, TheCorpusRoundTrips)
 
 TEST_F(LayoutSaveTest, ALayoutTheProgramCouldNotReadBackIsNotWritten)
 {
-    LANG = "en";
+    apply_language("en");
     // Readable, yet too large once written one field to a line: 20,000
     // fields with long keys.
     std::string big = R"({"fields": {"amount": {})";

@@ -1,3 +1,4 @@
+#include "app_paths.h"
 #include "render/preview_geometry.h"
 #include "render/preview_record.h"
 
@@ -20,7 +21,7 @@ class PaneRecordTest : public AppDirTest {
 protected:
     std::int64_t add_draft(std::optional<std::int64_t> drawer, const Value& amount)
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("INSERT INTO payees (payee_name, address) VALUES ('Alpha', NULL)");
         std::int64_t payee = conn.last_insert_id();
         conn.execute("INSERT INTO drafts (serial, date, payee_id, drawer_id, amount, due_date) "
@@ -31,7 +32,7 @@ protected:
     }
     std::int64_t add_drawer(const Value& currency)
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("INSERT INTO drawers (drawer_name, account_number, currency) VALUES ('Beta', "
                      "'12345678901234567890', ?)",
                      {currency});

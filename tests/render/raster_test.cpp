@@ -1,6 +1,7 @@
 #include "composer_fixture.h"
 
 #include "app_paths.h"
+#include "settings.h"
 #include "errors.h"
 #include "render/lanczos_scaler.h"
 #include "render/raster.h"
@@ -121,6 +122,7 @@ TEST_F(ComposerTest, ASweepTakesOnlyThisDirectorysLeftovers)
         theirs = TempFile(".pdf").release();
     }
     init_paths(dir.path());
+    reset_settings();
     sweep_temp_files();
     EXPECT_FALSE(std::filesystem::exists(mine));
     EXPECT_TRUE(std::filesystem::exists(theirs));

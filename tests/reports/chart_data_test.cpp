@@ -1,3 +1,4 @@
+#include "app_paths.h"
 #include "report_db.h"
 
 #include "reports/chart_data.h"
@@ -23,7 +24,7 @@ TEST_F(ChartDataTest, EachChartGroupsWhatItShows)
     add_draft(txt("1/4/2024"), num(1000), id(acme), {});        // short: only payee and pie
     add_draft(txt("10/12/2024"), num(5), id(gone), txt("Paid"));
     drop_payee(gone);
-    Connection conn;
+    Connection conn(DB_PATH);
 
     // All years together, by month text.
     EXPECT_EQ(query_monthly_chart(conn), (std::vector<LabelledSum>{{"03", 150}, {"04", 0}, {"12", 5}}));
@@ -42,7 +43,7 @@ TEST_F(ChartDataTest, ShortDueDatesLeaveOnlyThePayeeAndPieCharts)
 {
     auto p = add_payee("Acme");
     add_draft(txt("5/1/2024"), num(10), id(p));
-    Connection conn;
+    Connection conn(DB_PATH);
     auto no_data = [](const Drawing& d) {
         return d.items.size() == 1 && std::get<TextItem>(d.items[0]).color == "#999";
     };
@@ -56,7 +57,7 @@ TEST_F(ChartDataTest, ShortDueDatesLeaveOnlyThePayeeAndPieCharts)
 TEST_F(ChartDataTest, EveryChoiceDrawsUnderItsOwnTitle)
 {
     add_draft(txt("10/03/2024"), num(100), id(add_payee("Acme")));
-    Connection conn;
+    Connection conn(DB_PATH);
     for (const auto& choice : CHART_CHOICES) {
         auto d = draw_chart(conn, choice.value, 800, 500);
         EXPECT_EQ(std::get<TextItem>(d.items.back()).text, t(choice.label_key)) << choice.value;

@@ -42,8 +42,8 @@ std::vector<LabelledSum> years(int n)
 
 class ChartGeometryTest : public ::testing::Test {
 protected:
-    void SetUp() override { LANG = "en"; }
-    void TearDown() override { LANG = "en"; }
+    void SetUp() override { apply_language("en"); }
+    void TearDown() override { apply_language("en"); }
 };
 
 TEST_F(ChartGeometryTest, FloorDivisionRoundsDownForNegativesToo)
@@ -280,7 +280,7 @@ TEST_F(ChartGeometryTest, SingleStatusPieIsAFullCircleLabelledAtNineOClock)
 
 TEST_F(ChartGeometryTest, PieSlicesFollowEachOtherWithTheirLegend)
 {
-    LANG = "fr";
+    apply_language("fr");
     auto d = status_pie_drawing(900, 600, {{std::nullopt, 1, 250}, {"Payée", 2, 750}});
     auto slices = items_of<PieSliceItem>(d);
     EXPECT_EQ(slices[0].extent, 90);
@@ -316,7 +316,7 @@ TEST_F(ChartGeometryTest, PieWithoutAPositiveTotalDrawsEmptySlices)
 TEST_F(ChartGeometryTest, NoDataTexts)
 {
     for (const char* lang : {"en", "fr"}) {
-        LANG = lang;
+        apply_language(lang);
         const std::vector<std::pair<Drawing, std::string>> cases = {
             {monthly_bar_drawing(801, 501, {}), t("chart_no_data")}, {payee_bar_drawing(801, 501, {}), "No data"},
             {yearly_bar_drawing(801, 501, {}), "No data"},           {monthly_status_drawing(801, 501, {}), "No data"},

@@ -1,8 +1,10 @@
+#include "app_paths.h"
 #include "report_db.h"
 
 #include "errors.h"
 #include "atomic_file.h"
 #include "reports/csv_export.h"
+#include "support/scoped_language.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +59,7 @@ class CsvExportTest : public ReportDbTest {
 protected:
     std::string export_text(std::size_t* n = nullptr)
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         std::ostringstream out;
         auto count = write_drafts_csv(conn, out);
         if (n)
@@ -78,7 +80,7 @@ TEST_F(CsvExportTest, RecordsHoldStoredValuesInBothLanguages)
     auto payee = add_payee("Société Générale", "1, rue \"Neuve\"");
     auto drawer = add_drawer("Ben Ali");
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute(
             "INSERT INTO drafts (serial, date, payee_id, drawer_id, amount, due_date, invoice_date, invoice_number, "
             "purpose, observation, status, created_at, updated_at) VALUES "
@@ -102,7 +104,7 @@ TEST_F(CsvExportTest, RecordsHoldStoredValuesInBothLanguages)
     std::size_t n = 0;
     EXPECT_EQ(export_text(&n), expected);
     EXPECT_EQ(n, 5u);
-    LANG = "fr";
+    apply_language("fr");
     EXPECT_EQ(export_text(), expected);
     // UTF-8 as stored, no byte-order mark.
     EXPECT_NE(expected.rfind("\xEF\xBB\xBF", 0), 0u);
@@ -132,14 +134,26 @@ TEST_F(CsvExportTest, SecondExportReplacesTheFirstEntirely)
     for (int i = 0; i < 3; ++i)
         add_draft(txt("15/03/2024"), num(i));
     const std::string path = dir.file(EXPORT_FILE_NAME);
-    EXPECT_EQ(export_drafts_csv(path), 3u);
+    EXPECT_EQ(export_drafts_csv(DB_PATH, path), 3u);
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("DELETE FROM drafts WHERE id > 1");
     }
-    EXPECT_EQ(export_drafts_csv(path), 1u);
+    EXPECT_EQ(export_drafts_csv(DB_PATH, path), 1u);
     EXPECT_EQ(dir.read(EXPORT_FILE_NAME), HEADER + "1,BD-1,,15/03/2024,,,0.0,,,,,,,,,Active,,,,,\r\n");
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+TEST_F(ReportDbTest, AnExportThatCannotBeWrittenIsToldInFrench)
+{
+    ScopedLanguage fr("fr");
+    const std::string path = dir.file("no/such/folder.csv");
+    try {
+        export_drafts_csv(DB_PATH, path);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Impossible d'ecrire le fichier " + path + " :\nNo such file or directory");
+    }
 }
 
 using AtomicFileTest = ReportDbTest;

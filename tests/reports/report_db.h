@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/totals.h"
+#include "app_paths.h"
 #include "settings.h"
 #include "store/database.h"
 #include "support/temp_app_dir.h"
@@ -28,19 +29,19 @@ protected:
     void SetUp() override
     {
         AppDirTest::SetUp();
-        LANG = "en";
+        apply_language("en");
     }
 
     std::int64_t add_payee(const std::string& name, const std::string& address = "")
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("INSERT INTO payees (payee_name, address) VALUES (?, ?)", {name, address});
         return conn.last_insert_id();
     }
 
     std::int64_t add_drawer(const std::string& name)
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute(
             "INSERT INTO drawers (drawer_name, address, location, bank_name, bank_address, account_number, currency) "
             "VALUES (?, 'Rue 1', 'Tunis', 'BNA', 'Av. Bourguiba', '12345678901234567890', 'TND')",
@@ -53,7 +54,7 @@ protected:
     std::int64_t add_draft(const Value& due_date, const Value& amount, const Value& payee_id = {},
                            const Value& status = std::string("Active"), const Value& drawer_id = {})
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute(
             "INSERT INTO drafts (serial, due_date, amount, payee_id, drawer_id, status) VALUES (?, ?, ?, ?, ?, ?)",
             {std::string("BD-") + std::to_string(++serial_), due_date, amount, payee_id, drawer_id, status});
@@ -63,14 +64,14 @@ protected:
     // Removes a payee row behind the drafts' back, as an old file may hold.
     void drop_payee(std::int64_t id)
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("PRAGMA foreign_keys = OFF");
         conn.execute("DELETE FROM payees WHERE id = ?", {id});
     }
 
     void drop_drawer(std::int64_t id)
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("PRAGMA foreign_keys = OFF");
         conn.execute("DELETE FROM drawers WHERE id = ?", {id});
     }

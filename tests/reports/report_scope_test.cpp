@@ -1,5 +1,6 @@
 // Which drafts the totals and charts count: cancelled ones left out on
 // request, and amounts of different currencies never added together.
+#include "app_paths.h"
 #include "report_db.h"
 
 #include "reports/chart_data.h"
@@ -18,14 +19,14 @@ protected:
     std::int64_t add_drawer_in(const std::string& name, const Value& currency)
     {
         const auto drawer = add_drawer(name);
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("UPDATE drawers SET currency = ? WHERE id = ?", {currency, id(drawer)});
         return drawer;
     }
 
     static Cells table(TotalsKind kind, const ReportFilter& filter = {})
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         const auto rows = query_totals(conn, kind, filter);
         Cells out;
         for (const auto& row : rows)
@@ -50,12 +51,12 @@ TEST_F(ReportScopeTest, CancelledDraftsInEitherLanguageAreLeftOutOnRequest)
                                                                  {"2024", "March", "Acme", "Active", "100.000"},
                                                                  {"2024", "March", "Acme", "cancelled", "5.000"}}));
 
-    Connection conn;
+    Connection conn(DB_PATH);
     EXPECT_EQ(query_payee_chart(conn, without), (std::vector<LabelledSum>{{"Acme", 109}}));
     EXPECT_EQ(query_status_pie(conn, without),
               (std::vector<StatusShare>{{std::nullopt, 1, 4}, {"Active", 1, 100}, {"cancelled", 1, 5}}));
     // In French the same two texts are the cancelled ones.
-    LANG = "fr";
+    apply_language("fr");
     EXPECT_EQ(query_monthly_chart(conn, without), (std::vector<LabelledSum>{{"03", 109}}));
 }
 
@@ -79,7 +80,7 @@ TEST_F(ReportScopeTest, SeveralCurrenciesAreSummedApart)
     EXPECT_EQ(totals_columns(TotalsKind::payee_monthly, true).at(3).heading_key, "hdr_currency");
 
     // A chart shows one currency at a time.
-    Connection conn;
+    Connection conn(DB_PATH);
     EXPECT_EQ(draft_currencies(conn), (std::vector<std::string>{"EUR", "TND"}));
     EXPECT_EQ(query_monthly_chart(conn, {false, "EUR"}), (std::vector<LabelledSum>{{"03", 50}, {"04", 1}}));
     EXPECT_EQ(query_payee_chart(conn, {false, "TND"}), (std::vector<LabelledSum>{{"Acme", 107}}));
@@ -94,7 +95,7 @@ TEST_F(ReportScopeTest, OneCurrencyInUseChangesNothing)
     add_draft(txt("10/03/2024"), num(5), id(acme), txt("Active"));  // no drawer: the default TND
 
     EXPECT_EQ(table(TotalsKind::payee_monthly), (Cells{{"2024", "March", "Acme", "105.000"}}));
-    Connection conn;
+    Connection conn(DB_PATH);
     conn.execute("DELETE FROM drawers WHERE currency = 'EUR'");
     EXPECT_TRUE(draft_currencies(conn).empty());  // nothing to choose from
 }

@@ -1,3 +1,4 @@
+#include "app_paths.h"
 #include "report_db.h"
 
 #include "errors.h"
@@ -71,7 +72,7 @@ TEST_F(SpreadsheetExportTest, EveryValueComesBackWithItsType)
     const auto payee = add_payee("Soci\u00e9t\u00e9 G\u00e9n\u00e9rale", "=HYPERLINK(\"http://x\")");
     const auto drawer = add_drawer("Ben Ali");
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("UPDATE drawers SET account_number = '00012345678901234567' WHERE id = ?", {id(drawer)});
         conn.execute(
             "INSERT INTO drafts (serial, date, payee_id, drawer_id, amount, due_date, invoice_date, invoice_number, "
@@ -87,7 +88,7 @@ TEST_F(SpreadsheetExportTest, EveryValueComesBackWithItsType)
     add_draft({}, {});  // nothing but a serial and a status
 
     const std::string path = dir.file(SPREADSHEET_FILE_NAME);
-    EXPECT_EQ(export_spreadsheet(path), 3u);
+    EXPECT_EQ(export_spreadsheet(DB_PATH, path), 3u);
     const json book = read_back(path);
     ASSERT_EQ(book["sheets"].size(), 3u);
 
@@ -152,9 +153,9 @@ TEST_F(SpreadsheetExportTest, EveryValueComesBackWithItsType)
 
 TEST_F(SpreadsheetExportTest, HeadingsAndSheetsFollowTheLanguage)
 {
-    LANG = "fr";
+    apply_language("fr");
     const std::string path = dir.file(SPREADSHEET_FILE_NAME);
-    EXPECT_EQ(export_spreadsheet(path), 0u);
+    EXPECT_EQ(export_spreadsheet(DB_PATH, path), 0u);
     const json book = read_back(path);
     ASSERT_EQ(book["sheets"].size(), 3u);
     EXPECT_EQ(book["sheets"][0]["name"], "Traites");
@@ -173,7 +174,7 @@ TEST_F(SpreadsheetExportTest, AFailureLeavesNoPartialFileAndSaysWhy)
     const std::string missing = dir.file("no/such/book.xlsx");
     for (const auto& path : {blocked, missing}) {
         try {
-            export_spreadsheet(path);
+            export_spreadsheet(DB_PATH, path);
             ADD_FAILURE() << "no error for " << path;
         } catch (const Error& e) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
@@ -189,11 +190,11 @@ TEST_F(SpreadsheetExportTest, AFailureLeavesNoPartialFileAndSaysWhy)
     const std::string path = dir.file(SPREADSHEET_FILE_NAME);
     dir.write(SPREADSHEET_FILE_NAME, "previous workbook");
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("UPDATE drafts SET purpose = ?", {std::string(40000, 'x')});
     }
     try {
-        export_spreadsheet(path);
+        export_spreadsheet(DB_PATH, path);
         ADD_FAILURE() << "no error for a text past the cell limit";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();

@@ -1,3 +1,4 @@
+#include "app_paths.h"
 #include "report_db.h"
 
 #include "reports/month_names.h"
@@ -13,7 +14,7 @@ using Cells = std::vector<std::vector<std::string>>;
 
 Cells table(TotalsKind kind)
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     Cells out;
     for (const auto& row : query_totals(conn, kind))
         out.push_back(row_cells(row, kind));
@@ -57,7 +58,7 @@ TEST_F(TotalsTest, OddDueDatesGroupAsTheDatabaseCutsThem)
     add_draft(id(1503202412), num(32));
     add_draft(num(123456.789), num(64));
     add_draft(Value{std::string("15/03\0/2024", 11)}, num(128));  // a NUL ends the text for length()
-    Connection conn;
+    Connection conn(DB_PATH);
     conn.execute("INSERT INTO drafts (serial, due_date, amount) VALUES ('BD-blob', X'31352F30332F32303234', 256)");
 
     std::vector<std::vector<std::string>> expected;
@@ -84,7 +85,7 @@ TEST_F(TotalsTest, PayeeRowsPutAMissingPayeeFirstAndMergeEqualNames)
     add_draft(txt("12/06/2024"), num(4), id(gone));
     drop_payee(gone);
     // Ids far apart, and ids an old file may hold that name no payee.
-    Connection conn;
+    Connection conn(DB_PATH);
     conn.execute("INSERT INTO payees (id, payee_name) VALUES (9000000000, 'Zeta')");
     add_draft(txt("13/06/2024"), num(10), id(9000000000));
     conn.execute("PRAGMA foreign_keys = OFF");
@@ -126,7 +127,7 @@ TEST_F(TotalsTest, StatusRowsJoinBothLanguagesOfAStatusInTheCurrentOne)
           {"2024", "Mai", "Acme", "Pay\u00e9e", "19,000"}}},
     };
     for (const Case& c : cases) {
-        LANG = c.lang;
+        apply_language(c.lang);
         EXPECT_EQ(table(TotalsKind::status_monthly), c.expected) << c.lang;
     }
 }
@@ -136,7 +137,7 @@ TEST_F(TotalsTest, FrenchFillUsesFrenchMonthsAndNumbers)
     add_draft(txt("10/02/2024"), num(1234.5));
     add_draft(txt("10/08/2024"), num(-1234.5));
     add_draft(txt("10/08/2024"), num(1234.5));
-    LANG = "fr";
+    apply_language("fr");
     EXPECT_EQ(table(TotalsKind::monthly), (Cells{{"2024", "Aout", "0,000"}, {"2024", "Fevrier", "1234,500"}}));
 }
 
@@ -159,12 +160,12 @@ TEST(TotalText, ZeroMissingNegativeAndResidues)
         {Value{-0.0006}, "-0.001", "-0,001"},
     };
     for (const auto& c : cases) {
-        LANG = "en";
+        apply_language("en");
         EXPECT_EQ(total_text(c.sum), c.en) << value_text(c.sum);
-        LANG = "fr";
+        apply_language("fr");
         EXPECT_EQ(total_text(c.sum), c.fr) << value_text(c.sum);
     }
-    LANG = "en";
+    apply_language("en");
 }
 
 TEST(MonthLabel, ReadsTheTwoCharactersAsAWholeNumber)
@@ -192,12 +193,10 @@ TEST(MonthLabel, ReadsTheTwoCharactersAsAWholeNumber)
         {"1\u00BD", "1\u00BD", "1\u00BD"},         // a fraction is not a digit
     };
     for (const auto& c : cases) {
-        LANG = "en";
-        EXPECT_EQ(month_label(c.chars), c.en) << '"' << c.chars << '"';
-        LANG = "fr";
-        EXPECT_EQ(month_label(c.chars), c.fr) << '"' << c.chars << '"';
+        EXPECT_EQ(month_label(c.chars, "en"), c.en) << '"' << c.chars << '"';
+        EXPECT_EQ(month_label(c.chars, "fr"), c.fr) << '"' << c.chars << '"';
     }
-    LANG = "en";
+    apply_language("en");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Amounts that are not finite numbers, as a foreign or damaged register may
 // hold them: every sum leaves them out and counts them, the CSV shows them
 // as guarded text.
+#include "app_paths.h"
 #include "report_db.h"
 
 #include "reports/chart_data.h"
@@ -25,7 +26,7 @@ protected:
         add_draft(txt("10/03/2024"), num(20.5), id(acme_), txt("Paid"));
         add_draft(txt("10/03/2024"), {}, id(acme_), txt("Active"));  // no amount: counts as 0, not left out
         // Each beside a valid draft of the same month, payee and status.
-        Connection conn;
+        Connection conn(DB_PATH);
         for (const char* amount : {"'abc'", "'=HYPERLINK(\"http://x\",\"y\")'", "X'00FF'", "9e999", "-9e999", "'nan'"})
             conn.execute(std::string("INSERT INTO drafts (serial, due_date, amount, payee_id, status) VALUES "
                                      "('BD-x' || (SELECT count(*) FROM drafts), '10/03/2024', ") +
@@ -38,7 +39,7 @@ protected:
 
 TEST_F(UnreadableAmountTest, EverySumLeavesThemOutAndCountsThem)
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     // The file really holds what a sum cannot take.
     EXPECT_EQ(conn.query("SELECT count(*) FROM drafts WHERE typeof(amount) IN ('text', 'blob') OR abs(amount) > 1e308")
                   .at(0)
@@ -87,7 +88,7 @@ TEST_F(UnreadableAmountTest, EverySumLeavesThemOutAndCountsThem)
 
 TEST_F(UnreadableAmountTest, OnlyDraftsTheReportWouldCountAreCounted)
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     conn.execute("INSERT INTO drafts (serial, due_date, amount) VALUES ('BD-short', '1/3/2024', 'abc')");
     ReportCounts totals, pie;
     query_totals(conn, TotalsKind::monthly, {}, &totals);
@@ -98,7 +99,7 @@ TEST_F(UnreadableAmountTest, OnlyDraftsTheReportWouldCountAreCounted)
 
 TEST_F(UnreadableAmountTest, TheCsvWritesThemAsGuardedTextAndValidRowsUnchanged)
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     std::ostringstream out;
     EXPECT_EQ(write_drafts_csv(conn, out), 9u);
     const auto line = [](int id, const std::string& serial, const std::string& amount, const char* status) {

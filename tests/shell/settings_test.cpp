@@ -437,7 +437,7 @@ TEST_F(SettingsTest, ASaveOnAFullDiskReportsItsFailureAndKeepsTheOldFile)
         out << data;
     });
     PRINTER_CALIBRATIONS["Ink"] = {0.5, 0.5, 1.0, 1.0};
-    LANG = "fr";
+    apply_language("fr");
     try {
         save_config("fr");
         ADD_FAILURE() << "a save on a full disk reported success";

@@ -3,15 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <regex>
 #include <set>
+#include <thread>
 
 namespace bank_draft {
 namespace {
 
 class TranslationsTest : public ::testing::Test {
 protected:
-    void TearDown() override { LANG = saved_; }
+    void TearDown() override { apply_language(saved_); }
     std::string saved_ = LANG;
 };
 
@@ -74,6 +76,9 @@ const std::set<std::string> ADDED_KEYS = {
     // The bill PDF's writer.
     "err_pdf_write", "err_pdf_reason_open", "err_pdf_reason_io", "err_pdf_reason_memory", "err_pdf_reason_code",
     "err_pdf_open", "err_pdf_save", "err_pdf_background_unreadable",
+    "err_file_not_written", "err_write_failed", "err_file_cannot_open", "err_file_not_regular",
+    "err_file_too_large", "err_file_cannot_read", "err_speller_unavailable", "err_amount_too_large_for_words",
+    "err_list_too_large", "err_working_copy", "err_db_other", "err_unexpected",
     // The print outcome, refusals at print, the draft named in the printer dialog.
     "print_error_with_code", "print_err_access_denied", "print_err_job_cancelled", "print_err_job_aborted",
     "print_err_not_supported", "print_err_invalid_parameter", "print_err_server_unreachable", "print_err_no_printer",
@@ -166,13 +171,46 @@ TEST_F(TranslationsTest, TrickyTextsAreExact)
 
 TEST_F(TranslationsTest, LookupFollowsLangAndFallsBackToTheKey)
 {
-    LANG = "fr";
+    apply_language("fr");
     EXPECT_EQ(t("btn_preview"), "Apercu");
     EXPECT_EQ(t("btn_previwe"), "btn_previwe");
-    LANG = "de";  // not a catalogue language: English
+    apply_language("de");  // not a catalogue language: English
     EXPECT_EQ(t("btn_preview"), "Preview");
-    LANG = "en";
+    apply_language("en");
     EXPECT_EQ(t("no_such_key", {{"n", std::int64_t{3}}}), "no_such_key");
+}
+
+// The catalogue keeps its own language: a core or a worker thread reads it
+// without the settings, and the settings' switch moves both.
+TEST_F(TranslationsTest, TheCatalogueAnswersInItsOwnLanguage)
+{
+    set_language("fr");
+    LANG = "en";  // the settings' member alone does not move the catalogue
+    EXPECT_EQ(language(), "fr");
+    EXPECT_EQ(t("btn_preview"), "Apercu");
+    apply_language("en");
+    EXPECT_EQ(language(), "en");
+    EXPECT_EQ(t("btn_preview"), "Preview");
+    set_language("de");
+    EXPECT_EQ(language(), "en");
+}
+
+TEST_F(TranslationsTest, AWorkerThreadReadsEveryTextWholeWhileTheLanguageSwitches)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::thread worker([&] {
+        while (!stop.load()) {
+            const std::string text = t("btn_preview");
+            if (text != "Apercu" && text != "Preview")
+                ++torn;
+        }
+    });
+    for (int i = 0; i < 20000; ++i)
+        set_language(i % 2 ? "en" : "fr");
+    stop = true;
+    worker.join();
+    EXPECT_EQ(torn.load(), 0);
 }
 
 struct Filled {
@@ -183,7 +221,7 @@ struct Filled {
 
 TEST_F(TranslationsTest, PlaceholdersAreFilledOnlyWhenValuesAreGiven)
 {
-    LANG = "en";
+    apply_language("en");
     EXPECT_EQ(t("status_total"), "Total drafts: {n}");
     EXPECT_EQ(t("print_success_size"), "Printed successfully on {printer} ({w:.0f} x {h:.0f} mm).");
 

@@ -1,5 +1,6 @@
 #include "settings.h"
 #include "store/amount_format.h"
+#include "support/scoped_language.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace {
 
 class AmountFormatTest : public ::testing::Test {
 protected:
-    void TearDown() override { LANG = saved_; }
+    void TearDown() override { apply_language(saved_); }
     std::string saved_ = LANG;
 };
 
@@ -50,8 +51,7 @@ TEST_F(AmountFormatTest, ParseReadsBothLanguagesSeparators)
         {"de", "1,5", 15},  // any language other than French reads like English
     };
     for (const auto& c : cases) {
-        LANG = c.lang;
-        auto got = parse_amount(c.text);
+        auto got = parse_amount(c.text, c.lang);
         ASSERT_TRUE(got) << c.lang << " '" << c.text << "'";
         EXPECT_DOUBLE_EQ(*got, c.value) << c.lang << " '" << c.text << "'";
     }
@@ -67,10 +67,8 @@ TEST_F(AmountFormatTest, ParseRefusesWhatIsNotAFiniteNumber)
         {"en", "\xE2\x85\xA0"},                                        // roman numeral one
         {"fr", "1,2,3"},   {"fr", "1.2.3"},   {"en", "0x1A"},        {"en", "\xFF"},
     };
-    for (const auto& [lang, text] : cases) {
-        LANG = lang;
-        EXPECT_FALSE(parse_amount(text)) << lang << " '" << text << "'";
-    }
+    for (const auto& [lang, text] : cases)
+        EXPECT_FALSE(parse_amount(text, lang)) << lang << " '" << text << "'";
 }
 
 struct Shown {
@@ -97,15 +95,25 @@ TEST_F(AmountFormatTest, FmtRoundsTiesToEvenAndGroupsOnlyInEnglish)
         {1e21, 0, "1,000,000,000,000,000,000,000", "1000000000000000000000"},
     };
     for (const auto& c : cases) {
-        LANG = "en";
-        EXPECT_EQ(fmt_amount(c.value, c.dec), c.en) << c.value;
-        LANG = "fr";
-        EXPECT_EQ(fmt_amount(c.value, c.dec), c.fr) << c.value;
+        EXPECT_EQ(fmt_amount(c.value, c.dec, "en"), c.en) << c.value;
+        EXPECT_EQ(fmt_amount(c.value, c.dec, "fr"), c.fr) << c.value;
     }
-    LANG = "en";
-    EXPECT_EQ(fmt_amount(1234.5), "1,234.50");  // two decimals by default
-    EXPECT_EQ(amount_cell_text(0.0), "");
-    EXPECT_EQ(amount_cell_text(-1234.5), "-1,234.500");
+    EXPECT_EQ(amount_cell_text(0.0, "en"), "");
+    EXPECT_EQ(amount_cell_text(-1234.5, "en"), "-1,234.500");
+    EXPECT_EQ(amount_cell_text(-1234.5, "fr"), "-1234,500");
+}
+
+// The forms follow the language they are given, not the one the catalogue
+// happens to answer in: a worker formats for the user it serves.
+TEST_F(AmountFormatTest, TheLanguageGivenWinsOverTheCatalogues)
+{
+    ScopedLanguage fr("fr");
+    EXPECT_EQ(fmt_amount(1234.5, 3, "en"), "1,234.500");
+    EXPECT_EQ(parse_amount("1,234.5", "en"), 1234.5);
+    ScopedLanguage en("en");
+    EXPECT_EQ(fmt_amount(1234.5, 3, "fr"), "1234,500");
+    EXPECT_EQ(parse_amount("1.234,5", "fr"), 1234.5);
+    EXPECT_EQ(amount_cell_text(std::nan(""), "en"), "invalid amount");
 }
 
 TEST_F(AmountFormatTest, EditTextReadsBackToTheSameDoubleInBothLanguages)
@@ -118,8 +126,7 @@ TEST_F(AmountFormatTest, EditTextReadsBackToTheSameDoubleInBothLanguages)
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(amount_edit_text(value), text);
         for (const char* lang : {"en", "fr"}) {
-            LANG = lang;
-            auto back = parse_amount(text);
+            auto back = parse_amount(text, lang);
             ASSERT_TRUE(back) << lang << " " << text;
             EXPECT_EQ(*back, value) << lang << " " << text;
         }

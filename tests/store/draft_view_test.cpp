@@ -1,3 +1,4 @@
+#include "app_paths.h"
 #include "errors.h"
 #include "store/database.h"
 #include "store/draft_view.h"
@@ -17,7 +18,7 @@ protected:
     void SetUp() override
     {
         AppDirTest::SetUp();
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("INSERT INTO payees (payee_name, address) VALUES ('Sana', 'Rue 1')");
         conn.execute(
             "INSERT INTO drawers (drawer_name, address, location, bank_name, bank_address, account_number, currency) "
@@ -35,7 +36,7 @@ protected:
 
 TEST_F(DraftViewTest, TheFullRecordHasItsTwentyOneFieldsInOrder)
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     auto v = read_draft_view(conn, 1);
     ASSERT_TRUE(v);
     const char* expected[] = {"1",          "BD-1",        "01/02/2024", "01/03/2024",
@@ -53,7 +54,7 @@ TEST_F(DraftViewTest, TheFullRecordHasItsTwentyOneFieldsInOrder)
 
 TEST_F(DraftViewTest, DraftsWithoutTheirDrawerOrPayeeStillRead)
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     const std::optional<DraftView> orphan_read = read_draft_view(conn, 2);
     const std::optional<DraftView> bare_read = read_draft_view(conn, 3);
     ASSERT_TRUE(orphan_read && bare_read);
@@ -75,7 +76,7 @@ TEST_F(DraftViewTest, DraftsWithoutTheirDrawerOrPayeeStillRead)
 
 TEST_F(DraftViewTest, AReferencedPayeeCannotBeDeletedUntilItsDraftsAreGone)
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     EXPECT_THROW(conn.execute("DELETE FROM payees WHERE id = ?", {std::int64_t{1}}), IntegrityError);
     EXPECT_EQ(conn.query("SELECT id FROM payees").size(), 1u);
     conn.execute("DELETE FROM drafts WHERE payee_id = ?", {std::int64_t{1}});

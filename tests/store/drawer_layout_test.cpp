@@ -28,7 +28,7 @@ protected:
 
 TEST_F(DrawerLayoutLinkTest, SetReplacedClearedAndFoundThroughTheDraft)
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     const auto a = drawer(conn, "A");
     const auto b = drawer(conn, "B");
     const auto bill_a = draft(conn, a, "S1");
@@ -65,7 +65,7 @@ TEST_F(DrawerLayoutLinkTest, APathInsideTheProgramsFolderIsStoredRelativeAndRead
         // Relative already (typed, or stored by this version): against the folder.
         {"forms/c.json", "forms/c.json", app + "/forms/c.json"},
     };
-    Connection conn;
+    Connection conn(DB_PATH);
     const auto a = drawer(conn, "A");
     const auto bill = draft(conn, a, "S1");
     for (const Case& c : cases) {
@@ -81,7 +81,7 @@ TEST_F(DrawerLayoutLinkTest, APathInsideTheProgramsFolderIsStoredRelativeAndRead
 
 TEST_F(DrawerLayoutLinkTest, ADeletedDrawerTakesItsLinkAlongAndTheDrawersTableIsUnchanged)
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     const auto a = drawer(conn, "A");
     set_drawer_layout(conn, a, "/forms/a.json");
     conn.execute("DELETE FROM drawers WHERE id = ?", {a});
@@ -97,11 +97,13 @@ TEST_F(DrawerLayoutLinkTest, ADeletedDrawerTakesItsLinkAlongAndTheDrawersTableIs
 TEST_F(DrawerLayoutLinkTest, AnEarlierDatabaseGainsTheTableOnStart)
 {
     {
-        Connection conn;
+        // As a version before the table wrote it.
+        Connection conn(DB_PATH);
         conn.execute("DROP TABLE drawer_layouts");
+        conn.execute("PRAGMA user_version = 0");
     }
-    init_db();
-    Connection conn;
+    init_db(DB_PATH);
+    Connection conn(DB_PATH);
     const auto a = drawer(conn, "A");
     EXPECT_NO_THROW(set_drawer_layout(conn, a, "/forms/a.json"));
 }

@@ -62,20 +62,17 @@ TEST(NumberWords, WordsOfAnAmountAreTheWordsOfItsFigure)
 {
     // Every amount with four decimals from 0 to 20: its words equal those of
     // the value its figure shows, and the figure of that value is the same.
-    const std::string saved = LANG;
-    LANG = "en";
     int disagreements = 0;
     for (int i = 0; i <= 200000; ++i) {
         const double x = i / 10000.0;
-        const double shown = *parse_amount(fmt_amount(x, 3));
-        EXPECT_EQ(fmt_amount(round_to_millimes(x), 3), fmt_amount(x, 3)) << x;
+        const double shown = *parse_amount(fmt_amount(x, 3, "en"), "en");
+        EXPECT_EQ(fmt_amount(round_to_millimes(x), 3, "en"), fmt_amount(x, 3, "en")) << x;
         for (const char* lang : {"en", "fr"})
             if (number_to_words(x, lang) != number_to_words(shown, lang) && ++disagreements < 10)
                 ADD_FAILURE() << x << " " << lang << ": " << number_to_words(x, lang) << " beside "
-                              << fmt_amount(x, 3);
+                              << fmt_amount(x, 3, "en");
     }
     EXPECT_EQ(disagreements, 0);
-    LANG = saved;
 }
 
 // French plural marks: "cent" multiplied and "quatre-vingt" take an s before

@@ -92,7 +92,7 @@ protected:
     {
         AppDirTest::SetUp();
         install_fixed_clock(2024, 1, 15, 9, 30, 5);
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("INSERT INTO payees (payee_name) VALUES ('Ali')");
     }
     // A second register with one payee named `name`, as a backup would be.
@@ -112,12 +112,12 @@ TEST_F(RegisterBackupTest, DefaultNameCarriesTheDate)
 
 TEST_F(RegisterBackupTest, BackupDuringAnotherConnectionsWriteHoldsTheCommittedState)
 {
-    Connection writer;
+    Connection writer(DB_PATH);
     Transaction tx(writer);
     writer.execute("INSERT INTO payees (payee_name) VALUES ('Uncommitted')");
 
     const std::string target = dir.file("copy.db");
-    back_up_register_to(target);
+    back_up_register_to(DB_PATH, target);
     EXPECT_EQ(payees_in(target), std::vector<std::string>{"Ali"});
     tx.commit();
     EXPECT_EQ(payees_in(DB_PATH), (std::vector<std::string>{"Ali", "Uncommitted"}));
@@ -131,14 +131,14 @@ TEST_F(RegisterBackupTest, FailedBackupLeavesTheTargetAsItWasAndNothingBesideIt)
     const auto files = files_in(dir.path());
     {
         FullDisk full("copy.db");
-        const std::string said = message_of([&] { back_up_register_to(target); });
+        const std::string said = message_of([&] { back_up_register_to(DB_PATH, target); });
         EXPECT_NE(said.find(t("err_backup_failed", {{"path", target}, {"reason", ""}}).substr(0, 20)), std::string::npos)
             << said;
         EXPECT_NE(said.find("full"), std::string::npos) << said;
     }
     EXPECT_EQ(bytes_of(target), "older backup");
     EXPECT_EQ(files_in(dir.path()), files);
-    EXPECT_THROW(back_up_register_to(dir.file("no such folder/copy.db")), Error);
+    EXPECT_THROW(back_up_register_to(DB_PATH, dir.file("no such folder/copy.db")), Error);
     EXPECT_EQ(files_in(dir.path()), files);
 }
 
@@ -149,7 +149,7 @@ TEST_F(RegisterBackupTest, ABackupOntoTheRegisterItselfIsRefused)
     const std::string before = bytes_of(DB_PATH);
     for (const std::string& target :
          {DB_PATH, dir.path() + "/./bank_drafts.db", dir.file("link.db"), dir.file("hard.db")}) {
-        const std::string said = message_of([&] { back_up_register_to(target); });
+        const std::string said = message_of([&] { back_up_register_to(DB_PATH, target); });
         EXPECT_NE(said.find(t("err_backup_onto_register", {{"path", target}})), std::string::npos) << said;
         EXPECT_TRUE(bytes_of(DB_PATH) == before) << target;
     }
@@ -166,11 +166,11 @@ TEST_F(RegisterBackupTest, FilesBearingTheStagingNamesAreNeverTouched)
     const std::string source_bytes = bytes_of(source);
     dir.write("copy.db.part", "the user's notes");
 
-    back_up_register_to(dir.file("copy.db"));
+    back_up_register_to(DB_PATH, dir.file("copy.db"));
     EXPECT_EQ(payees_in(dir.file("copy.db")), std::vector<std::string>{"Ali"});
-    restore_register_from(source);
+    restore_register_from(DB_PATH, source);
     EXPECT_EQ(payees_in(DB_PATH), std::vector<std::string>{"Sami"});
-    EXPECT_TRUE(remove_unfinished_copies().empty());
+    EXPECT_TRUE(remove_unfinished_copies(DB_PATH).empty());
 
     EXPECT_TRUE(bytes_of(source) == source_bytes);
     EXPECT_EQ(bytes_of(dir.file("copy.db.part")), "the user's notes");
@@ -181,7 +181,7 @@ TEST_F(RegisterBackupTest, RestoreKeepsADatedCopyAndReplacesTheRegister)
     const std::string source = other_register("Sami");
     const std::string source_bytes = bytes_of(source);
 
-    const auto result = restore_register_from(source);
+    const auto result = restore_register_from(DB_PATH, source);
     EXPECT_EQ(result.kept, DB_PATH + ".backup_20240115093005");
     EXPECT_EQ(payees_in(result.kept), std::vector<std::string>{"Ali"});
     EXPECT_EQ(first_text(result.kept, "PRAGMA integrity_check"), "ok");
@@ -193,7 +193,7 @@ TEST_F(RegisterBackupTest, RestoreKeepsADatedCopyAndReplacesTheRegister)
 
     // A second restore within the same second must not overwrite that copy.
     const std::string kept_bytes = bytes_of(result.kept);
-    EXPECT_THROW(restore_register_from(source), Error);
+    EXPECT_THROW(restore_register_from(DB_PATH, source), Error);
     EXPECT_TRUE(bytes_of(result.kept) == kept_bytes);
     EXPECT_EQ(payees_in(DB_PATH), std::vector<std::string>{"Sami"});
 }
@@ -218,7 +218,7 @@ TEST_F(RegisterBackupTest, RestoreRefusesWhatIsNotASoundRegisterAndChangesNothin
     const auto files = files_in(dir.path());
 
     for (const char* name : {"damaged.db", "truncated.db", "text.db", "foreign.db", "partial.db", "missing.db"}) {
-        EXPECT_THROW(restore_register_from(dir.file(name)), Error) << name;
+        EXPECT_THROW(restore_register_from(DB_PATH, dir.file(name)), Error) << name;
         EXPECT_TRUE(bytes_of(DB_PATH) == before) << name;
         EXPECT_EQ(files_in(dir.path()), files) << name;
     }
@@ -242,13 +242,14 @@ TEST_F(RegisterBackupTest, RestoreOfAnEarlierVersionsRegisterBringsItUpToDate)
     }
     const std::string old_bytes = bytes_of(old);
 
-    restore_register_from(old);
-    Connection conn;
+    restore_register_from(DB_PATH, old);
+    Connection conn(DB_PATH);
     const auto rows = conn.query("SELECT serial, due_date, invoice_date, invoice_number, observation FROM drafts");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(value_text(rows[0][0]), "BD-1");
     EXPECT_EQ(value_text(rows[0][1]), "15/04/2024");
     EXPECT_TRUE(is_null(rows[0][4]));
+    EXPECT_EQ(schema_version(conn), SCHEMA_VERSION);  // the next start has nothing to migrate
     EXPECT_TRUE(bytes_of(old) == old_bytes);  // the user's file is not migrated in place
     // No copy of the incoming file is left beside it or the register.
     EXPECT_EQ(files_in(dir.path()),
@@ -261,15 +262,15 @@ TEST_F(RegisterBackupTest, AWriteAfterRestoringAWalRegisterIsInTheNextDatedCopy)
     make_register(source, {}, {"PRAGMA journal_mode = WAL", "INSERT INTO payees (payee_name) VALUES ('Sami')"});
     ASSERT_EQ(first_text(source, "PRAGMA journal_mode"), "wal");
 
-    restore_register_from(source);
+    restore_register_from(DB_PATH, source);
     EXPECT_EQ(first_text(DB_PATH, "PRAGMA journal_mode"), "delete");
     // The window's reader stays open while the user works on.
-    shared_reader().query("SELECT count(*) FROM payees");
+    shared_reader(DB_PATH).query("SELECT count(*) FROM payees");
     Connection(DB_PATH).execute("INSERT INTO payees (payee_name) VALUES ('Later')");
     EXPECT_FALSE(fs::exists(DB_PATH + "-wal"));
 
     install_fixed_clock(2024, 1, 15, 9, 31, 0);
-    const auto second = restore_register_from(source);
+    const auto second = restore_register_from(DB_PATH, source);
     EXPECT_EQ(payees_in(second.kept), (std::vector<std::string>{"Sami", "Later"}));
     EXPECT_EQ(payees_in(DB_PATH), std::vector<std::string>{"Sami"});
     close_shared_reader();
@@ -294,13 +295,13 @@ TEST_F(RegisterBackupTest, RestoreTakesOverTheRowsOnlyAndRunsNothingOfTheFile)
                    "CREATE VIEW cheap AS SELECT * FROM drafts WHERE amount < 60"});
     const std::string source_bytes = bytes_of(source);
 
-    const auto result = restore_register_from(source);
+    const auto result = restore_register_from(DB_PATH, source);
     EXPECT_EQ(result.left_out, (std::vector<std::string>{"cheap", "keep", "on_restore", "times_ten"}));
     EXPECT_TRUE(triggers_and_views_in(DB_PATH).empty());
     EXPECT_EQ(payees_in(DB_PATH), std::vector<std::string>{"Sami"});
     EXPECT_TRUE(bytes_of(source) == source_bytes);
 
-    Connection conn;
+    Connection conn(DB_PATH);
     EXPECT_EQ(first_text(DB_PATH, "SELECT due_date FROM drafts WHERE serial = 'BD-1'"), "15/04/2024");
     conn.execute("UPDATE drafts SET status = 'Paid' WHERE serial = 'BD-1'");
     EXPECT_EQ(value_number(conn.query("SELECT amount FROM drafts WHERE serial = 'BD-1'").at(0).at(0)), 100.0);
@@ -354,7 +355,7 @@ TEST_F(RegisterBackupTest, RestoreRefusesTablesOfAnotherShapeNamingThem)
     for (const auto& c : cases) {
         make_register(dir.file(c.file), c.replaced, c.extra);
         const auto files = files_in(dir.path());
-        const std::string said = message_of([&] { restore_register_from(dir.file(c.file)); });
+        const std::string said = message_of([&] { restore_register_from(DB_PATH, dir.file(c.file)); });
         EXPECT_NE(said.find(c.said), std::string::npos) << c.file << ": " << said;
         EXPECT_TRUE(bytes_of(DB_PATH) == before) << c.file;
         EXPECT_EQ(files_in(dir.path()), files) << c.file;
@@ -366,7 +367,7 @@ TEST_F(RegisterBackupTest, OnlyARegularFileIsOpened)
     ASSERT_EQ(mkfifo(dir.file("pipe.db").c_str(), 0600), 0);
     fs::create_directory(dir.file("folder.db"));
     for (const char* name : {"pipe.db", "folder.db"}) {
-        const std::string said = message_of([&] { restore_register_from(dir.file(name)); });
+        const std::string said = message_of([&] { restore_register_from(DB_PATH, dir.file(name)); });
         EXPECT_NE(said.find(t("err_register_not_regular", {{"path", dir.file(name)}})), std::string::npos) << said;
     }
     EXPECT_EQ(payees_in(DB_PATH), std::vector<std::string>{"Ali"});
@@ -382,7 +383,7 @@ TEST_F(RegisterBackupTest, ADamagedFileIsNamedWithItsFirstProblemsAndTheirCount)
                    "PRAGMA writable_schema = ON",
                    "UPDATE sqlite_schema SET sql = 'CREATE TABLE payees (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                    "payee_name TEXT NOT NULL, address TEXT)' WHERE name = 'payees'"});
-    const std::string said = message_of([&] { restore_register_from(source); });
+    const std::string said = message_of([&] { restore_register_from(DB_PATH, source); });
     EXPECT_NE(said.find(t("err_register_damaged", {{"n", "150"}, {"lines", ""}})), std::string::npos) << said;
     std::size_t lines = 0;
     for (std::size_t at = said.find("payees.payee_name"); at != std::string::npos;
@@ -399,7 +400,7 @@ TEST_F(RegisterBackupTest, AFullDiskDuringRestoreIsNamedAsTheCause)
     // The incoming register, then the dated copy of the current one.
     for (const char* part : {".restoring", ".copying"}) {
         FullDisk full(part);
-        const std::string said = message_of([&] { restore_register_from(source); });
+        const std::string said = message_of([&] { restore_register_from(DB_PATH, source); });
         EXPECT_NE(said.find(t("err_restore_failed", {{"reason", ""}}).substr(0, 30)), std::string::npos) << said;
         EXPECT_NE(said.find("full"), std::string::npos) << said;
         EXPECT_EQ(said.find(source), std::string::npos) << "the source is not to blame: " << said;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 namespace bank_draft {
@@ -63,6 +64,12 @@ std::vector<std::string> backups(const TempAppDir& dir)
     return out;
 }
 
+int file_version(const std::string& path)
+{
+    Connection conn(path);
+    return schema_version(conn);
+}
+
 class SchemaTest : public ::testing::Test {
 protected:
     void TearDown() override { set_clock(nullptr); }
@@ -72,17 +79,18 @@ protected:
 
 TEST_F(SchemaTest, AFreshDatabaseGetsEveryColumnAndNoCopy)
 {
-    init_db();
+    init_db(DB_PATH);
     ASSERT_TRUE(fs::exists(DB_PATH));
     EXPECT_EQ(draft_columns(),
               (std::vector<std::string>{"id", "serial", "date", "payee_id", "drawer_id", "amount", "due_date",
                                         "invoice_date", "invoice_number", "purpose", "observation", "status",
                                         "created_at", "updated_at"}));
-    init_db();
+    init_db(DB_PATH);
     EXPECT_TRUE(backups(dir).empty());
+    EXPECT_EQ(file_version(DB_PATH), SCHEMA_VERSION);
 
     // Defaults, and identities that are never reused.
-    Connection conn;
+    Connection conn(DB_PATH);
     conn.execute("INSERT INTO drawers (drawer_name) VALUES ('D')");
     conn.execute("INSERT INTO drafts (serial) VALUES ('BD-1')");
     conn.execute("DELETE FROM drafts");
@@ -110,7 +118,7 @@ TEST_F(SchemaTest, AnEarlierDatabaseIsCopiedThenCompletedOnce)
         clock = testing::install_fixed_clock(2024, 1, 15, 9, 30, 5);
         create_earlier_database(c.lacking);
 
-        init_db();
+        init_db(DB_PATH);
         ASSERT_EQ(backups(fresh), std::vector<std::string>{"bank_drafts.db.backup_20240115093005"});
         {
             // The copy is the register before any change: its columns and its dashed date.
@@ -120,11 +128,13 @@ TEST_F(SchemaTest, AnEarlierDatabaseIsCopiedThenCompletedOnce)
             EXPECT_EQ(value_text(kept.query("SELECT date FROM drafts").at(0).at(0)), "15-01-2024");
             EXPECT_EQ(value_text(kept.query("PRAGMA journal_mode").at(0).at(0)), "delete");
         }
+        EXPECT_EQ(file_version(fresh.file("bank_drafts.db.backup_20240115093005")), 0);
+        EXPECT_EQ(file_version(DB_PATH), 1);
         auto cols = draft_columns();
         EXPECT_EQ(cols.size(), 14u);
         EXPECT_EQ(std::vector<std::string>(cols.end() - static_cast<long>(c.tail.size()), cols.end()), c.tail);
 
-        Connection conn;
+        Connection conn(DB_PATH);
         auto rows = conn.query("SELECT serial, amount, status, date, observation, purpose FROM drafts");
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(value_text(rows[0][0]), "BD-1");
@@ -135,14 +145,14 @@ TEST_F(SchemaTest, AnEarlierDatabaseIsCopiedThenCompletedOnce)
         EXPECT_EQ(value_text(rows[0][5]), "goods");
 
         clock->advance(std::chrono::seconds(60));
-        init_db();
+        init_db(DB_PATH);
         EXPECT_EQ(backups(fresh).size(), 1u);
     }
 }
 
 TEST_F(SchemaTest, DashedDatesAreRewrittenInTheirFirstTenCharactersOnly)
 {
-    init_db();
+    init_db(DB_PATH);
     const std::pair<const char*, const char*> cases[] = {
         {"15-01-2024", "15/01/2024"},
         {"15-01-2024 09:30:05", "15/01/2024 09:30:05"},
@@ -154,7 +164,7 @@ TEST_F(SchemaTest, DashedDatesAreRewrittenInTheirFirstTenCharactersOnly)
         {"\xC3\xA9\xC3\xA9-01-2024", "\xC3\xA9\xC3\xA9/01/2024"},  // lengths count characters
     };
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         int n = 0;
         for (const auto& [in, out] : cases)
             conn.execute("INSERT INTO drafts (serial, date, due_date, invoice_date, created_at, updated_at) "
@@ -162,9 +172,9 @@ TEST_F(SchemaTest, DashedDatesAreRewrittenInTheirFirstTenCharactersOnly)
                          {std::string(in), "BD-" + std::to_string(++n)});
         conn.execute("INSERT INTO drafts (serial) VALUES ('BD-null')");
     }
-    init_db();
-    init_db();  // a second start changes nothing more
-    Connection conn;
+    init_db(DB_PATH);
+    init_db(DB_PATH);  // a second start changes nothing more
+    Connection conn(DB_PATH);
     auto rows = conn.query("SELECT date, due_date, invoice_date, created_at, updated_at FROM drafts ORDER BY id");
     ASSERT_EQ(rows.size(), std::size(cases) + 1);
     for (std::size_t i = 0; i < std::size(cases); ++i)
@@ -180,18 +190,19 @@ TEST_F(SchemaTest, AFailedStartLeavesTheFileAsItWas)
     // A migration whose date rewrite is refused: the added column goes too.
     create_earlier_database({"observation"});
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("CREATE TRIGGER frozen BEFORE UPDATE ON drafts BEGIN SELECT RAISE(ABORT, 'frozen'); END");
     }
     const std::string before = dir.read("bank_drafts.db");
-    EXPECT_THROW(init_db(), DbError);
+    EXPECT_THROW(init_db(DB_PATH), DbError);
     EXPECT_EQ(dir.read("bank_drafts.db"), before);
     EXPECT_EQ(draft_columns().size(), 13u);
+    EXPECT_EQ(file_version(DB_PATH), 0);
 
     // A file that is not a database.
     TempAppDir other;
     other.write("bank_drafts.db", "not a database, but the user's file all the same\n");
-    EXPECT_THROW(init_db(), DbError);
+    EXPECT_THROW(init_db(DB_PATH), DbError);
     EXPECT_EQ(other.read("bank_drafts.db"), "not a database, but the user's file all the same\n");
     EXPECT_TRUE(backups(other).empty());
 }
@@ -202,14 +213,14 @@ TEST_F(SchemaTest, ADamagedRegisterIsRefusedBeforeAnythingIsWrittenToIt)
     // with enough payees to span pages, one of them then damaged.
     create_earlier_database({"observation"});
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
                      "INSERT INTO payees (payee_name, address) SELECT 'payee ' || i, printf('%.*c', 100, 'a') FROM n");
     }
     const std::string damaged = testing::damaged_in_the_middle(dir.read("bank_drafts.db"));
     dir.write("bank_drafts.db", damaged);
 
-    EXPECT_THROW(init_db(), DbError);
+    EXPECT_THROW(init_db(DB_PATH), DbError);
     EXPECT_TRUE(dir.read("bank_drafts.db") == damaged);
     EXPECT_TRUE(backups(dir).empty());
     EXPECT_FALSE(fs::exists(DB_PATH + "-journal"));
@@ -248,7 +259,7 @@ TEST_F(SchemaTest, AStartRefusesARegisterThatWouldActOnTheProgramsWritesNamingWh
         testing::make_register(DB_PATH, c.replaced, c.extra);
         const std::string before = fresh.read("bank_drafts.db");
         try {
-            init_db();
+            init_db(DB_PATH);
             ADD_FAILURE() << "accepted; expected: " << c.said;
         } catch (const DbError& e) {
             EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
@@ -261,10 +272,108 @@ TEST_F(SchemaTest, AStartRefusesARegisterThatWouldActOnTheProgramsWritesNamingWh
 TEST_F(SchemaTest, ARegisterLeftInWriteAheadLogModeBecomesAnOrdinaryFile)
 {
     testing::make_register(DB_PATH, {}, {"PRAGMA journal_mode = WAL", "INSERT INTO payees (payee_name) VALUES ('Ali')"});
-    init_db();
-    Connection conn;
+    init_db(DB_PATH);
+    Connection conn(DB_PATH);
     EXPECT_EQ(value_text(conn.query("PRAGMA journal_mode").at(0).at(0)), "delete");
     EXPECT_EQ(value_text(conn.query("SELECT payee_name FROM payees").at(0).at(0)), "Ali");
+}
+
+// A start on a register at the current version reads it and writes nothing:
+// no dated copy, not a byte, not even its time stamp.
+TEST_F(SchemaTest, ARegisterAtTheCurrentVersionIsNotWrittenToAtStart)
+{
+    init_db(DB_PATH);
+    {
+        Connection conn(DB_PATH);
+        conn.execute("INSERT INTO payees (payee_name) VALUES ('Ali')");
+        conn.execute("INSERT INTO drafts (serial, date, payee_id) VALUES ('BD-1', '15/01/2024', 1)");
+    }
+    // A later version's register is used as it is, too.
+    for (const int version : {SCHEMA_VERSION, SCHEMA_VERSION + 1}) {
+        {
+            Connection conn(DB_PATH);
+            conn.execute("PRAGMA user_version = " + std::to_string(version));
+        }
+        const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        fs::last_write_time(DB_PATH, old_time);
+        const std::string before = dir.read("bank_drafts.db");
+        clock->advance(std::chrono::seconds(60));
+        init_db(DB_PATH);
+        EXPECT_TRUE(dir.read("bank_drafts.db") == before) << version;
+        EXPECT_EQ(fs::last_write_time(DB_PATH), old_time) << version;
+        EXPECT_TRUE(backups(dir).empty()) << version;
+        EXPECT_EQ(file_version(DB_PATH), version);
+    }
+}
+
+// A file that says it is current but lacks what a step would have added is
+// refused as it is, rather than failing later on a missing column.
+TEST_F(SchemaTest, ARegisterThatClaimsTheCurrentVersionWithoutItsShapeIsRefused)
+{
+    struct Case {
+        std::vector<std::string> lacking;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"observation"}, t("err_register_table_shape", {{"table", "drafts"}, {"column", "observation"}})},
+        {{}, t("err_register_no_table", {{"table", "drawer_layouts"}})},
+    };
+    for (const Case& c : cases) {
+        TempAppDir fresh;
+        create_earlier_database(c.lacking);  // no drawer_layouts table
+        Connection(DB_PATH).execute("PRAGMA user_version = " + std::to_string(SCHEMA_VERSION));
+        const std::string before = fresh.read("bank_drafts.db");
+        try {
+            init_db(DB_PATH);
+            ADD_FAILURE() << "accepted; expected: " << c.said;
+        } catch (const DbError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(fresh.read("bank_drafts.db") == before) << c.said;
+        EXPECT_TRUE(backups(fresh).empty());
+    }
+}
+
+// Step 0 to 1 from a register as the program wrote it before the version was
+// recorded: today's tables, version 0. Only the version changes, after the
+// dated copy; the rows are what they were.
+TEST_F(SchemaTest, AnUnversionedRegisterOfTodaysShapeIsCopiedThenNumbered)
+{
+    const std::string old_copy = "bank_drafts.db.backup_20240115093005";
+    testing::make_register(DB_PATH, {}, {"INSERT INTO payees (payee_name) VALUES ('Ali')",
+                                         "INSERT INTO drafts (serial, date, payee_id) VALUES ('BD-1', '15-01-2024', 1)",
+                                         "INSERT INTO drawers (drawer_name) VALUES ('D')",
+                                         "INSERT INTO drawer_layouts (drawer_id, layout_path) VALUES (1, 'x.json')"});
+    ASSERT_EQ(file_version(DB_PATH), 0);
+    init_db(DB_PATH);
+    ASSERT_EQ(backups(dir), std::vector<std::string>{old_copy});
+    EXPECT_EQ(file_version(dir.file(old_copy)), 0);
+    EXPECT_EQ(file_version(DB_PATH), 1);
+    Connection conn(DB_PATH);
+    EXPECT_EQ(value_text(conn.query("SELECT date FROM drafts").at(0).at(0)), "15/01/2024");
+    EXPECT_EQ(value_text(conn.query("SELECT payee_name FROM payees").at(0).at(0)), "Ali");
+    EXPECT_EQ(value_text(conn.query("SELECT layout_path FROM drawer_layouts").at(0).at(0)), "x.json");
+}
+
+// Step 0 to 1 from the oldest shape: no drawer_layouts table, draft columns
+// missing; and from a file whose version is no number of ours.
+TEST_F(SchemaTest, AnUnversionedRegisterOfAnEarlierShapeIsCompletedAndNumbered)
+{
+    for (const int recorded : {0, -5}) {
+        TempAppDir fresh;
+        create_earlier_database({"invoice_date", "invoice_number", "observation"});
+        {
+            Connection conn(DB_PATH);
+            conn.execute("PRAGMA user_version = " + std::to_string(recorded));
+        }
+        init_db(DB_PATH);
+        EXPECT_EQ(backups(fresh).size(), 1u) << recorded;
+        EXPECT_EQ(file_version(DB_PATH), SCHEMA_VERSION) << recorded;
+        EXPECT_EQ(draft_columns().size(), 14u) << recorded;
+        Connection conn(DB_PATH);
+        EXPECT_FALSE(conn.query("SELECT name FROM sqlite_schema WHERE name = 'drawer_layouts'").empty()) << recorded;
+        EXPECT_EQ(value_text(conn.query("SELECT date FROM drafts").at(0).at(0)), "15/01/2024") << recorded;
+    }
 }
 
 }  // namespace

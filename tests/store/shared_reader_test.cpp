@@ -10,7 +10,7 @@
 namespace bank_draft::testing {
 namespace {
 
-std::int64_t payees_seen() { return value_number(shared_reader().query("SELECT count(*) FROM payees").at(0).at(0)); }
+std::int64_t payees_seen() { return value_number(shared_reader(DB_PATH).query("SELECT count(*) FROM payees").at(0).at(0)); }
 
 void add_payee(const std::string& db)
 {

@@ -3,16 +3,15 @@
 #include "settings.h"
 
 #include <string>
-#include <utility>
 
 namespace bank_draft {
 
-// Switches the language the catalogue answers in for one test scope, and
-// back when the scope ends.
+// Switches the language the catalogue answers in (and the settings' LANG with
+// it) for one test scope, and back when the scope ends.
 class ScopedLanguage {
 public:
-    explicit ScopedLanguage(std::string lang) : saved_(std::exchange(LANG, std::move(lang))) {}
-    ~ScopedLanguage() { LANG = saved_; }
+    explicit ScopedLanguage(const std::string& lang) : saved_(LANG) { apply_language(lang); }
+    ~ScopedLanguage() { apply_language(saved_); }
     ScopedLanguage(const ScopedLanguage&) = delete;
     ScopedLanguage& operator=(const ScopedLanguage&) = delete;
 

@@ -21,6 +21,7 @@ TempAppDir::TempAppDir()
         throw std::runtime_error("mkdtemp failed");
     path_ = tmpl;
     init_paths(path_);
+    reset_settings();
 }
 
 TempAppDir::~TempAppDir()
@@ -46,7 +47,7 @@ std::string TempAppDir::read(const std::string& name) const
     return ss.str();
 }
 
-void AppDirTest::SetUp() { init_db(); }
+void AppDirTest::SetUp() { init_db(DB_PATH); }
 
 void AppDirTest::TearDown() { set_clock(nullptr); }
 

@@ -1,5 +1,6 @@
 #include "print_command.h"
 
+#include "app_paths.h"
 #include "printer_paper_dialog.h"
 #include "printing/calibration.h"
 #include "printing/paper_choice.h"
@@ -37,7 +38,7 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
     std::optional<DraftView> record;
     std::optional<std::string> own_layout;
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         record = read_draft_view(conn, *draft_id);
         own_layout = draft_layout(conn, *draft_id);
     }
@@ -51,7 +52,7 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
     }
     const auto choice = choose_printer(t("print_about_draft", {{"serial", record->text("serial")},
                                                                {"payee", record->text("payee_name")},
-                                                               {"amount", fmt_amount(record->amount(), 3) + " " +
+                                                               {"amount", fmt_amount(record->amount(), 3, LANG) + " " +
                                                                               record->text("currency")}}));
     if (!choice)
         return;

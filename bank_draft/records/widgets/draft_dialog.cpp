@@ -1,8 +1,10 @@
 #include "draft_dialog.h"
 
+#include "app_paths.h"
 #include "date_picker.h"
 #include "party_manager.h"
 #include "render/widgets/draft_preview.h"
+#include "settings.h"
 #include "status_text.h"
 #include "store/database.h"
 #include "store/drawer_layout.h"
@@ -81,14 +83,14 @@ DraftDialog::DraftDialog(QWidget* parent, Composer& composer, const QString& tit
     DraftForm form = new_draft_form();
     std::optional<std::int64_t> payee_id, drawer_id;
     if (draft_id) {
-        if (auto stored = read_draft_for_edit(*draft_id)) {
+        if (auto stored = read_draft_for_edit(DB_PATH, *draft_id)) {
             form = std::move(stored->form);
             payee_id = stored->payee_id;
             drawer_id = stored->drawer_id;
         }
     }
-    payees_ = read_names(PAYEES);
-    drawers_ = read_names(DRAWERS);
+    payees_ = read_names(DB_PATH, PAYEES);
+    drawers_ = read_names(DB_PATH, DRAWERS);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -193,7 +195,7 @@ void DraftDialog::_add_amount_words(QGridLayout* grid, int row, QLineEdit* amoun
     amount_words_->setWordWrap(true);
     amount_words_->setTextFormat(Qt::PlainText);
     grid->addWidget(amount_words_, row, 1, 1, 2);
-    auto show_words = [this](const QString& typed) { amount_words_->setText(qs(typed_amount_words(ss(typed)))); };
+    auto show_words = [this](const QString& typed) { amount_words_->setText(qs(typed_amount_words(ss(typed), LANG))); };
     connect(amount, &QLineEdit::textChanged, this, show_words);
     show_words(amount->text());
 }
@@ -244,13 +246,13 @@ std::optional<std::int64_t> DraftDialog::_get_selected_id(const QString& shown, 
 
 void DraftDialog::load_payees()
 {
-    payees_ = read_names(PAYEES);
+    payees_ = read_names(DB_PATH, PAYEES);
     _fill_names(payee_box_, payees_, _shown(payee_box_));
 }
 
 void DraftDialog::load_drawers()
 {
-    drawers_ = read_names(DRAWERS);
+    drawers_ = read_names(DB_PATH, DRAWERS);
     _fill_names(drawer_box_, drawers_, _shown(drawer_box_));
 }
 
@@ -290,9 +292,9 @@ void DraftDialog::save()
         if (!_confirm_not_duplicate(draft))
             return;
         if (draft_id_)
-            update_draft(*draft_id_, draft);
+            update_draft(DB_PATH, *draft_id_, draft);
         else
-            draft_id_ = insert_draft(draft);
+            draft_id_ = insert_draft(DB_PATH, draft);
         written = true;
     });
     if (!written)
@@ -303,7 +305,7 @@ void DraftDialog::save()
 
 bool DraftDialog::_confirm_not_duplicate(const CheckedDraft& draft)
 {
-    const std::optional<DuplicateDraft> other = find_duplicate(draft, draft_id_);
+    const std::optional<DuplicateDraft> other = find_duplicate(DB_PATH, draft, draft_id_);
     if (!other)
         return true;
     const char* key =
@@ -315,10 +317,10 @@ bool DraftDialog::_confirm_not_duplicate(const CheckedDraft& draft)
 void DraftDialog::_preview()
 {
     const auto drawer_id = _get_selected_id(_shown(drawer_box_), drawers_);
-    const DraftView record = draft_preview_record(_get_selected_id(_shown(payee_box_), payees_), drawer_id, form());
+    const DraftView record = draft_preview_record(DB_PATH, _get_selected_id(_shown(payee_box_), payees_), drawer_id, form());
     std::optional<std::string> own_layout;
     if (drawer_id) {
-        Connection conn;
+        Connection conn(DB_PATH);
         own_layout = drawer_layout(conn, *drawer_id);
     }
     show_draft_preview(this, record, composer_, own_layout);

@@ -1,5 +1,6 @@
 #include "drafts_tab.h"
 
+#include "app_paths.h"
 #include "draft_list.h"
 #include "records/draft_list_query.h"
 
@@ -29,7 +30,7 @@ DraftsTab::DraftsTab(QWidget* parent) : QWidget(parent), list_(new DraftList(thi
 std::int64_t DraftsTab::load(const std::string& search)
 {
     // The query runs before the table is touched.
-    DraftListRows rows = load_draft_list(search);
+    DraftListRows rows = load_draft_list(DB_PATH, search);
     const auto n = static_cast<std::int64_t>(rows.size());
     list_->set_rows(std::move(rows));
     return n;

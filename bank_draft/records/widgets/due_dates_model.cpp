@@ -1,5 +1,6 @@
 #include "due_dates_model.h"
 
+#include "settings.h"
 #include "status_text.h"
 #include "store/amount_format.h"
 #include "translations.h"
@@ -160,7 +161,7 @@ QVariant DueDatesModel::data(const QModelIndex& index, int role) const
             case Qt::DisplayRole:
                 return index.column() ? QVariant() : qs(t("due_group_line", {{"group", t(GROUP_KEYS[group])},
                                                                               {"n", static_cast<std::int64_t>(g.drafts.size())},
-                                                                              {"total", fmt_amount(g.total, 3)}}));
+                                                                              {"total", fmt_amount(g.total, 3, LANG)}}));
             case Qt::DecorationRole:  // an arrow to the right when folded, down when open
                 return index.column() ? QVariant()
                                       : QVariant(QApplication::style()->standardIcon(
@@ -189,7 +190,7 @@ QVariant DueDatesModel::data(const QModelIndex& index, int role) const
                 case 1: return group == static_cast<std::size_t>(DueGroup::unreadable) ? QString() : QString::number(d.days);
                 case 2: return qs(d.serial);
                 case 3: return qs(d.payee);
-                case 4: return qs(amount_cell_text(d.amount));
+                case 4: return qs(amount_cell_text(d.amount, LANG));
                 case 5: return qs(d.currency);
                 default: return qs(status_in_language(d.status));
             }

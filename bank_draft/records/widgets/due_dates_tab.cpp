@@ -1,7 +1,9 @@
 #include "due_dates_tab.h"
 
+#include "app_paths.h"
 #include "due_dates_model.h"
 #include "records/draft_store.h"
+#include "settings.h"
 #include "store/amount_format.h"
 #include "translations.h"
 #include "widgets/command_guard.h"
@@ -133,7 +135,7 @@ bool DueDatesTab::eventFilter(QObject* watched, QEvent* event)
 void DueDatesTab::load()
 {
     // The query runs before the table is touched.
-    DueDates groups = load_due_dates();
+    DueDates groups = load_due_dates(DB_PATH);
     model_->set_groups(std::move(groups));
     _span_headings();
 }
@@ -179,13 +181,13 @@ void DueDatesTab::mark_paid()
         dialogs().warning(this, qs(t("warn_no_selection")), qs(t("warn_select_mark_paid")));
         return;
     }
-    std::string amount = fmt_amount(d->amount, 3);
+    std::string amount = fmt_amount(d->amount, 3, LANG);
     if (!d->currency.empty())
         amount += " " + std::string(d->currency);
     if (!dialogs().ask_yes_no(this, qs(t("confirm_title")),
                               qs(t("confirm_mark_paid", {{"serial", std::string(d->serial)}, {"amount", amount}}))))
         return;
-    mark_draft_paid(d->id);
+    mark_draft_paid(DB_PATH, d->id);
     emit marked_paid();
 }
 

@@ -46,7 +46,7 @@ PartyDialog::PartyDialog(QWidget* parent, const PartyKind& kind, const QString& 
     std::vector<std::string> values = party_starting_values(kind);
     if (id) {
         // A row deleted meanwhile starts like a new one.
-        if (auto stored = read_party(kind, *id))
+        if (auto stored = read_party(DB_PATH, kind, *id))
             values = std::move(*stored);
         started_ = values;
     }
@@ -104,7 +104,7 @@ void PartyDialog::save()
     }
     bool asked = false;
     run_command(this, [&] {
-        for (const std::string& question : party_questions(kind_, values, id_, started_))
+        for (const std::string& question : party_questions(DB_PATH, kind_, values, id_, started_))
             if (!dialogs().ask_yes_no(this, qs(t("confirm_title")), qs(question)))
                 return;
         asked = true;
@@ -114,9 +114,9 @@ void PartyDialog::save()
     bool done = false;
     run_command(this, [&] {
         if (id_)
-            update_party(kind_, *id_, values);
+            update_party(DB_PATH, kind_, *id_, values);
         else
-            id_ = insert_party(kind_, values);  // a retry after a failure below updates it
+            id_ = insert_party(DB_PATH, kind_, values);  // a retry after a failure below updates it
         written(*id_);
         done = true;
     });
@@ -171,7 +171,7 @@ DrawerDialog::DrawerDialog(QWidget* parent, const QString& title, std::optional<
     row->addWidget(choose);
     add_row(form_label(qs(t("drawer_layout_label")), this), holder);
     if (id) {
-        Connection conn;
+        Connection conn(DB_PATH);
         layout_->setText(qs(drawer_layout(conn, *id).value_or("")));
     }
     connect(choose, &QPushButton::clicked, this, [this] { run_command(this, [this] { choose_layout(); }); });
@@ -196,7 +196,7 @@ void DrawerDialog::choose_layout()
 
 void DrawerDialog::written(std::int64_t id)
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     set_drawer_layout(conn, id, ss(layout_->text().trimmed()));
 }
 

@@ -1,5 +1,6 @@
 #include "party_manager.h"
 
+#include "app_paths.h"
 #include "errors.h"
 #include "party_dialog.h"
 #include "records/party_store.h"
@@ -109,7 +110,7 @@ void PartyManager::keyPressEvent(QKeyEvent* event)
 
 void PartyManager::load()
 {
-    auto rows = list_parties(kind_);
+    auto rows = list_parties(DB_PATH, kind_);
     table_->clearSelection();
     table_->setRowCount(0);
     table_->setRowCount(static_cast<int>(rows.size()));
@@ -164,11 +165,11 @@ void PartyManager::delete_row()
     if (!dialogs().ask_yes_no(this, qs(t("confirm_title")), qs(t(kind_.confirm_delete_key))))
         return;
     try {
-        delete_party(kind_, *id);
+        delete_party(DB_PATH, kind_, *id);
     } catch (const IntegrityError&) {
         // Drafts refer to the row: say how many, and what to do about them.
         dialogs().error(this, qs(t("err_title")),
-                        qs(t(kind_.delete_refused_key, {{"n", drafts_referring_to(kind_, *id)}})));
+                        qs(t(kind_.delete_refused_key, {{"n", drafts_referring_to(DB_PATH, kind_, *id)}})));
     }
     load();
 }

@@ -4,6 +4,7 @@
 #include "render/bill_size.h"
 #include "render/field_names.h"
 #include "render/field_text.h"
+#include "settings.h"
 #include "widgets/qt_text.h"
 
 #include <QFontMetricsF>
@@ -138,7 +139,7 @@ QSize LayoutCanvas::sizeHint() const
 LayoutCanvas::Shown LayoutCanvas::shown(const FieldPlacement& f) const
 {
     Shown s;
-    s.text = qs(draft_field_text(record_, f.key));
+    s.text = qs(draft_field_text(record_, f.key, LANG));
     s.placeholder = s.text.isEmpty();
     if (s.placeholder)
         s.text = qs(layout_field_name(f.key));

@@ -1,5 +1,6 @@
 #include "preview_pane.h"
 
+#include "app_paths.h"
 #include "composer.h"
 #include "preview_canvas.h"
 #include "render/bill_composer.h"
@@ -76,7 +77,7 @@ void PreviewPane::show_draft(std::int64_t id)
         std::vector<BillProblem> problems;
         std::optional<std::string> own_layout;
         {
-            Connection conn;
+            Connection conn(DB_PATH);
             own_layout = draft_layout(conn, id);
         }
         held_ = to_qimage(

@@ -1,5 +1,6 @@
 #include "charts_tab.h"
 
+#include "app_paths.h"
 #include "chart_canvas.h"
 #include "reports/charts.h"
 #include "reports/report_scope.h"
@@ -85,13 +86,13 @@ void ChartsTab::draw()
     if (currency_->count() > 1)
         filter.currency = ss(currency_->currentText());
     ReportCounts counts;
-    canvas_->set_drawing(draw_chart(shared_reader(), chosen_, canvas_->width(), canvas_->height(), filter, &counts));
+    canvas_->set_drawing(draw_chart(shared_reader(DB_PATH), chosen_, canvas_->width(), canvas_->height(), filter, &counts));
     emit left_out(counts.left_out);
 }
 
 void ChartsTab::refresh_currencies()
 {
-    const auto currencies = draft_currencies(shared_reader());
+    const auto currencies = draft_currencies(shared_reader(DB_PATH));
     const QString kept = currency_->currentText();
     const QSignalBlocker quiet(currency_);
     currency_->clear();

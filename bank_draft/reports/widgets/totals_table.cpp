@@ -1,5 +1,6 @@
 #include "totals_table.h"
 
+#include "app_paths.h"
 #include "reports/report_scope.h"
 #include "store/shared_reader.h"
 #include "totals_model.h"
@@ -86,7 +87,7 @@ void TotalsTable::load()
         without_cancelled_->setChecked(REPORTS_WITHOUT_CANCELLED);
     }
     ReportCounts counts;
-    auto rows = query_totals(shared_reader(), kind_, ReportFilter{REPORTS_WITHOUT_CANCELLED, std::nullopt}, &counts);
+    auto rows = query_totals(shared_reader(DB_PATH), kind_, ReportFilter{REPORTS_WITHOUT_CANCELLED, std::nullopt}, &counts);
     const std::size_t columns = model_->columns().size();
     model_->set_rows(std::move(rows));
     if (model_->columns().size() != columns) {

@@ -124,6 +124,7 @@ protected:
         if (server.empty())
             GTEST_SKIP() << "runs under ctest, which starts the lab";
         setenv("CUPS_SERVER", server.c_str(), 1);
+        apply_language("en");
     }
     ScopedLanguage en{"en"};
 };

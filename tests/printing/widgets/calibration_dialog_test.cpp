@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        LANG = "en";
+        apply_language("en");
         printer.printers_table = {FakePrinter("Office"), FakePrinter("Lab")};
         printer.default_name = "Lab";
     }
@@ -170,7 +170,7 @@ TEST_F(CalibrationDialogTest, TheCommandTellsWhatTheSettingsFileHolds)
 // In French a position takes a decimal comma, and the result shows one.
 TEST_F(CalibrationDialogTest, FrenchPositionsTakeADecimalComma)
 {
-    LANG = "fr";
+    apply_language("fr");
     CalibrationDialog dialog({"Office", "Lab"}, nullptr);
     type(&dialog, {"21,2", "19", "157,55", "94"});
     EXPECT_EQ(result(&dialog), "Nouveau : decalage X -0,99 mm, Y 1,00 mm ; taille X 99,01 %, Y 100,00 %");

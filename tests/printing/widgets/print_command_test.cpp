@@ -1,6 +1,7 @@
 // The print command driven through the real main window on the fake
 // platform: what the user sees at each step.
 
+#include "app_paths.h"
 #include "shell/widgets/main_window_fixture.h"
 #include "records/widgets/due_dates_tab.h"
 #include "support/fake_print_platform.h"
@@ -23,7 +24,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        LANG = "en";
+        apply_language("en");
         save_config("en");
         FakePrinter p("Office");
         p.sheet_by_paper[{1750, 1150}] = printable_mm(170.4, 110.07);
@@ -85,7 +86,7 @@ TEST_F(PrintCommandTest, TheMenuEntryAndTheButtonAreEnabledAndWarnWithoutSelecti
 TEST_F(PrintCommandTest, ADraftDeletedMeanwhileIsNotFound)
 {
     ui().drafts()->select_id(id);
-    Connection conn;
+    Connection conn(DB_PATH);
     conn.execute("DELETE FROM drafts WHERE id = ?", {id});
     ui().button("btn_print")->click();
     ASSERT_EQ(fake->shown.size(), 1u);
@@ -222,12 +223,12 @@ TEST_F(PrintCommandTest, ABillThatWouldComeOutWrongIsRefusedBeforeThePrinterDial
     const std::string layout_path = dir.file("bank_form.json");
     auto drawer_layout_file = [&](const std::string& content) {
         dir.write("bank_form.json", content);
-        Connection conn;
+        Connection conn(DB_PATH);
         const auto drawer = conn.query("SELECT drawer_id FROM drafts WHERE id = ?", {Value{id}});
         set_drawer_layout(conn, std::get<std::int64_t>(drawer.at(0).at(0)), layout_path);
     };
     auto amount = [&](const char* sql_value) {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute(std::string("UPDATE drafts SET amount = ") + sql_value + " WHERE id = ?", {Value{id}});
     };
     const Case cases[] = {

@@ -22,7 +22,7 @@ class PrinterPaperDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        LANG = "fr";
+        apply_language("fr");
         fake.printers_table = {FakePrinter("Plain"), FakePrinter("Office", {{"A4", 210000, 297000},
                                                                       {BILL_FORM_NAME, 175000, 115000}})};
         fake.default_name = "Office";
@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        LANG = saved_;
+        apply_language(saved_);
         PRINT_CHOICE = {};
     }
 

@@ -1,3 +1,4 @@
+#include "app_paths.h"
 #include "records/widgets/draft_dialog.h"
 #include "records/draft_store.h"
 #include "records/party_store.h"
@@ -34,10 +35,10 @@ using testing::RecordsWidgetTest;
 
 const std::string ACC20 = "12345678901234567890";
 
-std::int64_t add_payee(const std::string& name) { return insert_party(PAYEES, {name, ""}); }
+std::int64_t add_payee(const std::string& name) { return insert_party(DB_PATH, PAYEES, {name, ""}); }
 std::int64_t add_drawer(const std::string& name)
 {
-    return insert_party(DRAWERS, {name, "Rue 1", "Sfax", "BIAT", "Av. Habib", ACC20, "TND"});
+    return insert_party(DB_PATH, DRAWERS, {name, "Rue 1", "Sfax", "BIAT", "Av. Habib", ACC20, "TND"});
 }
 
 // A draft as stored, by column.
@@ -45,7 +46,7 @@ std::map<std::string, std::string> stored(std::int64_t id)
 {
     static const char* cols[] = {"serial", "payee_id", "drawer_id", "date", "due_date", "amount", "invoice_date",
                                  "invoice_number", "purpose", "observation", "status", "created_at", "updated_at"};
-    Connection conn;
+    Connection conn(DB_PATH);
     std::map<std::string, std::string> out;
     for (const char* c : cols) {
         auto rows = conn.query(std::string("SELECT ") + c + " FROM drafts WHERE id = ?", {id});
@@ -57,7 +58,7 @@ std::map<std::string, std::string> stored(std::int64_t id)
 
 std::size_t draft_count()
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     return conn.query("SELECT id FROM drafts").size();
 }
 
@@ -91,7 +92,7 @@ TEST_F(DraftDialogTest, NewDraftStartsWithTodayAndTheActiveStatusOfTheLanguage)
     add_payee("Ali");
     add_drawer("Sotumag");
     for (const char* lang : {"en", "fr"}) {
-        LANG = lang;
+        apply_language(lang);
         auto d = open();
         EXPECT_EQ(d->windowTitle(), qs(t("dlg_new_title")));
         EXPECT_EQ(d->entry("date")->text(), "15/01/2024");
@@ -107,7 +108,7 @@ TEST_F(DraftDialogTest, NewDraftStartsWithTodayAndTheActiveStatusOfTheLanguage)
 
 TEST_F(DraftDialogTest, SaveWarnsForTheFirstFailedCheckInOrderThenWrites)
 {
-    LANG = "fr";
+    apply_language("fr");
     add_payee("Ali");
     add_drawer("Sotumag");
     auto d = open();
@@ -165,7 +166,7 @@ TEST_F(DraftDialogTest, SavingWhatLooksLikeAnotherDraftAsksAndNoKeepsEveryEntry)
     f.due_date = "15/04/2024";
     f.amount = "1500";
     f.invoice_number = "F-17";
-    insert_draft(std::get<CheckedDraft>(check_draft(p, dr, f)));
+    insert_draft(DB_PATH, std::get<CheckedDraft>(check_draft(p, dr, f)));
     clock->advance(std::chrono::seconds(1));
 
     auto d = open();
@@ -202,14 +203,14 @@ TEST_F(DraftDialogTest, AStatusOfTheOtherLanguageShowsAsItsMatchAndIsKeptUntilCh
 {
     std::int64_t p = add_payee("Ali"), dr = add_drawer("Sotumag");
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute(
             "INSERT INTO drafts (serial, payee_id, drawer_id, date, due_date, amount, status, created_at, updated_at) "
             "VALUES ('BD-20230101080000', ?, ?, '01/01/2023', '01/03/2023', 1500, 'En cours', "
             "'01/01/2023 08:00:00', '01/01/2023 08:00:00')",
             {p, dr});
     }
-    LANG = "en";
+    apply_language("en");
     auto d = open(1);
     EXPECT_EQ(d->payee_box()->currentText(), "Ali");
     EXPECT_EQ(d->drawer_box()->currentText(), "Sotumag");
@@ -238,9 +239,9 @@ TEST_F(DraftDialogTest, AStatusOfTheOtherLanguageShowsAsItsMatchAndIsKeptUntilCh
     const std::pair<const char*, int> cases[] = {
         {"Pay\u00e9e", 2}, {"Annul\u00e9e", 1}, {"Expired", 3}, {"Active", 0}, {"On hold", -1}};
     for (const char* lang : {"en", "fr"}) {
-        LANG = lang;
+        apply_language(lang);
         for (const auto& [status, index] : cases) {
-            Connection conn;
+            Connection conn(DB_PATH);
             conn.execute("UPDATE drafts SET status = ? WHERE id = 1", {std::string(status)});
             auto shown = open(1);
             EXPECT_EQ(shown->status_box()->currentIndex(), index) << lang << " " << status;
@@ -251,7 +252,7 @@ TEST_F(DraftDialogTest, AStatusOfTheOtherLanguageShowsAsItsMatchAndIsKeptUntilCh
             EXPECT_EQ(shown->form().status, status);
         }
     }
-    LANG = "en";
+    apply_language("en");
 }
 
 TEST_F(DraftDialogTest, DatesMustBeCalendarDatesAndCommonFormsAreTurnedIntoTheirOwn)
@@ -308,7 +309,7 @@ TEST_F(DraftDialogTest, StoredDatesInOtherFormsAreShownAndKeptUntilChanged)
 {
     std::int64_t p = add_payee("Ali"), dr = add_drawer("Sotumag");
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute(
             "INSERT INTO drafts (serial, payee_id, drawer_id, date, due_date, invoice_date, amount, status) "
             "VALUES ('BD-1', ?, ?, '2024/01/15', '31/02/2027', '1/2/24', 5, 'Active')",
@@ -453,7 +454,7 @@ TEST_F(DraftDialogTest, AmountInWordsFollowsTheTypingInTheInterfaceLanguage)
         {"", "", ""},
     };
     for (const char* lang : {"en", "fr"}) {
-        LANG = lang;
+        apply_language(lang);
         auto d = open();
         QLineEdit* amount = d->entry("amount");
         EXPECT_EQ(d->amount_words()->text(), "");
@@ -470,13 +471,13 @@ TEST_F(DraftDialogTest, StoredAmountsABillCannotCarryStayAsTheyAreUntilCorrected
 {
     std::int64_t p = add_payee("Ali"), dr = add_drawer("Sotumag");
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute(
             "INSERT INTO drafts (serial, payee_id, drawer_id, date, due_date, amount, status) "
             "VALUES ('BD-1', ?, ?, '01/01/2023', '01/03/2023', -5.25, 'Active')",
             {p, dr});
     }
-    LANG = "en";
+    apply_language("en");
     auto d = open(1);
     EXPECT_EQ(d->entry("amount")->text(), "-5.25");
     EXPECT_EQ(d->amount_words()->text(), qs(t("validation_amount")));
@@ -512,7 +513,7 @@ TEST_F(DraftDialogTest, AbsentPayeeRowOpensEmptyAndSavingAsksForAPayee)
 {
     std::int64_t p = add_payee("Gone"), dr = add_drawer("D");
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("INSERT INTO drafts (serial, payee_id, drawer_id, date, due_date, amount) "
                      "VALUES ('BD-1', ?, ?, '1/1/24', '2/2/24', 5)",
                      {p, dr});
@@ -573,7 +574,7 @@ TEST_F(DraftDialogTest, RenamedChosenPayeeIsClearedAfterItsRegisterCloses)
     d->_edit_payee_from_draft();
 
     EXPECT_TRUE(fake->shown.empty());
-    EXPECT_EQ(read_party(PAYEES, p)->at(0), "New name");
+    EXPECT_EQ(read_party(DB_PATH, PAYEES, p)->at(0), "New name");
     EXPECT_EQ(d->payee_box()->currentIndex(), -1);
     ASSERT_EQ(d->payee_box()->count(), 2);
     EXPECT_EQ(d->payee_box()->itemText(0), "Added");
@@ -646,7 +647,7 @@ TEST_F(DraftDialogTest, DatabaseLockedByAnotherProcessKeepsTheDialogOpen)
     d->entry("amount")->setText("7.5");
     d->entry("due_date")->setText("15/02/2024");
 
-    auto other = std::make_unique<Connection>();
+    auto other = std::make_unique<Connection>(DB_PATH);
     other->execute("BEGIN IMMEDIATE");
     d->save();
     ASSERT_EQ(fake->shown.size(), 1u);
@@ -666,7 +667,7 @@ TEST_F(DraftDialogTest, DatabaseLockedByAnotherProcessKeepsTheDialogOpen)
 // The main window's commands: New and Edit wait for the modal dialog.
 TEST_F(DraftDialogTest, NewAndEditCommandsWaitForTheDialogThenShowTheSavedDraft)
 {
-    LANG = "en";
+    apply_language("en");
     add_payee("P");
     add_drawer("D");
     QTimer::singleShot(10000, [] { if (auto* w = QApplication::activeModalWidget()) w->close(); });

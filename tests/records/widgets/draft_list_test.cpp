@@ -1,3 +1,4 @@
+#include "app_paths.h"
 #include "support/modal_closer.h"
 #include "records/widgets/draft_list.h"
 #include "records/widgets/draft_list_model.h"
@@ -29,8 +30,8 @@ protected:
     void SetUp() override
     {
         RecordsWidgetTest::SetUp();
-        LANG = "en";
-        Connection conn;
+        apply_language("en");
+        Connection conn(DB_PATH);
         conn.execute("INSERT INTO payees (id, payee_name) VALUES (1, 'Acme'), (2, 'Bolt'), (3, 'Cora')");
         conn.execute("INSERT INTO drawers (id, drawer_name, bank_name, currency) VALUES (1, 'Ben', 'BIAT', 'TND')");
         const std::int64_t payees[] = {1, 2, 1, 3};
@@ -132,7 +133,7 @@ TEST_F(DraftListTest, HeadingClicksSortAndTheSortOutlivesAReload)
 // fits shows none.
 TEST_F(DraftListTest, ACutOffCellShowsItsWholeTextAsATooltip)
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     conn.execute("UPDATE payees SET payee_name = 'Acme International Trading and Export Company' WHERE id = 1");
     app->load_drafts();
     tree->resize(1200, 300);
@@ -197,14 +198,14 @@ TEST_F(DraftListTest, DeleteAsksFirst)
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 3, 1}));
     EXPECT_EQ(app->get_selected_id(), 1) << "the next draft is selected";
     EXPECT_EQ(ui().status()->text(), QStringLiteral("Total drafts: 3"));
-    Connection conn;
+    Connection conn(DB_PATH);
     EXPECT_EQ(conn.query("SELECT id FROM payees WHERE id = 2").size(), 1u) << "the payee stays";
 }
 
 TEST_F(DraftListTest, DeletingADraftAlreadyGoneJustReloads)
 {
     tree->select_id(2);
-    Connection conn;
+    Connection conn(DB_PATH);
     conn.execute("DELETE FROM drafts WHERE id IN (2, 4)");
     ui().button("btn_delete")->click();
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{3, 1}));
@@ -242,7 +243,7 @@ TEST_F(DraftListTest, DoubleClickEditsTheSelection)
 
 TEST_F(DraftListTest, AFailedReloadKeepsTheListAndSaysWhy)
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     conn.execute("ALTER TABLE drafts RENAME TO drafts_gone");
     QTest::keyClick(ui().search(), Qt::Key_A);
 
@@ -255,7 +256,7 @@ TEST_F(DraftListTest, AFailedReloadKeepsTheListAndSaysWhy)
 
 TEST_F(DraftListTest, AFailedDeletionKeepsTheDraftAndSaysWhy)
 {
-    Connection conn;
+    Connection conn(DB_PATH);
     conn.execute("CREATE TRIGGER keep BEFORE DELETE ON drafts BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
     tree->select_id(2);
     ui().button("btn_delete")->click();

@@ -1,3 +1,4 @@
+#include "app_paths.h"
 #include "records/party_store.h"
 #include "records/widgets/party_dialog.h"
 #include "records/widgets/party_manager.h"
@@ -25,7 +26,7 @@ protected:
     }
     std::optional<std::string> stored(std::int64_t id)
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         return drawer_layout(conn, id);
     }
 };
@@ -51,7 +52,7 @@ TEST_F(DrawerLayoutFieldTest, AChosenLayoutIsKeptWithTheDrawerAndCanBeCleared)
     d->entry("drawer_name")->setText("Sotumag");
     d->entry("account_number")->setText("12345678901234567890");
     d->save();
-    const auto rows = list_parties(DRAWERS);
+    const auto rows = list_parties(DB_PATH, DRAWERS);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(stored(rows[0].id), dir.file("bank_b.json"));
 
@@ -61,7 +62,7 @@ TEST_F(DrawerLayoutFieldTest, AChosenLayoutIsKeptWithTheDrawerAndCanBeCleared)
     again->layout_entry()->clear();
     again->save();
     EXPECT_EQ(stored(rows[0].id), std::nullopt);
-    EXPECT_EQ(list_parties(DRAWERS).size(), 1u);
+    EXPECT_EQ(list_parties(DB_PATH, DRAWERS).size(), 1u);
     m->close();
 }
 

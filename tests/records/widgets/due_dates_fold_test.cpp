@@ -1,3 +1,4 @@
+#include "app_paths.h"
 #include "records/widgets/due_dates_tab.h"
 #include "records_fixture.h"
 #include "settings.h"
@@ -24,14 +25,14 @@ protected:
     {
         RecordsWidgetTest::SetUp();
         testing::install_fixed_clock(2024, 1, 15, 9, 30, 5);
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("INSERT INTO payees (payee_name) VALUES ('Ali')");
         conn.execute("INSERT INTO drawers (drawer_name, currency) VALUES ('Sotumag', 'TND')");
     }
     // `overdue` drafts due before today, and one due this week.
     void fill(int overdue)
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         Transaction tx(conn);
         for (int i = 0; i < overdue; ++i)
             conn.execute(
@@ -70,7 +71,7 @@ TEST_F(DueDatesFoldTest, OverdueStartsFoldedAboveFiftyBills)
     } cases[] = {{50, false, 50 + 1 + 2}, {51, true, 1 + 2}};
     for (const auto& c : cases) {
         {
-            Connection conn;
+            Connection conn(DB_PATH);
             conn.execute("DELETE FROM drafts");
         }
         fill(c.overdue);
@@ -137,11 +138,11 @@ TEST_F(DueDatesFoldTest, StatusShowsInTheCurrentLanguage)
 {
     fill(0);
     for (const auto& [lang, shown] : {std::pair{"en", "Active"}, std::pair{"fr", "En cours"}}) {
-        LANG = lang;
+        apply_language(lang);
         auto tab = open_tab();
         EXPECT_EQ(cell(tab.get(), 1, 6), shown) << lang;
     }
-    LANG = "en";
+    apply_language("en");
 }
 
 }  // namespace

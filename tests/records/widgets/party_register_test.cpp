@@ -1,3 +1,4 @@
+#include "app_paths.h"
 #include "records/party_store.h"
 #include "records/widgets/party_dialog.h"
 #include "records/widgets/party_manager.h"
@@ -38,7 +39,7 @@ protected:
 
 TEST_F(RegisterTest, NewPayeeIsListedFirstAndCounted)
 {
-    insert_party(PAYEES, {"Old", "Tunis"});
+    insert_party(DB_PATH, PAYEES, {"Old", "Tunis"});
     auto* m = new PayeeManager(root.get());
     EXPECT_EQ(m->windowTitle(), qs(t("payee_title")));
     EXPECT_EQ(m->status_line()->text(), qs(t("payee_status_total", {{"n", std::int64_t{1}}})));
@@ -65,8 +66,8 @@ TEST_F(RegisterTest, NewPayeeIsListedFirstAndCounted)
 
 TEST_F(RegisterTest, EditChangesTheSelectedRow)
 {
-    insert_party(PAYEES, {"First", ""});
-    std::int64_t second = insert_party(PAYEES, {"Second", "Old street"});
+    insert_party(DB_PATH, PAYEES, {"First", ""});
+    std::int64_t second = insert_party(DB_PATH, PAYEES, {"Second", "Old street"});
     auto* m = new PayeeManager(root.get());
     select_row(m, 0);
     EXPECT_EQ(m->get_selected_id(), second);
@@ -78,7 +79,7 @@ TEST_F(RegisterTest, EditChangesTheSelectedRow)
     EXPECT_EQ(d->entry("address")->text(), "Old street");
     d->entry("payee_name")->setText("Renamed");
     d->save();
-    EXPECT_EQ(read_party(PAYEES, second), (std::vector<std::string>{"Renamed", "Old street"}));
+    EXPECT_EQ(read_party(DB_PATH, PAYEES, second), (std::vector<std::string>{"Renamed", "Old street"}));
     EXPECT_EQ(cell(m, 0, 1), "Renamed");
     ASSERT_EQ(m->table()->rowCount(), 2);
     m->close();
@@ -86,7 +87,7 @@ TEST_F(RegisterTest, EditChangesTheSelectedRow)
 
 TEST_F(RegisterTest, DoubleClickEditsTheRowUnderIt)
 {
-    insert_party(PAYEES, {"Only", "Here"});
+    insert_party(DB_PATH, PAYEES, {"Only", "Here"});
     auto* m = new PayeeManager(root.get());
     m->show();
     QWidget* vp = m->table()->viewport();
@@ -102,7 +103,7 @@ TEST_F(RegisterTest, DoubleClickEditsTheRowUnderIt)
 
 TEST_F(RegisterTest, TheKeysOfTheMainWindowWorkInTheRegister)
 {
-    insert_party(PAYEES, {"Only", "Here"});
+    insert_party(DB_PATH, PAYEES, {"Only", "Here"});
     QPointer<PayeeManager> m = new PayeeManager(root.get());
     m->show();
     m->activateWindow();
@@ -173,7 +174,7 @@ TEST_F(RegisterTest, BlankNameIsRefusedAndTheEntriesStay)
     EXPECT_EQ(fake->shown[1].kind, "question");
     EXPECT_EQ(fake->shown[1].text, qs(t("drawer_confirm_account", {{"account", ACC20.substr(1)}})));
     EXPECT_TRUE(d->isVisible());
-    EXPECT_TRUE(list_parties(DRAWERS).empty());
+    EXPECT_TRUE(list_parties(DB_PATH, DRAWERS).empty());
     m->close();
 }
 
@@ -192,7 +193,7 @@ TEST_F(RegisterTest, NewDrawerStartsWithTndAndAnEmptiedCurrencyStaysEmpty)
     d->entry("currency")->clear();
     d->save();
     EXPECT_TRUE(fake->shown.empty());
-    auto rows = list_parties(DRAWERS);
+    auto rows = list_parties(DB_PATH, DRAWERS);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].values[5], "08017001234567890123");
     EXPECT_EQ(rows[0].values[6], "");
@@ -270,11 +271,11 @@ TEST_F(RegisterTest, AccountThatIsNotTwentyDigitsIsSavedOnlyAfterAYes)
     EXPECT_EQ(fake->shown[0].text, qs(t("drawer_confirm_account", {{"account", "08017001"}})));
     EXPECT_TRUE(d->isVisible()) << "No keeps the dialog and its entries";
     EXPECT_EQ(d->entry("account_number")->text(), "0801 7001");
-    EXPECT_TRUE(list_parties(DRAWERS).empty());
+    EXPECT_TRUE(list_parties(DB_PATH, DRAWERS).empty());
 
     d->save();  // Yes
     EXPECT_FALSE(d->isVisible());
-    auto rows = list_parties(DRAWERS);
+    auto rows = list_parties(DB_PATH, DRAWERS);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].values[5], "08017001");
 
@@ -287,14 +288,14 @@ TEST_F(RegisterTest, AccountThatIsNotTwentyDigitsIsSavedOnlyAfterAYes)
     e->entry("address")->setText("Rue 2");
     e->save();
     EXPECT_TRUE(fake->shown.empty());
-    EXPECT_EQ(list_parties(DRAWERS)[0].values[1], "Rue 2");
+    EXPECT_EQ(list_parties(DB_PATH, DRAWERS)[0].values[1], "Rue 2");
     m->close();
 }
 
 TEST_F(RegisterTest, ASecondRowOfExactlyTheSameNameAsksFirst)
 {
-    insert_party(PAYEES, {"Ali", ""});
-    insert_party(DRAWERS, drawer_values("Sotumag", ACC20));
+    insert_party(DB_PATH, PAYEES, {"Ali", ""});
+    insert_party(DB_PATH, DRAWERS, drawer_values("Sotumag", ACC20));
     struct Case {
         const char* what;
         bool drawers;
@@ -329,7 +330,7 @@ TEST_F(RegisterTest, ASecondRowOfExactlyTheSameNameAsksFirst)
                                                 {{"name", c.drawers ? "Sotumag" : "Ali"}})));
         }
         EXPECT_EQ(d->isVisible(), !c.answer) << c.what;
-        EXPECT_EQ(list_parties(c.drawers ? DRAWERS : PAYEES).size(), c.rows_after) << c.what;
+        EXPECT_EQ(list_parties(DB_PATH, c.drawers ? DRAWERS : PAYEES).size(), c.rows_after) << c.what;
         m->close();
         flush_deletes();
     }
@@ -337,9 +338,9 @@ TEST_F(RegisterTest, ASecondRowOfExactlyTheSameNameAsksFirst)
 
 TEST_F(RegisterTest, StoredLongAccountIsShownWholeUntilOneEditShortensIt)
 {
-    std::int64_t id = insert_party(DRAWERS, drawer_values("Old", ACC20));
+    std::int64_t id = insert_party(DB_PATH, DRAWERS, drawer_values("Old", ACC20));
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("UPDATE drawers SET account_number = ? WHERE id = ?", {std::string(ACC20 + "XYZW"), id});
     }
     auto* m = new DrawerManager(root.get());
@@ -374,8 +375,8 @@ class NoSelection : public RegisterTest, public ::testing::WithParamInterface<No
 TEST_P(NoSelection, WarnsAndDoesNothingElse)
 {
     const auto& c = GetParam();
-    insert_party(PAYEES, {"P", ""});
-    insert_party(DRAWERS, drawer_values("D", ACC20));
+    insert_party(DB_PATH, PAYEES, {"P", ""});
+    insert_party(DB_PATH, DRAWERS, drawer_values("D", ACC20));
     PartyManager* m = c.drawers ? static_cast<PartyManager*>(new DrawerManager(root.get()))
                                 : static_cast<PartyManager*>(new PayeeManager(root.get()));
     (m->*c.command)();
@@ -397,11 +398,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoSelection,
 
 TEST_F(RegisterTest, DeletingAReferencedPayeeIsRefusedSayingWhy)
 {
-    std::int64_t used = insert_party(PAYEES, {"Used", ""});
-    insert_party(PAYEES, {"Unused", ""});
-    std::int64_t d = insert_party(DRAWERS, drawer_values("D", ACC20));
+    std::int64_t used = insert_party(DB_PATH, PAYEES, {"Used", ""});
+    insert_party(DB_PATH, PAYEES, {"Unused", ""});
+    std::int64_t d = insert_party(DB_PATH, DRAWERS, drawer_values("D", ACC20));
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("INSERT INTO drafts (serial, payee_id, drawer_id) VALUES ('BD-1', ?, ?), ('BD-2', ?, ?)",
                      {used, d, used, d});
     }
@@ -465,7 +466,7 @@ TEST_F(RegisterTest, FailedWriteKeepsTheDialogOpenWithItsEntries)
     ASSERT_TRUE(d);
     d->entry("payee_name")->setText("Ali");
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("DROP TABLE payees");  // any statement failure after the checks
     }
     d->save();

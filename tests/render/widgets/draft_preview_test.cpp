@@ -52,7 +52,7 @@ protected:
 
 TEST_F(PreviewWindowTest, TheBillAt3Point5InAWindowThatFitsTheScreen)
 {
-    LANG = "en";
+    apply_language("en");
     // The headless screen (800 x 600) is smaller than the window's 1756 x 1160.
     const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_LT(free.width(), 1756);
@@ -98,7 +98,7 @@ TEST_F(PreviewWindowTest, FailureIsShownInRedAtTheCentre)
 
 TEST_F(PreviewWindowTest, ValuesTheBillCannotShowAreNamedInRedOverIt)
 {
-    LANG = "fr";
+    apply_language("fr");
     dir.write("form_layout.json", R"({"image": "form_scan.png", "fields": {
         "payee_name": {"x_mm": 20, "y_mm": 40, "max_width_mm": 10},
         "drawer_name": {"x_mm": 20, "y_mm": 60}}})");
@@ -118,7 +118,7 @@ TEST_F(PreviewWindowTest, ValuesTheBillCannotShowAreNamedInRedOverIt)
             w.grab().save(QString::fromUtf8(out) + "/window_problems.png");
     });
     EXPECT_EQ(temp_files(), 0);
-    LANG = "en";
+    apply_language("en");
 }
 
 }  // namespace

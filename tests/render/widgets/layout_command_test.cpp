@@ -30,7 +30,7 @@ TEST_F(PreviewAppTest, StatusDisplayFollowsTheFileAtTheLayoutPath)
 {
     const std::string path = dir.file("form_layout.json");
     for (const char* lang : {"en", "fr"}) {
-        LANG = lang;
+        apply_language(lang);
         std::filesystem::remove(path);
         app->change_language(lang);
         EXPECT_EQ(LAYOUT_STATUS, "missing");

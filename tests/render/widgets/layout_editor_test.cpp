@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         fake = testing::install_fake_dialogs();
-        LANG = "en";
+        apply_language("en");
         dir.write("bank.json", R"({"fields": {
             "payee_name": {"x_mm": 20, "y_mm": 30, "size": 10, "bold": true, "max_width_mm": 40},
             "amount": {"x_mm": 120, "y_mm": 30},
@@ -305,7 +305,7 @@ TEST_F(LayoutEditorTest, SavingOverAFileChangedSinceItWasOpenedAsksFirst)
 
 TEST_F(LayoutEditorTest, FieldsAreListedAndOfferedByTheirNamesInTheLanguage)
 {
-    LANG = "fr";
+    apply_language("fr");
     open();
     QStringList listed;
     auto* list = part<QListWidget>("layout_fields");
@@ -315,7 +315,7 @@ TEST_F(LayoutEditorTest, FieldsAreListedAndOfferedByTheirNamesInTheLanguage)
     EXPECT_EQ(list->item(0)->toolTip(), "payee_name") << "the key as the file writes it";
     auto* keys = part<QComboBox>("layout_add_key");
     EXPECT_EQ(keys->itemText(keys->findData("amount_2")), "Montant (2e)");
-    LANG = "en";
+    apply_language("en");
 }
 
 TEST_F(LayoutEditorTest, TheFieldsAreDrawnInBlueWhereTheyPrint)
@@ -403,7 +403,7 @@ TEST_F(LayoutEditorAppTest, TheEditorShowsTheSelectedDraftsValues)
     ui().drafts()->select_id(first_id);
     edit([&](LayoutEditor& e) {
         EXPECT_EQ(e.canvas()->text_of(e.document().find("payee_name")), "Societe Alpha");
-        EXPECT_EQ(e.canvas()->text_of(e.document().find("amount")), qs(bill_amount_text(1234.5)));
+        EXPECT_EQ(e.canvas()->text_of(e.document().find("amount")), qs(bill_amount_text(1234.5, LANG)));
     });
     ui().drafts()->select_id(second_id);  // an amount of 0 places no amount: its name stands in
     edit([&](LayoutEditor& e) { EXPECT_EQ(e.canvas()->text_of(e.document().find("amount")), qs(layout_field_name("amount"))); });

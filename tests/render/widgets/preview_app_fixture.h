@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_paths.h"
 #include "main_window/bank_draft_app.h"
 #include "main_window/main_window.h"
 #include "render/test_images.h"
@@ -36,9 +37,9 @@ protected:
         std::filesystem::create_directory(tmp_);
         setenv("TMPDIR", tmp_.c_str(), 1);
         fake = install_fake_dialogs();
-        init_db();
+        init_db(DB_PATH);
         {
-            Connection conn;
+            Connection conn(DB_PATH);
             conn.execute("INSERT INTO payees (payee_name, address) VALUES ('Societe Alpha', 'Tunis')");
             conn.execute("INSERT INTO drawers (drawer_name, address, location, bank_name, bank_address, "
                          "account_number, currency) VALUES ('Beta SARL', 'Sfax', 'Sfax', 'Banque du Sud', "

@@ -1,3 +1,4 @@
+#include "app_paths.h"
 #include "preview_app_fixture.h"
 #include "render/field_names.h"
 
@@ -225,7 +226,7 @@ TEST_F(PaneTest, CompositionFailureShowsInRedAndKeepsTheHeldImage)
 TEST_F(PaneTest, ValuesTheBillCannotShowStayNamedInRedAcrossResizes)
 {
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("UPDATE drawers SET bank_name = 'Banque \u0378 du Sud'");
     }
     show_pane();
@@ -244,7 +245,7 @@ TEST_F(PaneTest, ValuesTheBillCannotShowStayNamedInRedAcrossResizes)
     // A draft the bill shows whole has no red text.
     select(second_id);
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("UPDATE drawers SET bank_name = 'Banque du Sud'");
     }
     ui().preview()->show_draft(second_id);

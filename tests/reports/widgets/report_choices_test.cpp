@@ -1,6 +1,7 @@
 // The totals and charts as the user works them: drafts whose amount is not
 // a number, the choice to leave cancelled drafts out, several currencies,
 // and the spreadsheet export from the File menu.
+#include "app_paths.h"
 #include "main_window/bank_draft_app.h"
 #include "main_window/main_window.h"
 #include "reports/report_scope.h"
@@ -102,7 +103,7 @@ TEST_F(ReportChoicesTest, AnAmountThatIsNotANumberIsShownAsSuchAndLeftOutOfEvery
     const auto acme = add_payee("Acme");
     add_draft(txt("10/03/2024"), num(1500), id(acme), txt("Active"));
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute(
             "INSERT INTO drafts (serial, due_date, amount, payee_id, status) VALUES "
             "('BD-text', '11/03/2024', '=HYPERLINK(\"http://x\")', ?, 'Active'), "
@@ -191,7 +192,7 @@ TEST_F(ReportChoicesTest, SeveralCurrenciesGetACurrencyColumnAndAChartChoice)
     const auto tnd = add_drawer("Tunis");
     const auto eur = add_drawer("Paris");
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("UPDATE drawers SET currency = 'EUR' WHERE id = ?", {id(eur)});
     }
     add_draft(txt("10/03/2024"), num(100), id(acme), txt("Active"), id(tnd));
@@ -216,7 +217,7 @@ TEST_F(ReportChoicesTest, SeveralCurrenciesGetACurrencyColumnAndAChartChoice)
 
     // Down to one currency: no column, no choice.
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("UPDATE drawers SET currency = 'TND'");
     }
     show_tab(MONTHLY_TAB);

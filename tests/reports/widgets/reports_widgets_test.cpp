@@ -1,3 +1,4 @@
+#include "app_paths.h"
 #include "main_window/bank_draft_app.h"
 #include "main_window/main_window.h"
 #include "reports/csv_export.h"
@@ -37,7 +38,7 @@ protected:
         fake = install_fake_dialogs();
         root = std::make_unique<MainWindow>();
         app = start_app(root.get());
-        LANG = "en";
+        apply_language("en");
     }
     void TearDown() override
     {
@@ -167,7 +168,7 @@ TEST_F(ReportsWidgetTest, FillingReplacesEveryRow)
     app->load_monthly_totals();
     ASSERT_EQ(ui().totals("totals_monthly")->model()->rowCount(), 4);
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("DELETE FROM drafts WHERE due_date <> '10/03/2024'");
     }
     app->load_monthly_totals();
@@ -318,9 +319,9 @@ TEST_F(ReportsWidgetTest, ExportReportsTheCountAndPath)
     EXPECT_EQ(fake->shown[0].text, qs("Exported 5 drafts to:\n" + path));
     EXPECT_EQ(dir.read(EXPORT_FILE_NAME).substr(0, 3), "id,");
 
-    LANG = "fr";
+    apply_language("fr");
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute("DELETE FROM drafts");
     }
     app->export_csv();

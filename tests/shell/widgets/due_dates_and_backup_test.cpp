@@ -1,3 +1,4 @@
+#include "app_paths.h"
 #include "main_window_fixture.h"
 #include "records/widgets/due_dates_tab.h"
 #include "support/fixed_clock.h"
@@ -22,8 +23,8 @@ protected:
     {
         MainWindowTest::SetUp();
         install_fixed_clock(2024, 1, 15, 9, 30, 5);
-        init_db();
-        Connection conn;
+        init_db(DB_PATH);
+        Connection conn(DB_PATH);
         conn.execute("INSERT INTO payees (payee_name) VALUES ('Ali')");
         conn.execute("INSERT INTO drawers (drawer_name, currency) VALUES ('Sotumag', 'TND')");
     }
@@ -31,12 +32,12 @@ protected:
     {
         MainWindowTest::TearDown();
         set_clock(nullptr);
-        LANG = "en";
+        apply_language("en");
     }
     static std::int64_t add(const std::string& serial, const std::string& due, double amount,
                             const std::string& status = "Active")
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         conn.execute(
             "INSERT INTO drafts (serial, date, payee_id, drawer_id, amount, due_date, status) "
             "VALUES (?, '01/01/2024', 1, 1, ?, ?, ?)",
@@ -45,7 +46,7 @@ protected:
     }
     static std::string status_of(std::int64_t id)
     {
-        Connection conn;
+        Connection conn(DB_PATH);
         return value_text(conn.query("SELECT status FROM drafts WHERE id = ?", {id}).at(0).at(0));
     }
     DueDatesTab* tab() const { return ui().get<DueDatesTab>("due_dates_tab"); }
@@ -66,7 +67,7 @@ TEST_F(DueDatesWindowTest, TheSixthTabGroupsWhatIsDueWithOverdueInRed)
     add("BD-week", "20/01/2024", 250.5);
     add("BD-paid", "12/01/2024", 99, "Paid");
     add("BD-bad", "someday", 5);
-    LANG = "fr";
+    apply_language("fr");
     start();
     window->resize(1000, 600);
     ui().notebook()->setCurrentIndex(5);
@@ -110,7 +111,7 @@ TEST_F(DueDatesWindowTest, MarkAsPaidAsksStoresTheLanguagesTextAndRefreshesEvery
 {
     const std::int64_t late = add("BD-late", "10/01/2024", 1000);
     add("BD-week", "20/01/2024", 250);
-    LANG = "fr";
+    apply_language("fr");
     start();
     ui().notebook()->setCurrentIndex(5);
 

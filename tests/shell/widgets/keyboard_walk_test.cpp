@@ -2,6 +2,7 @@
 // types them: every key goes to the widget that has the focus, dialogs
 // included. A walk passes when the program is still there at its end, with no
 // dialog left open.
+#include "app_paths.h"
 #include "main_window_fixture.h"
 
 #include "records/widgets/due_dates_tab.h"
@@ -224,12 +225,13 @@ TEST_F(KeyboardWalkTest, WalksAfterARefusedPrintLeaveTheProgramRunning)
         // switch and save the language.
         stop();
         init_paths(dir.path());
+        reset_settings();
         for (const std::string& file : {DB_PATH, DB_PATH + "-journal", DB_PATH + "-wal", DB_PATH + "-shm", CONFIG_PATH})
             std::filesystem::remove(file);
         first = add_draft("A-1", "Alpha", 10);
         add_draft("B-2", "Beta", 20);
         add_draft("C-3", "Gamma", 30);
-        LANG = c.lang;
+        apply_language(c.lang);
         DEBUG_MODE = c.debug;
         if (c.real_boxes)
             set_dialogs(nullptr);

@@ -123,7 +123,7 @@ TEST_F(LanguageSwitchTest, EveryMenuAndEntryHasItsOwnMnemonicInBothLanguages)
 
 TEST_F(LanguageSwitchTest, ChoosingTheLanguageInUseSwitchesAgain)
 {
-    LANG = "en";
+    apply_language("en");
     start();
     ASSERT_FALSE(config_exists());
     add_draft("S1", "Acme", 5);

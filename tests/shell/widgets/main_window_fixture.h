@@ -54,6 +54,7 @@ protected:
     {
         stop();
         init_paths(dir.path());
+        reset_settings();
         start();
     }
 
@@ -63,8 +64,8 @@ protected:
     // Inserts a draft with its own payee and drawer; returns its id.
     static std::int64_t add_draft(const std::string& serial, const std::string& payee, double amount)
     {
-        init_db();
-        Connection conn;
+        init_db(DB_PATH);
+        Connection conn(DB_PATH);
         conn.execute("INSERT INTO payees (payee_name) VALUES (?)", {payee});
         const std::int64_t payee_id = conn.last_insert_id();
         conn.execute("INSERT INTO drawers (drawer_name, bank_name) VALUES ('Drawer', 'Bank')");

@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, HiddenTabsFillAfterTheWindowIsPainted)
 
 TEST_F(MainWindowTest, AboutShowsTheBuild)
 {
-    LANG = "en";
+    apply_language("en");
     start();
     menu_entry(ui().menu("menu_help"), "menu_about")->trigger();
     ASSERT_EQ(fake->shown.size(), 1u);
@@ -196,7 +196,7 @@ TEST_F(MainWindowTest, HelpShowsThePageOfTheLanguageOrTheEnglishOneInItsOwnWindo
             dir.write(name, std::string("<html><body><p>page ") + name + "</p></body></html>");
         if (help_window(ui()))
             help_window(ui())->close();
-        LANG = c.lang;
+        apply_language(c.lang);
         fake->shown.clear();
         help->trigger();
         if (c.shown) {
@@ -223,7 +223,7 @@ TEST_F(MainWindowTest, TheHelpWindowFollowsTheLanguageAndFindsImagesBesideThePag
     QImage shot(8, 8, QImage::Format_RGB32);
     shot.fill(Qt::red);
     ASSERT_TRUE(shot.save(qs(dir.file("shot.png"))));
-    LANG = "fr";
+    apply_language("fr");
     start();
     ui().action("menu_help_contents")->trigger();
     ASSERT_NE(help_window(ui()), nullptr);
@@ -261,10 +261,12 @@ TEST_F(MainWindowTest, TheBuildPutsTheSampleFormBesideTheProgram)
 {
     // Read as a first start reads them: the layout parses and its scan is found.
     init_paths(VELMORA_BIN_DIR);
+    reset_settings();
     load_form_layout();
     EXPECT_EQ(LAYOUT_STATUS, "ok") << LAYOUT_PATH;
     EXPECT_TRUE(std::filesystem::is_regular_file(std::string(VELMORA_BIN_DIR) + "/form_scan.png"));
     init_paths(dir.path());
+    reset_settings();
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ protected:
     {
         MainWindowTest::SetUp();
         DEBUG_MODE = true;
-        LANG = "en";
+        apply_language("en");
         start();
     }
     QPushButton* apply_button() const

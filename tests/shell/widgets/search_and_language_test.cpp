@@ -35,7 +35,7 @@ TEST_F(SearchAndLanguageTest, SearchAndLanguageInSightAtTheDefaultSize)
     for (const Case c : {Case{"en", false}, Case{"fr", false}, Case{"en", true}, Case{"fr", true}}) {
         SCOPED_TRACE(std::string(c.lang) + (c.debug ? " with the offset controls" : ""));
         stop();
-        LANG = c.lang;
+        apply_language(c.lang);
         DEBUG_MODE = c.debug;
         start();
         process_events();
@@ -57,7 +57,7 @@ TEST_F(SearchAndLanguageTest, SearchAndLanguageInSightAtTheDefaultSize)
 
 TEST_F(SearchAndLanguageTest, TheLanguageMenuSwitchesAndShowsTheLanguageInUse)
 {
-    LANG = "en";
+    apply_language("en");
     start();
     auto checked = [this] {
         QString out;

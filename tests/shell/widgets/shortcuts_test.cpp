@@ -76,7 +76,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        LANG = "en";
+        apply_language("en");
         alpha = add_draft("A-1", "Alpha", 10);
         beta = add_draft("B-2", "Beta", 20);
         gamma = add_draft("G-3", "Gamma", 30);

@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        LANG = "en";
+        apply_language("en");
         alpha = add_draft("A-1", "Alpha", 10);
         beta = add_draft("B-2", "Beta", 20);
         start();

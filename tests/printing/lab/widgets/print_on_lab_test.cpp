@@ -30,7 +30,7 @@ protected:
         if (server.empty())
             GTEST_SKIP() << "runs under ctest, which starts the lab";
         setenv("CUPS_SERVER", server.c_str(), 1);
-        LANG = "en";
+        apply_language("en");
         save_config("en");
         id = add_draft("S1", "Acme", 1234.5);
         start();
