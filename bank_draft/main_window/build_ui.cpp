@@ -84,8 +84,9 @@ void BankDraftApp::build_ui()
     composer_->setObjectName(QStringLiteral("composer"));
     print_ = new PrintCommand(*composer_, window_);
     calibration_ = new CalibrationCommand(window_);
-    QObject::connect(calibration_, &CalibrationCommand::saved, ctx,
-                     [this](const QString& printer) { _set_status(qs(t("calib_saved", {{"printer", ss(printer)}}))); });
+    QObject::connect(calibration_, &CalibrationCommand::saved, ctx, [this](const QString& printer) {
+        _set_status(qs(t("calib_saved", {{"printer", ss(printer)}})));
+    });
     QObject::connect(calibration_, &CalibrationCommand::removed, ctx, [this](const QString& printer) {
         _set_status(qs(t("calib_removed", {{"printer", ss(printer)}})));
     });
@@ -140,9 +141,8 @@ void BankDraftApp::build_ui()
     for (TotalsTable* table : {monthly_, payee_monthly_, status_monthly_})
         QObject::connect(table, &TotalsTable::left_out, ctx, note_left_out);
     QObject::connect(charts_, &ChartsTab::left_out, ctx, note_left_out);
-    QObject::connect(tabs_, &QTabWidget::currentChanged, ctx, [this](int index) {
-        _run([this, page = tabs_->widget(index)] { _on_tab_changed(page); });
-    });
+    QObject::connect(tabs_, &QTabWidget::currentChanged, ctx,
+                     [this](int index) { _run([this, page = tabs_->widget(index)] { _on_tab_changed(page); }); });
 
     // Below the notebook, directly above the status bar, never stretched.
     preview_ = new PreviewPane(*composer_, central);

@@ -36,9 +36,9 @@ enum class Command {
 // name.
 struct CommandAction {
     Command command;
-    const char* menu_key;    // the menu entry's text, or none
-    const char* button_key;  // the toolbar button's text, or none
-    const char* tip_key;     // the button's tooltip, followed by the key
+    const char* menu_key;           // the menu entry's text, or none
+    const char* button_key;         // the toolbar button's text, or none
+    const char* tip_key;            // the button's tooltip, followed by the key
     Qt::Key key = Qt::Key_unknown;  // the bound key, or none
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
@@ -52,16 +52,30 @@ using CommandSlot = std::optional<Command>;
 inline constexpr CommandSlot kSeparator = std::nullopt;
 
 inline constexpr std::array<CommandSlot, 19> kFileMenu = {
-    Command::New,          Command::Edit,          Command::Delete,     kSeparator,
-    Command::ManagePayees, Command::ManageDrawers, Command::EditLayout, kSeparator,
-    Command::Print,        Command::ExportCsv,     Command::ExportSpreadsheet, kSeparator,
-    Command::CalibrationPage, Command::Calibrate,  kSeparator,          Command::BackUp,
-    Command::Restore,      kSeparator,             Command::Exit,
+    Command::New,
+    Command::Edit,
+    Command::Delete,
+    kSeparator,
+    Command::ManagePayees,
+    Command::ManageDrawers,
+    Command::EditLayout,
+    kSeparator,
+    Command::Print,
+    Command::ExportCsv,
+    Command::ExportSpreadsheet,
+    kSeparator,
+    Command::CalibrationPage,
+    Command::Calibrate,
+    kSeparator,
+    Command::BackUp,
+    Command::Restore,
+    kSeparator,
+    Command::Exit,
 };
 inline constexpr std::array<CommandSlot, 2> kHelpMenu = {Command::HelpContents, Command::About};
 inline constexpr std::array<CommandSlot, 10> kToolbar = {
-    Command::New,   Command::Edit,    Command::Delete,     kSeparator, Command::Print,
-    Command::Preview, kSeparator,     Command::Refresh,    Command::LoadLayout, Command::EditLayout,
+    Command::New,     Command::Edit, Command::Delete,  kSeparator,          Command::Print,
+    Command::Preview, kSeparator,    Command::Refresh, Command::LoadLayout, Command::EditLayout,
 };
 
 }  // namespace bank_draft

@@ -17,10 +17,7 @@
 namespace bank_draft {
 namespace {
 
-[[noreturn]] void out_of_memory()
-{
-    throw Error(t("err_pdf_write", {{"reason", t("err_pdf_reason_memory")}}));
-}
+[[noreturn]] void out_of_memory() { throw Error(t("err_pdf_write", {{"reason", t("err_pdf_reason_memory")}})); }
 
 }  // namespace
 

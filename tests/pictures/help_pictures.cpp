@@ -65,7 +65,8 @@ TEST_F(PreviewPictures, PreviewPane)
     }
     {
         Connection conn(DB_PATH);
-        conn.execute("UPDATE payees SET payee_name = ?", {std::string("\xC5\x81\xC3\xB3" "d\xC5\xBA Sp. z o.o.")});
+        conn.execute("UPDATE payees SET payee_name = ?", {std::string("\xC5\x81\xC3\xB3"
+                                                                      "d\xC5\xBA Sp. z o.o.")});
         conn.execute("UPDATE drawers SET location = ?", {std::string("\xD8\xB5\xD9\x81\xD8\xA7\xD9\x82\xD8\xB3")});
     }
     ScopedLanguage use("en");

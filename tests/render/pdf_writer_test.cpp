@@ -1,5 +1,5 @@
-#include "errors.h"
 #include "render/pdf_writer.h"
+#include "errors.h"
 #include "support/scoped_language.h"
 #include "support/temp_app_dir.h"
 

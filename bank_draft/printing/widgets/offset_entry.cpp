@@ -32,6 +32,8 @@ void set_char_width(QLineEdit* edit, int chars)
 OffsetEntry::OffsetEntry(QWidget* parent) : QWidget(parent)
 {
     // Debug mode speaks English only, as the offsets' own texts do.
+    // As wide as its parts: a toolbar would spread them apart.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);

@@ -1,9 +1,9 @@
 #include "layout_editor.h"
 
+#include "errors.h"
 #include "layout_canvas.h"
 #include "layout_side_panel.h"
 #include "preview_canvas.h"
-#include "errors.h"
 #include "render/bill_size.h"
 #include "render/raster.h"
 #include "store/draft_view.h"
@@ -142,8 +142,7 @@ LayoutEditor::LayoutEditor(LayoutDocument document, const QString& path, const D
             [this](double steps) { canvas_->set_zoom(canvas_->zoom() * std::pow(WHEEL_ZOOM, steps)); });
     connect(panel_, &LayoutSidePanel::x_set, this, [this](double v) { change_field([v](auto& f) { f.x_mm = v; }); });
     connect(panel_, &LayoutSidePanel::y_set, this, [this](double v) { change_field([v](auto& f) { f.y_mm = v; }); });
-    connect(panel_, &LayoutSidePanel::size_set, this,
-            [this](double v) { change_field([v](auto& f) { f.size = v; }); });
+    connect(panel_, &LayoutSidePanel::size_set, this, [this](double v) { change_field([v](auto& f) { f.size = v; }); });
     connect(panel_, &LayoutSidePanel::bold_set, this, [this](bool v) { change_field([v](auto& f) { f.bold = v; }); });
     connect(panel_, &LayoutSidePanel::max_width_set, this,
             [this](std::optional<double> v) { change_field([v](auto& f) { f.max_width_mm = v; }); });

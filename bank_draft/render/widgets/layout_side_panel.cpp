@@ -138,9 +138,8 @@ LayoutSidePanel::LayoutSidePanel(QWidget* parent) : QWidget(parent)
     connect(save_as, &QPushButton::clicked, this, &LayoutSidePanel::save_as_requested);
     connect(close, &QPushButton::clicked, this, &LayoutSidePanel::close_requested);
 
-    connect(fields_, &QListWidget::currentRowChanged, this, [this](int row) {
-        emit current_changed(row < 0 ? std::nullopt : std::optional<std::size_t>(row));
-    });
+    connect(fields_, &QListWidget::currentRowChanged, this,
+            [this](int row) { emit current_changed(row < 0 ? std::nullopt : std::optional<std::size_t>(row)); });
     connect(x_, &QDoubleSpinBox::valueChanged, this, [this](double v) {
         if (!syncing_)
             emit x_set(v);

@@ -1,6 +1,6 @@
+#include "render/widgets/layout_side_panel.h"
 #include "render/field_names.h"
 #include "render/form_layout.h"
-#include "render/widgets/layout_side_panel.h"
 #include "support/scoped_language.h"
 #include "translations.h"
 #include "widgets/qt_text.h"
