@@ -1,10 +1,10 @@
 # Precompiled headers for the targets that parse the big outside headers in
 # nearly every file: Qt Widgets in the widget libraries, Qt Widgets, QTest and
 # GoogleTest in the widget tests, GoogleTest and the standard library in the
-# other tests. Each kind is compiled once and shared; GCC refuses a header
-# precompiled with other -fpic/-fpie settings, so libraries (PIC) and
-# executables (PIE) have a host each. -Winvalid-pch makes a refused header a
-# warning, hence an error with VELMORA_WERROR, instead of a silent slow build.
+# other tests. Each kind is compiled once and shared by its targets. GCC
+# refuses a header compiled with other -fpic/-fpie settings or macros than the
+# file's, hence one kind per such group. -Winvalid-pch makes a refused header
+# a warning, so an error with VELMORA_WERROR, instead of a silently slow build.
 #
 # The project's own headers are left out on purpose, so that a file still has
 # to include what it uses and the layer rules keep meaning something.
