@@ -15,9 +15,12 @@ status=0
 
 # Benchmarks measure speed, which a sanitized build does not show. Warnings
 # were judged above: GCC's sanitizer instrumentation misleads some of them.
+# -O1, as the sanitizers advise, and line tables only (-g1), which is all a
+# report's stack needs: this halves the cost of the instrumented build.
 SANITIZE_DIR=$VELMORA_BUILD_DIR-sanitize
 VELMORA_BUILD_DIR=$SANITIZE_DIR bash scripts/build.sh -DVELMORA_WERROR=OFF -DVELMORA_TESTS=ON \
-  -DVELMORA_BENCHMARKS=OFF -DVELMORA_SANITIZE=ON
+  -DVELMORA_BENCHMARKS=OFF -DVELMORA_SANITIZE=ON \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 (
   cd "$SANITIZE_DIR"
   export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1
