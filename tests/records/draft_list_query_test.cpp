@@ -143,7 +143,7 @@ TEST_F(DraftListQueryTest, SearchMatchesTheSevenFieldsOnly)
         {"' OR 1=1 --", {}},  // bound, never spliced into the statement
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ids(load_draft_list(c.search)), c.expected) << "search: " << c.search;
+        EXPECT_EQ(ids(load_draft_list(DB_PATH, c.search)), c.expected) << "search: " << c.search;
 }
 
 TEST_F(DraftListQueryTest, ValuesStoredWithAnotherTypeShowAsText)
@@ -153,7 +153,7 @@ TEST_F(DraftListQueryTest, ValuesStoredWithAnotherTypeShowAsText)
     conn.execute(
         "INSERT INTO drafts (id, serial, payee_id, drawer_id, amount, invoice_number, status) VALUES "
         "(1, 77, 1, 1, '12.5', 3.5, 'Active'), (2, 'S-2', 1, 1, 'abc', '', X'414243')");
-    const auto rows = load_draft_list("");
+    const auto rows = load_draft_list(DB_PATH, "");
     ASSERT_EQ(ids(rows), (std::vector<std::int64_t>{2, 1}));
     EXPECT_EQ(rows.text(1, kSerial), "77");
     EXPECT_EQ(rows.text(1, kInvoiceNumber), "3.5");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main_window/bank_draft_app.h"
+#include "app_paths.h"
 #include "main_window/main_window.h"
 #include "settings.h"
 #include "store/schema.h"
@@ -14,7 +15,7 @@ namespace bank_draft::testing {
 inline std::unique_ptr<BankDraftApp> start_app(MainWindow* window)
 {
     load_config();
-    init_db();
+    init_db(DB_PATH);
     return std::make_unique<BankDraftApp>(window);
 }
 
