@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "number_text.h"
 #include "printing/print_job.h"
+#include "render/form_layout.h"
 #include "translations.h"
 
 #include <algorithm>
@@ -126,13 +127,13 @@ std::vector<FieldOutside> fields_outside(const std::vector<FieldBox>& boxes, con
 
 std::vector<FieldOutside> bill_fields_outside(const DraftView& record, const std::string& printer,
                                               const std::optional<PaperSpec>& paper,
-                                              const std::optional<std::string>& own_layout)
+                                              const std::optional<FormLayout>& layout)
 {
     const std::optional<PrintableArea> area = measure_printable_area(printer, paper);
     if (!area)
         return {};
     const SheetPlacement at = corrected_placement(PRINT_OFFSET_X_MM, PRINT_OFFSET_Y_MM, printer_calibration(printer));
-    return fields_outside(bill_field_boxes(record, own_layout), at, *area);
+    return fields_outside(bill_field_boxes(record, layout), at, *area);
 }
 
 std::string fields_outside_text(const std::vector<FieldOutside>& fields)

@@ -56,15 +56,16 @@ std::vector<FieldOutside> fields_outside(const std::vector<FieldBox>& boxes, con
                                          const PrintableArea& area);
 
 struct DraftView;
+struct FormLayout;
 struct PaperSpec;
 
 // The fields of `record`'s bill that would fall outside what `printer` can
 // print on `paper`, placed by the settings offsets and the printer's
-// calibration, with `own_layout` (a drawer's own) in place of the layout in
-// use when given; empty too when the device tells nothing of its area.
+// calibration, drawn with `layout` (none: the built-in positions); empty too
+// when the device tells nothing of its area.
 std::vector<FieldOutside> bill_fields_outside(const DraftView& record, const std::string& printer,
                                               const std::optional<PaperSpec>& paper,
-                                              const std::optional<std::string>& own_layout = std::nullopt);
+                                              const std::optional<FormLayout>& layout);
 
 // One line per field for the question asked before printing.
 std::string fields_outside_text(const std::vector<FieldOutside>& fields);

@@ -193,7 +193,7 @@ TEST_F(CupsLab, CalibrationPageArrivesAtTrueSizeWithoutOffsetOrCalibration)
     PRINT_OFFSET_X_MM = 10;
     PRINT_OFFSET_Y_MM = 7;
     PRINTER_CALIBRATIONS["LabA"] = {3.0, 3.0, 1.05, 1.05};
-    const TempFile page = compose_calibration_page();
+    const TempFile page = compose_calibration_page(std::nullopt);
     const auto before = received("A");
     const PrintOutcome out = print_pdf_at(page.path(), "LabA", PaperSpec{BILL_FORM_NAME, 175000, 115000},
                                           CALIBRATION_JOB_NAME, {});
