@@ -50,7 +50,8 @@ void render(benchmark::State& state, double scale, double dpi)
     const DraftView r = record();
     const PixelSize size = preview_size(scale);
     for (auto _ : state) {
-        RgbImage image = scale_lanczos(render_bill(r, program_bill_layout({LAYOUT_PATH, LAYOUT_DIR}), dpi), size.width, size.height);
+        RgbImage image =
+            scale_lanczos(render_bill(r, program_bill_layout({LAYOUT_PATH, LAYOUT_DIR}), dpi), size.width, size.height);
         benchmark::DoNotOptimize(image.pixels.data());
     }
 }

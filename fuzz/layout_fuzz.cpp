@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     try {
-        (void)compose_bill(draft, program_bill_layout({LAYOUT_PATH, LAYOUT_DIR}), true);  // its temporary file goes with the result
+        (void)compose_bill(draft, program_bill_layout({LAYOUT_PATH, LAYOUT_DIR}),
+                           true);  // its temporary file goes with the result
     } catch (const Error&) {
         // an unreadable background: reported to the user, not a fault
     }

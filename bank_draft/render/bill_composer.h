@@ -1,9 +1,9 @@
 #pragma once
 
-#include "errors.h"
-#include "render/bill_size.h"
 #include "bill_layout.h"
+#include "errors.h"
 #include "form_layout.h"
+#include "render/bill_size.h"
 #include "rgb_image.h"
 #include "temp_file.h"
 

@@ -3,8 +3,8 @@
 #include "app_paths.h"
 #include "bounded_read.h"
 #include "errors.h"
-#include "translations.h"
 #include "store/draft_view.h"
+#include "translations.h"
 
 #include <nlohmann/json.hpp>
 
@@ -95,8 +95,8 @@ FieldPlacement placement_of(const std::string& key, const ordered_json& entry)
     const char* mm = "mm";
     p.x_mm = bounded(numeric_member(entry, "x_mm", key).value_or(0.0), -LAYOUT_MAX_MM, LAYOUT_MAX_MM, "x_mm", mm, key);
     p.y_mm = bounded(numeric_member(entry, "y_mm", key).value_or(0.0), -LAYOUT_MAX_MM, LAYOUT_MAX_MM, "y_mm", mm, key);
-    p.size = bounded(numeric_member(entry, "size", key).value_or(9.0), LAYOUT_MIN_SIZE, LAYOUT_MAX_SIZE, "size",
-                     "pt", key);
+    p.size =
+        bounded(numeric_member(entry, "size", key).value_or(9.0), LAYOUT_MIN_SIZE, LAYOUT_MAX_SIZE, "size", "pt", key);
     if (auto w = numeric_member(entry, "max_width_mm", key)) {
         if (*w <= 0.0)
             throw Error(t("err_layout_entry_width", {{"key", key}}));

@@ -36,8 +36,9 @@ protected:
     static BillLayout layout_at(const std::string& path, bool own = false)
     {
         LoadedLayout found = load_form_layout_at(path);
-        return {path, "", found.status, std::move(found.layout), found.reason,
-                own ? std::optional<std::int64_t>(1) : std::nullopt};
+        return {path,         "",
+                found.status, std::move(found.layout),
+                found.reason, own ? std::optional<std::int64_t>(1) : std::nullopt};
     }
 
     TempAppDir dir;  // LAYOUT_PATH points into it, with no layout file

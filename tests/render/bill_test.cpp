@@ -29,18 +29,19 @@ protected:
         Connection conn;
         conn.execute("INSERT INTO payees (payee_name, address) VALUES ('Alpha', NULL)");
         std::int64_t payee = conn.last_insert_id();
-        conn.execute("INSERT INTO drafts (serial, date, payee_id, drawer_id, amount, due_date) "
-                     "VALUES (?, '15/01/2024', ?, ?, ?, NULL)",
-                     {std::string("BD-") + std::to_string(++serial_), payee,
-                      drawer ? Value{drawer} : Value{}, amount});
+        conn.execute(
+            "INSERT INTO drafts (serial, date, payee_id, drawer_id, amount, due_date) "
+            "VALUES (?, '15/01/2024', ?, ?, ?, NULL)",
+            {std::string("BD-") + std::to_string(++serial_), payee, drawer ? Value{drawer} : Value{}, amount});
         return conn.last_insert_id();
     }
     std::int64_t add_drawer(const Value& currency)
     {
         Connection conn;
-        conn.execute("INSERT INTO drawers (drawer_name, account_number, currency) VALUES ('Beta', "
-                     "'12345678901234567890', ?)",
-                     {currency});
+        conn.execute(
+            "INSERT INTO drawers (drawer_name, account_number, currency) VALUES ('Beta', "
+            "'12345678901234567890', ?)",
+            {currency});
         return conn.last_insert_id();
     }
     std::optional<Bill> bill_of(std::int64_t id)
@@ -55,7 +56,8 @@ protected:
 int currency_runs(const Bill& bill)
 {
     const auto runs = bill_text_runs(bill.record, bill.layout.layout);
-    return static_cast<int>(std::count_if(runs.begin(), runs.end(), [](const TextRun& r) { return r.field == "currency"; }));
+    return static_cast<int>(
+        std::count_if(runs.begin(), runs.end(), [](const TextRun& r) { return r.field == "currency"; }));
 }
 
 // The preview draws the bill through render_bill, the print composes the file

@@ -6,8 +6,8 @@ namespace bank_draft {
 namespace {
 
 using testing::ComposerTest;
-using testing::layout_in_use;
 using testing::ImageKind;
+using testing::layout_in_use;
 
 // The layout in use places the date at 10 mm; the drawer's own at 50 mm,
 // over a scan in its own folder.
@@ -33,7 +33,8 @@ protected:
     static BillLayout own_layout(const std::string& path)
     {
         LoadedLayout found = load_form_layout_at(path);
-        return {path, std::filesystem::path(path).parent_path().string(), found.status, std::move(found.layout),
+        return {path,         std::filesystem::path(path).parent_path().string(),
+                found.status, std::move(found.layout),
                 found.reason, std::int64_t{1}};
     }
     Result compose(const std::optional<std::string>& own)

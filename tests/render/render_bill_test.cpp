@@ -14,8 +14,8 @@ namespace bank_draft {
 namespace {
 
 using testing::ComposerTest;
-using testing::layout_in_use;
 using testing::ImageKind;
+using testing::layout_in_use;
 
 // A scan with detail in every pixel, so that any difference in how it is
 // drawn shows.

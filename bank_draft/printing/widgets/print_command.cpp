@@ -6,9 +6,9 @@
 #include "printing/print_fallback.h"
 #include "printing/print_job.h"
 #include "printing/print_refusal.h"
+#include "printing/spooler.h"
 #include "render/bill_composer.h"
 #include "render/calibration_page.h"
-#include "printing/spooler.h"
 #include "render/widgets/composer.h"
 #include "settings.h"
 #include "store/amount_format.h"
@@ -68,10 +68,10 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
         return;
     }
     const DraftView& record = bill->record;
-    const auto choice = choose_printer(t("print_about_draft", {{"serial", record.text("serial")},
-                                                               {"payee", record.text("payee_name")},
-                                                               {"amount", fmt_amount(record.amount(), 3) + " " +
-                                                                              record.text("currency")}}));
+    const auto choice = choose_printer(
+        t("print_about_draft", {{"serial", record.text("serial")},
+                                {"payee", record.text("payee_name")},
+                                {"amount", fmt_amount(record.amount(), 3) + " " + record.text("currency")}}));
     if (!choice)
         return;
     // Kept for the next bill, whatever becomes of this one.
@@ -87,10 +87,10 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
         return;
     // The warning is the window's business: given here, not on the worker.
     composer_.tell_layout(bill->layout, false);
-    JobRun job = job_run_ ? job_run_ : JobRun([](TempFile pdf, const std::string& printer,
-                                                const std::optional<PaperSpec>& paper) {
-        return print_pdf_or_fallback(std::move(pdf), printer, paper);
-    });
+    JobRun job = job_run_ ? job_run_
+                          : JobRun([](TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper) {
+                                return print_pdf_or_fallback(std::move(pdf), printer, paper);
+                            });
     auto shared = std::make_shared<Bill>(std::move(*bill));
     start(choice->first, [shared, job, printer = choice->first, paper = choice->second] {
         return job(compose_bill(shared->record, shared->layout, false), printer, paper);
@@ -106,11 +106,11 @@ void PrintCommand::run_calibration_page()
         return;
     const BillLayout layout = composer_.layout_of_drawer(std::nullopt);
     start(choice->first, [layout = layout.layout, printer = choice->first, paper = choice->second] {
-        return print_pdf_or_fallback(compose_calibration_page(layout), printer, paper,
-                                     [](const std::string& path, const std::string& p,
-                                        const std::optional<PaperSpec>& s) {
-                                         return print_pdf_at(path, p, s, CALIBRATION_JOB_NAME, {});
-                                     });
+        return print_pdf_or_fallback(
+            compose_calibration_page(layout), printer, paper,
+            [](const std::string& path, const std::string& p, const std::optional<PaperSpec>& s) {
+                return print_pdf_at(path, p, s, CALIBRATION_JOB_NAME, {});
+            });
     });
 }
 

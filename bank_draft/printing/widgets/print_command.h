@@ -36,8 +36,8 @@ class PrintCommand : public QObject {
 public:
     // What the worker runs with the composed file: the job on the printer and
     // paper, with the fallback, and what to tell the user.
-    using JobRun = std::function<PrintReport(TempFile pdf, const std::string& printer,
-                                             const std::optional<PaperSpec>& paper)>;
+    using JobRun =
+        std::function<PrintReport(TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper)>;
 
     PrintCommand(Composer& composer, QWidget* parent);
     // Waits for a job still running: its thread must not outlive the command.

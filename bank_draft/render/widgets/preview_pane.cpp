@@ -70,8 +70,8 @@ void PreviewPane::show_draft(std::int64_t id)
     const QRect region(0, 0, size.width, size.height);
     try {
         std::vector<BillProblem> problems;
-        held_ = to_qimage(scale_lanczos(composer_.render(bill->record, bill->layout, PANE_DPI, &problems),
-                                        size.width, size.height));
+        held_ = to_qimage(
+            scale_lanczos(composer_.render(bill->record, bill->layout, PANE_DPI, &problems), size.width, size.height));
         held_problems_ = problem_lines(problems);
         canvas_->set_scroll_region(region);
         recentre(canvas_->visible_size().width());

@@ -1,14 +1,14 @@
 // The print command driven through the real main window on the fake
 // platform: what the user sees at each step.
 
-#include "shell/widgets/main_window_fixture.h"
-#include "records/widgets/due_dates_tab.h"
-#include "support/fake_print_platform.h"
-#include "support/modal_closer.h"
-#include "store/drawer_layout.h"
+#include "printing/widgets/print_command.h"
 #include "errors.h"
 #include "printing/print_fallback.h"
-#include "printing/widgets/print_command.h"
+#include "records/widgets/due_dates_tab.h"
+#include "shell/widgets/main_window_fixture.h"
+#include "store/drawer_layout.h"
+#include "support/fake_print_platform.h"
+#include "support/modal_closer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -347,7 +347,13 @@ TEST_F(PrintCommandTest, TheWindowAnswersWhileABillPrintsAndTellsTheOutcomeAfter
     struct Release {
         std::promise<void>& p;
         bool done = false;
-        void operator()() { if (!done) { done = true; p.set_value(); } }
+        void operator()()
+        {
+            if (!done) {
+                done = true;
+                p.set_value();
+            }
+        }
         ~Release() { (*this)(); }
     } let_go{release};
     std::atomic<bool> started{false};
