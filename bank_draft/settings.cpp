@@ -23,7 +23,7 @@ double PRINT_OFFSET_X_MM = 0.0;
 double PRINT_OFFSET_Y_MM = 0.0;
 std::string LAYOUT_PATH;
 std::string LAYOUT_DIR;
-std::string LAYOUT_STATUS = "ok";
+LayoutStatus LAYOUT_STATUS = LayoutStatus::ok;
 std::optional<std::string> WIN_GEOM;
 std::optional<int> PREVIEW_HEIGHT;
 std::optional<std::string> LAST_BACKUP_DIR;
@@ -93,7 +93,7 @@ void reset_settings()
     PRINT_OFFSET_Y_MM = 0.0;
     LAYOUT_PATH = path_in(APP_DIR, "form_layout.json");
     LAYOUT_DIR = APP_DIR;
-    LAYOUT_STATUS = "ok";
+    LAYOUT_STATUS = LayoutStatus::ok;
     WIN_GEOM.reset();
     PRINTER_CALIBRATIONS.clear();
     PREVIEW_HEIGHT.reset();
@@ -215,14 +215,14 @@ void apply_layout_path(const json& cfg)
         if (fs::is_regular_file(fs_path(lp), ec)) {
             LAYOUT_PATH = lp;
             LAYOUT_DIR = utf8_of(fs_path(lp).parent_path());
-            LAYOUT_STATUS = "ok";
+            LAYOUT_STATUS = LayoutStatus::ok;
             return;
         }
     }
     LAYOUT_PATH = path_in(APP_DIR, "form_layout.json");
     LAYOUT_DIR = APP_DIR;
     std::error_code ec;
-    LAYOUT_STATUS = fs::exists(fs_path(LAYOUT_PATH), ec) ? "ok" : "missing";
+    LAYOUT_STATUS = fs::exists(fs_path(LAYOUT_PATH), ec) ? LayoutStatus::ok : LayoutStatus::missing;
 }
 
 constexpr const char* CALIBRATIONS_MEMBER = "printer_calibrations";

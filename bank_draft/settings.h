@@ -1,5 +1,7 @@
 #pragma once
 
+#include "layout_status.h"
+
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -15,7 +17,7 @@ extern double PRINT_OFFSET_X_MM;
 extern double PRINT_OFFSET_Y_MM;
 extern std::string LAYOUT_PATH;          // full path of the form layout in use
 extern std::string LAYOUT_DIR;           // directory the layout's image is resolved against
-extern std::string LAYOUT_STATUS;        // "ok", "missing" or "bad"
+extern LayoutStatus LAYOUT_STATUS;
 extern std::optional<std::string> WIN_GEOM;  // e.g. "1200x700+360+190"
 // The preview pane's height in pixels once the user has moved the divider
 // above it; until then the file holds no such member.

@@ -40,7 +40,7 @@ TempFile composed_bill()
     r.set("account_number", std::string("12345678901234567890"));
     r.set("drawer_name", std::string("Beta SARL"));
     r.set("location", std::string("Sfax"));
-    return compose_bill(r, false).pdf;
+    return compose_bill(r, program_bill_layout({LAYOUT_PATH, LAYOUT_DIR}), false);
 }
 
 // Resident memory in MB from /proc/self/status ("VmRSS" or "VmHWM", the peak).

@@ -50,7 +50,8 @@ void render(benchmark::State& state, double scale, double dpi)
     const DraftView r = record();
     const PixelSize size = preview_size(scale);
     for (auto _ : state) {
-        RgbImage image = scale_lanczos(render_bill(r, dpi).page, size.width, size.height);
+        RgbImage image =
+            scale_lanczos(render_bill(r, program_bill_layout({LAYOUT_PATH, LAYOUT_DIR}), dpi), size.width, size.height);
         benchmark::DoNotOptimize(image.pixels.data());
     }
 }
@@ -63,7 +64,7 @@ void BM_ComposeWithBackground(benchmark::State& state)
     LAYOUT_DIR = EXAMPLES;
     const DraftView r = record();
     for (auto _ : state)
-        TempFile pdf = compose_bill(r, true).pdf;
+        TempFile pdf = compose_bill(r, program_bill_layout({LAYOUT_PATH, LAYOUT_DIR}), true);
 }
 
 void BM_RasterisePane(benchmark::State& state)
@@ -71,7 +72,7 @@ void BM_RasterisePane(benchmark::State& state)
     bank_draft::testing::TempAppDir dir;
     LAYOUT_PATH = EXAMPLES + "/form_layout.json";
     LAYOUT_DIR = EXAMPLES;
-    TempFile pdf = compose_bill(record(), true).pdf;
+    TempFile pdf = compose_bill(record(), program_bill_layout({LAYOUT_PATH, LAYOUT_DIR}), true);
     for (auto _ : state)
         benchmark::DoNotOptimize(render_pdf_page(pdf.path(), PANE_DPI).pixels.data());
 }
@@ -103,7 +104,7 @@ void BM_ComposeScripts(benchmark::State& state)
     }
     std::uintmax_t bytes = 0;
     for (auto _ : state) {
-        TempFile pdf = compose_bill(r, false).pdf;
+        TempFile pdf = compose_bill(r, program_bill_layout({LAYOUT_PATH, LAYOUT_DIR}), false);
         bytes = std::filesystem::file_size(pdf.path());
     }
     state.counters["pdf_bytes"] = static_cast<double>(bytes);

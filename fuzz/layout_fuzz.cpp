@@ -43,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(LAYOUT_PATH, std::ios::binary | std::ios::trunc);
         out << fuzz::text_of(data, size);
     }
-    const auto layout = load_form_layout();
-    fuzz::check(layout.has_value() == (LAYOUT_STATUS == "ok"), "the status matches the result");
+    const LoadedLayout found = load_form_layout_at(LAYOUT_PATH);
+    const auto& layout = found.layout;
+    fuzz::check(layout.has_value() == (found.status == LayoutStatus::ok), "the status matches the result");
     if (layout) {
         const std::string saved = LAYOUT_PATH + ".saved.json";
         std::filesystem::remove(saved);
@@ -63,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     try {
-        (void)compose_bill(draft, true);  // its temporary file goes with the result
+        (void)compose_bill(draft, program_bill_layout({LAYOUT_PATH, LAYOUT_DIR}),
+                           true);  // its temporary file goes with the result
     } catch (const Error&) {
         // an unreadable background: reported to the user, not a fault
     }

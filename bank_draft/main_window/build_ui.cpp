@@ -80,7 +80,7 @@ void BankDraftApp::build_ui()
 {
     apply_application_style(*qApp);
     QObject* ctx = ctx_.get();
-    composer_ = new Composer(window_);
+    composer_ = new Composer([] { return LayoutInUse{LAYOUT_PATH, LAYOUT_DIR}; }, window_);
     composer_->setObjectName(QStringLiteral("composer"));
     print_ = new PrintCommand(*composer_, window_);
     calibration_ = new CalibrationCommand(window_);

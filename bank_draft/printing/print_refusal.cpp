@@ -1,16 +1,13 @@
 #include "printing/print_refusal.h"
 
-#include "app_paths.h"
-#include "errors.h"
 #include "render/bill_composer.h"
-#include "render/form_layout.h"
+#include "render/bill_layout.h"
 #include "store/draft_view.h"
 #include "translations.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 
 namespace bank_draft {
 
@@ -43,27 +40,17 @@ std::optional<std::string> bad_amount(const DraftView& record)
 
 }  // namespace
 
-std::optional<std::string> bill_print_refusal(const DraftView& record, const std::string& layout_in_use,
-                                              const std::optional<std::string>& own_layout)
+std::optional<std::string> bill_print_refusal(const DraftView& record, const BillLayout& layout)
 {
     if (const auto amount = bad_amount(record))
         return t("print_refused_amount", {{"amount", *amount}});
-
-    const std::string path = own_layout.value_or(layout_in_use);
-    std::optional<FormLayout> layout;
-    std::error_code ec;
-    if (std::filesystem::exists(fs_path(path), ec)) {
-        try {
-            layout = read_form_layout(path);
-        } catch (const Error& e) {
-            return t("print_refused_layout", {{"path", path}, {"reason", std::string(e.what())}});
-        }
-    } else if (own_layout) {
-        // The layout in use may be missing (the built-in positions stand in);
-        // a drawer's own, meant for its bank's form, may not.
-        return t("print_refused_layout_missing", {{"path", path}});
-    }
-    if (bill_text_runs(record, layout).empty())
+    if (layout.status == LayoutStatus::bad)
+        return t("print_refused_layout", {{"path", layout.path}, {"reason", layout.reason}});
+    // The program's layout may be missing (the built-in positions stand in);
+    // a drawer's own, meant for its bank's form, may not.
+    if (layout.status == LayoutStatus::missing && layout.own())
+        return t("print_refused_layout_missing", {{"path", layout.path}});
+    if (bill_text_runs(record, layout.layout).empty())
         return t("print_refused_no_value");
     return std::nullopt;
 }

@@ -44,12 +44,12 @@ std::vector<FieldOutside> fields_outside(const std::vector<FieldBox>& boxes, con
 
 std::vector<FieldOutside> bill_fields_outside(const DraftView& record, const std::string& printer,
                                               const std::optional<PaperSpec>& paper, const SheetPlacement& at,
-                                              const std::optional<std::string>& own_layout)
+                                              const std::optional<FormLayout>& layout)
 {
     const std::optional<PrintableArea> area = measure_printable_area(printer, paper);
     if (!area)
         return {};
-    return fields_outside(bill_field_boxes(record, own_layout), at, *area);
+    return fields_outside(bill_field_boxes(record, layout), at, *area);
 }
 
 std::string fields_outside_text(const std::vector<FieldOutside>& fields, const std::string& lang)

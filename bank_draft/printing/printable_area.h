@@ -34,12 +34,12 @@ std::vector<FieldOutside> fields_outside(const std::vector<FieldBox>& boxes, con
 struct DraftView;
 
 // The fields of `record`'s bill that would fall outside what `printer` can
-// print on `paper` with the bill placed at `at`, with `own_layout` (a
-// drawer's own) in place of the layout in use when given; empty too when the
-// printer tells nothing of its area.
+// print on `paper` with the bill placed at `at`, drawn with `layout` (none:
+// the built-in positions); empty too when the printer tells nothing of its
+// area.
 std::vector<FieldOutside> bill_fields_outside(const DraftView& record, const std::string& printer,
                                               const std::optional<PaperSpec>& paper, const SheetPlacement& at,
-                                              const std::optional<std::string>& own_layout = std::nullopt);
+                                              const std::optional<FormLayout>& layout);
 
 // One line per field for the question asked before printing, numbers written
 // as `lang` writes them.

@@ -7,14 +7,12 @@
 #include "field_text.h"
 #include "pdf_writer.h"
 #include "raster.h"
-#include "settings.h"
 #include "store/draft_view.h"
 #include "translations.h"
 #include "unicode_text.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <utility>
 
 namespace bank_draft {
 
@@ -193,33 +191,10 @@ void draw_texts(PdfWriter& pdf, const DraftView& record, const std::optional<For
         *problems = std::move(found);
 }
 
-// The layout a composition reads: a drawer's own file, or the one in use.
-struct ReadLayout {
-    std::optional<FormLayout> layout;
-    std::string status;
-    std::string path;
-    std::string dir;  // what its image is resolved against
-};
-
-ReadLayout read_layout(const std::optional<std::string>& own_layout)
-{
-    ReadLayout r;
-    r.path = own_layout.value_or(LAYOUT_PATH);
-    r.dir = LAYOUT_DIR;
-    if (own_layout) {
-        r.layout = load_form_layout_at(*own_layout, r.status);
-        r.dir = utf8_of(fs_path(*own_layout).parent_path());
-    } else {
-        r.layout = load_form_layout();
-        r.status = LAYOUT_STATUS;
-    }
-    return r;
-}
-
 // The background file to draw, when there is one on disk.
-std::optional<std::string> present_background(const ReadLayout& r)
+std::optional<std::string> present_background(const BillLayout& layout)
 {
-    auto bg = background_path(r.layout, r.dir);
+    auto bg = background_path(layout.layout, layout.dir);
     std::error_code ec;
     if (bg && std::filesystem::exists(fs_path(*bg), ec))
         return bg;
@@ -228,42 +203,30 @@ std::optional<std::string> present_background(const ReadLayout& r)
 
 }  // namespace
 
-ComposedBill compose_bill(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems,
-                          const std::optional<std::string>& own_layout)
+TempFile compose_bill(const DraftView& record, const BillLayout& layout, bool show_bg,
+                      std::vector<BillProblem>* problems)
 {
     TempFile file(".pdf");
     PdfWriter pdf(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
     pdf.set_fill_rgb(0.0, 0.0, 1.0);
-
-    const ReadLayout read = read_layout(own_layout);
-    try {
-        if (show_bg)
-            if (auto bg = present_background(read))
-                pdf.draw_image(*bg, 0.0, 0.0, BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
-        draw_texts(pdf, record, read.layout, problems);
-        pdf.save(file.path());
-    } catch (const Error& e) {
-        throw CompositionError(e.what(), read.status, read.path);
-    }
-    return {std::move(file), read.status, read.path};
+    if (show_bg)
+        if (auto bg = present_background(layout))
+            pdf.draw_image(*bg, 0.0, 0.0, BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
+    draw_texts(pdf, record, layout.layout, problems);
+    pdf.save(file.path());
+    return file;
 }
 
-RenderedBill render_bill(const DraftView& record, double dpi, std::vector<BillProblem>* problems,
-                         const std::optional<std::string>& own_layout)
+RgbImage render_bill(const DraftView& record, const BillLayout& layout, double dpi, std::vector<BillProblem>* problems)
 {
-    const ReadLayout read = read_layout(own_layout);
-    try {
-        // The scan is read and compared on every call; only its drawing is kept.
-        std::shared_ptr<const RgbImage> under;
-        if (auto bg = present_background(read))
-            under = background_layer(read_background_image(*bg), *bg, dpi);
-        PdfWriter pdf(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
-        pdf.set_fill_rgb(0.0, 0.0, 1.0);
-        draw_texts(pdf, record, read.layout, problems);
-        return {render_pdf_data(pdf.data(), dpi, under.get()), read.status, read.path};
-    } catch (const Error& e) {
-        throw CompositionError(e.what(), read.status, read.path);
-    }
+    // The scan is read and compared on every call; only its drawing is kept.
+    std::shared_ptr<const RgbImage> under;
+    if (auto bg = present_background(layout))
+        under = background_layer(read_background_image(*bg), *bg, dpi);
+    PdfWriter pdf(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
+    pdf.set_fill_rgb(0.0, 0.0, 1.0);
+    draw_texts(pdf, record, layout.layout, problems);
+    return render_pdf_data(pdf.data(), dpi, under.get());
 }
 
 }  // namespace bank_draft

@@ -62,13 +62,13 @@ void draw_crosses(PdfWriter& pdf)
 
 // Every field of the layout in use, each filled with a sample text so that
 // the built-in positions show too.
-void draw_fields(PdfWriter& pdf)
+void draw_fields(PdfWriter& pdf, const std::optional<FormLayout>& layout)
 {
     DraftView sample;
     for (std::string_view key : DraftView::KEYS)
         sample.set(key, std::string(key));
     sample.set("amount", 1.0);
-    for (const TextRun& run : bill_text_runs(sample, load_form_layout())) {
+    for (const TextRun& run : bill_text_runs(sample, layout)) {
         const double width =
             run.max_width_pt > 0.0 ? run.max_width_pt : pdf.measure_text(run.field, run.bold, run.size).width_pt;
         const FieldBox box = run_box(run, width);
@@ -129,12 +129,12 @@ void draw_instructions(PdfWriter& pdf)
 
 }  // namespace
 
-TempFile compose_calibration_page()
+TempFile compose_calibration_page(const std::optional<FormLayout>& layout)
 {
     TempFile file(".pdf");
     PdfWriter pdf(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
     pdf.set_fill_rgb(0.45, 0.45, 0.6);
-    draw_fields(pdf);
+    draw_fields(pdf, layout);
     pdf.set_fill_rgb(0.0, 0.0, 0.0);
     draw_rulers(pdf);
     draw_crosses(pdf);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "form_layout.h"
 #include "temp_file.h"
+
+#include <optional>
 
 namespace bank_draft {
 
@@ -16,9 +19,8 @@ inline constexpr SheetPoint CALIBRATION_CROSSES[2] = {{20.0, 20.0}, {155.0, 95.0
 // The calibration page on a page of the bill's size, meant to be printed with
 // its corner on the sheet's corner: millimetre rulers along the top and left
 // edges, the two numbered crosses, the outline and key of every field of the
-// layout in use and the instructions in LANG, wrapped to fit the sheet.
-// Reads the layout afresh (refreshing LAYOUT_STATUS); throws Error when the
-// file cannot be written.
-TempFile compose_calibration_page();
+// layout `layout` (none: the built-in positions) and the instructions in
+// LANG, wrapped to fit the sheet. Throws Error when the file cannot be written.
+TempFile compose_calibration_page(const std::optional<FormLayout>& layout);
 
 }  // namespace bank_draft

@@ -23,10 +23,8 @@ FieldBox run_box(const TextRun& run, double width_pt)
             (run.x_pt + width_pt) / PT_PER_MM, (BILL_PDF_HEIGHT_PT - bottom_pt) / PT_PER_MM};
 }
 
-std::vector<FieldBox> bill_field_boxes(const DraftView& record, const std::optional<std::string>& own_layout)
+std::vector<FieldBox> bill_field_boxes(const DraftView& record, const std::optional<FormLayout>& layout)
 {
-    std::string status;
-    const std::optional<FormLayout> layout = own_layout ? load_form_layout_at(*own_layout, status) : load_form_layout();
     PdfWriter measure(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
     std::vector<FieldBox> boxes;
     for (const TextRun& run : bill_text_runs(record, layout)) {

@@ -7,6 +7,7 @@
 namespace bank_draft {
 
 struct DraftView;
+struct FormLayout;
 struct TextRun;
 
 // A value's box on the bill, in millimetres from the bill's top-left corner.
@@ -19,10 +20,8 @@ struct FieldBox {
 // letters to the bottom of its descenders.
 FieldBox run_box(const TextRun& run, double width_pt);
 
-// The boxes of the values of `record` as the bill draws them with the layout
-// in use (or `own_layout`, a drawer's own, when given), each no wider than
-// its field. Reads the layout afresh.
-std::vector<FieldBox> bill_field_boxes(const DraftView& record,
-                                       const std::optional<std::string>& own_layout = std::nullopt);
+// The boxes of the values of `record` as the bill draws them with `layout`
+// (none: the built-in positions), each no wider than its field.
+std::vector<FieldBox> bill_field_boxes(const DraftView& record, const std::optional<FormLayout>& layout);
 
 }  // namespace bank_draft

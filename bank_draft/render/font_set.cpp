@@ -1,6 +1,7 @@
 #include "font_set.h"
 
 #include "errors.h"
+#include "translations.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -19,7 +20,7 @@ std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern_for(int script, 
 {
     std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> p(FcPatternCreate(), &FcPatternDestroy);
     if (!p)
-        throw Error("Out of memory while looking for fonts.");
+        throw Error(t("err_font_memory"));
     std::string family;
     if (script == USCRIPT_SYMBOLS_EMOJI) {
         family = "Noto Color Emoji";
@@ -65,9 +66,9 @@ FontSet::FontSet()
     static bool ready = false;
     std::call_once(once, [] { ready = FcInit() == FcTrue; });
     if (!ready)
-        throw Error("The font configuration cannot be read, so the bill's text cannot be drawn.");
+        throw Error(t("err_font_config"));
     if (FT_Init_FreeType(&library_) != 0)
-        throw Error("The font engine cannot be started.");
+        throw Error(t("err_font_engine"));
 }
 
 FontSet::~FontSet()

@@ -3,8 +3,8 @@
 #include "app_paths.h"
 #include "bounded_read.h"
 #include "errors.h"
-#include "settings.h"
 #include "store/draft_view.h"
+#include "translations.h"
 
 #include <nlohmann/json.hpp>
 
@@ -67,16 +67,20 @@ std::optional<double> numeric_member(const ordered_json& entry, const char* name
         return std::nullopt;
     auto n = number_of(*it);
     if (!n)
-        throw Error("The layout entry \"" + key + "\" has a " + name + " that is not a number.");
+        throw Error(t("err_layout_entry_not_number", {{"key", key}, {"name", std::string(name)}}));
     return n;
 }
 
 // A value outside [low, high] makes the entry unusable: placed as it is, it
 // would land off the page or break the PDF.
-double bounded(double v, double low, double high, const char* name, const char* range, const std::string& key)
+double bounded(double v, double low, double high, const char* name, const char* unit, const std::string& key)
 {
     if (!(v >= low && v <= high))
-        throw Error("The layout entry \"" + key + "\" has a " + name + " outside " + range + ".");
+        throw Error(t("err_layout_entry_outside", {{"key", key},
+                                                   {"name", std::string(name)},
+                                                   {"low", static_cast<std::int64_t>(low)},
+                                                   {"high", static_cast<std::int64_t>(high)},
+                                                   {"unit", std::string(unit)}}));
     return v;
 }
 
@@ -85,18 +89,18 @@ FieldPlacement placement_of(const std::string& key, const ordered_json& entry)
     // An entry that cannot be placed makes the whole layout unusable rather
     // than silently leaving a value off the bill.
     if (!entry.is_object())
-        throw Error("The layout entry \"" + key + "\" is not an object.");
+        throw Error(t("err_layout_entry_not_object", {{"key", key}}));
     FieldPlacement p;
     p.key = key;
-    const char* mm = "-1000 to 1000 mm";
+    const char* mm = "mm";
     p.x_mm = bounded(numeric_member(entry, "x_mm", key).value_or(0.0), -LAYOUT_MAX_MM, LAYOUT_MAX_MM, "x_mm", mm, key);
     p.y_mm = bounded(numeric_member(entry, "y_mm", key).value_or(0.0), -LAYOUT_MAX_MM, LAYOUT_MAX_MM, "y_mm", mm, key);
-    p.size = bounded(numeric_member(entry, "size", key).value_or(9.0), LAYOUT_MIN_SIZE, LAYOUT_MAX_SIZE, "size",
-                     "1 to 600 points", key);
+    p.size =
+        bounded(numeric_member(entry, "size", key).value_or(9.0), LAYOUT_MIN_SIZE, LAYOUT_MAX_SIZE, "size", "pt", key);
     if (auto w = numeric_member(entry, "max_width_mm", key)) {
         if (*w <= 0.0)
-            throw Error("The layout entry \"" + key + "\" has a max_width_mm that is not above 0.");
-        p.max_width_mm = bounded(*w, 0.0, LAYOUT_MAX_MM, "max_width_mm", "0 to 1000 mm", key);
+            throw Error(t("err_layout_entry_width", {{"key", key}}));
+        p.max_width_mm = bounded(*w, 0.0, LAYOUT_MAX_MM, "max_width_mm", "mm", key);
     }
     if (auto it = entry.find("bold"); it != entry.end())
         p.bold = truth_of(*it);
@@ -132,12 +136,12 @@ FormLayout read_form_layout(const std::string& path) { return parse_form_layout(
 FormLayout parse_form_layout(const std::string& text)
 {
     if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-        throw Error("The layout file begins with a byte-order mark.");
+        throw Error(t("err_layout_bom"));
     ordered_json doc = ordered_json::parse(text, nullptr, false);
     if (doc.is_discarded())
-        throw Error("The layout file is not valid JSON.");
+        throw Error(t("err_layout_not_json"));
     if (!doc.is_object())
-        throw Error("The layout file does not hold a JSON object.");
+        throw Error(t("err_layout_not_object"));
 
     FormLayout layout;
     layout.has_members = !doc.empty();
@@ -145,34 +149,33 @@ FormLayout parse_form_layout(const std::string& text)
         layout.image = it->get<std::string>();
     if (auto it = doc.find("fields"); it != doc.end()) {
         if (!it->is_object())
-            throw Error("The layout's \"fields\" is not an object.");
+            throw Error(t("err_layout_fields_not_object"));
         for (const auto& [key, entry] : it->items())
             layout.fields.push_back(placement_of(key, entry));
     }
     if (layout.has_members &&
         std::none_of(layout.fields.begin(), layout.fields.end(),
                      [](const FieldPlacement& f) { return is_layout_field_key(f.key); }))
-        throw Error("The file places none of the bill's fields: it is not a form layout.");
+        throw Error(t("err_layout_no_field"));
     return layout;
 }
 
-std::optional<FormLayout> load_form_layout_at(const std::string& path, std::string& status)
+LoadedLayout load_form_layout_at(const std::string& path)
 {
+    LoadedLayout found;
     std::error_code ec;
     if (!std::filesystem::exists(fs_path(path), ec)) {
-        status = "missing";
-        return std::nullopt;
+        found.status = LayoutStatus::missing;
+        return found;
     }
     try {
-        FormLayout layout = read_form_layout(path);
-        status = "ok";
-        return layout;
-    } catch (const Error&) {
-        status = "bad";
-        return std::nullopt;
+        found.layout = read_form_layout(path);
+        found.status = LayoutStatus::ok;
+    } catch (const Error& e) {
+        found.status = LayoutStatus::bad;
+        found.reason = e.what();
     }
+    return found;
 }
-
-std::optional<FormLayout> load_form_layout() { return load_form_layout_at(LAYOUT_PATH, LAYOUT_STATUS); }
 
 }  // namespace bank_draft

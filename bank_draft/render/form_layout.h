@@ -1,5 +1,7 @@
 #pragma once
 
+#include "layout_status.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,11 +56,16 @@ FormLayout read_form_layout(const std::string& path);
 // The same for the text of a layout file.
 FormLayout parse_form_layout(const std::string& text);
 
-// Reads the layout at `path` and sets `status`: "missing" when nothing is
-// there, "bad" when read_form_layout refuses it, "ok" otherwise.
-std::optional<FormLayout> load_form_layout_at(const std::string& path, std::string& status);
+// A layout file as found at its path: the parsed layout when usable, the
+// status, and for a refused file the reason read_form_layout gave.
+struct LoadedLayout {
+    std::optional<FormLayout> layout;
+    LayoutStatus status = LayoutStatus::missing;
+    std::string reason;
+};
 
-// The same for LAYOUT_PATH, setting LAYOUT_STATUS.
-std::optional<FormLayout> load_form_layout();
+// Reads the layout at `path`: "missing" when nothing is there, "bad" when
+// read_form_layout refuses it, "ok" otherwise. Touches no global.
+LoadedLayout load_form_layout_at(const std::string& path);
 
 }  // namespace bank_draft

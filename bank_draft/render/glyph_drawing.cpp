@@ -1,6 +1,7 @@
 #include "glyph_drawing.h"
 
 #include "errors.h"
+#include "translations.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -86,7 +87,7 @@ int cubic_to(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void
 void check(FT_Error e, const FontFace& face)
 {
     if (e != 0)
-        throw Error("A glyph of the font " + face.file + " cannot be read (FreeType error " + std::to_string(e) + ").");
+        throw Error(t("err_glyph_unreadable", {{"file", face.file}, {"code", std::int64_t{e}}}));
 }
 
 GlyphDrawing outline_glyph(const FontFace& face, unsigned glyph)
@@ -157,14 +158,14 @@ GlyphDrawing draw_glyph(const FontFace& face, unsigned glyph)
 std::string pdf_number(double v)
 {
     if (!std::isfinite(v))
-        throw Error("A number on the bill is not finite.");
+        throw Error(t("err_number_not_finite"));
     double r = std::round(v * 1000.0) / 1000.0;
     if (r == 0.0)
         r = 0.0;  // no "-0"
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed);
     if (ec != std::errc())
-        throw Error("A number on the bill is out of range.");
+        throw Error(t("err_number_out_of_range"));
     return std::string(buf, end);
 }
 

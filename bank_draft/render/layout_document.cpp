@@ -32,7 +32,7 @@ void check_field(const FieldPlacement& f)
                     within(f.size, LAYOUT_MIN_SIZE, LAYOUT_MAX_SIZE) &&
                     (!f.max_width_mm || (*f.max_width_mm > 0.0 && *f.max_width_mm <= LAYOUT_MAX_MM));
     if (!ok)
-        throw Error("The layout entry \"" + f.key + "\" has a value outside what a layout may hold.");
+        throw Error(t("err_layout_entry_beyond", {{"key", f.key}}));
 }
 
 }  // namespace
@@ -116,9 +116,9 @@ LayoutEdit LayoutDocument::add(const std::string& key) const
 {
     const auto& known = layout_field_keys();
     if (std::find(known.begin(), known.end(), key) == known.end())
-        throw Error("\"" + key + "\" is not a field a layout can place.");
+        throw Error(t("err_layout_unknown_field", {{"key", key}}));
     if (find(key) != fields_.size())
-        throw Error("The layout already places \"" + key + "\".");
+        throw Error(t("err_layout_already_places", {{"key", key}}));
     LayoutEdit e;
     e.kind = LayoutEdit::Kind::add;
     e.index = fields_.size();
@@ -199,7 +199,7 @@ std::string LayoutDocument::save(const std::string& layout_path) const
     for (const FieldPlacement& f : fields_) {
         check_field(f);
         if (!seen.insert(f.key).second)
-            throw Error("The layout places \"" + f.key + "\" twice.");
+            throw Error(t("err_layout_places_twice", {{"key", f.key}}));
         prints = prints || is_layout_field_key(f.key);
     }
     if (!prints)

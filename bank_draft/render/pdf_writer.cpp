@@ -203,7 +203,7 @@ void PdfWriter::draw_image_data(const std::string& data, const std::string& path
         try {
             rgb = decode_image(data);
         } catch (const Error&) {
-            throw Error(t("err_pdf_background_unreadable", {{"path", path}}));
+            throw Error(t("err_background_unreadable", {{"path", path}}));
         }
         image = HPDF_LoadRawImageFromMem(impl_->doc, rgb.pixels.data(), static_cast<HPDF_UINT>(rgb.width),
                                          static_cast<HPDF_UINT>(rgb.height), HPDF_CS_DEVICE_RGB, 8);

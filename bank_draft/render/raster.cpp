@@ -27,7 +27,7 @@ public:
     FzContext() : ctx_(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT))
     {
         if (!ctx_)
-            throw Error("The PDF renderer cannot start (MuPDF context).");
+            throw Error(t("err_render_no_context"));
         // Failures reach the user as exceptions; nothing goes to stderr.
         fz_set_error_callback(ctx_, [](void*, const char*) {}, nullptr);
         fz_set_warning_callback(ctx_, [](void*, const char*) {}, nullptr);
@@ -242,13 +242,13 @@ ImageSize probe_image(const std::string& data)
     char err[512] = {};
     ImageSize size;
     if (!probe(ctx.get(), data, size, err, sizeof err))
-        throw Error(std::string("The image cannot be read: ") + err);
+        throw Error(t("err_image_unreadable", {{"reason", std::string(err)}}));
     return size;
 }
 
 std::string read_background_image(const std::string& path)
 {
-    const std::string unreadable = "The background image " + path + " cannot be read as an image.";
+    const std::string unreadable = t("err_background_unreadable", {{"path", path}});
     std::string data;
     ImageSize size;
     try {
@@ -278,7 +278,7 @@ RgbImage render_page0(const std::string& path, const std::string* data, double d
     OpenPage open;
     fz_irect box;
     if (!open_page0(ctx.get(), path.c_str(), data, open, box, ctm, err, sizeof err))
-        throw Error(std::string("The bill cannot be rendered: ") + err);
+        throw Error(t("err_bill_not_rendered", {{"reason", std::string(err)}}));
     struct Close {
         fz_context* ctx;
         OpenPage& open;
@@ -296,12 +296,12 @@ RgbImage render_page0(const std::string& path, const std::string* data, double d
     img.stride = (3 * img.width + align - 1) / align * align;
     const bool keep = under && under->width == img.width && under->height == img.height && under->stride == img.stride;
     if (under && !keep)
-        throw Error("The bill cannot be rendered: its background does not fit the page.");
+        throw Error(t("err_bill_background_fit"));
     reserve_large(img.pixels, static_cast<std::size_t>(img.stride) * img.height);
     if (keep)
         std::memcpy(img.pixels.data(), under->pixels.data(), img.pixels.size());
     if (!draw_page(ctx.get(), open.page, ctm, box, img.pixels.data(), img.stride, keep, err, sizeof err))
-        throw Error(std::string("The bill cannot be rendered: ") + err);
+        throw Error(t("err_bill_not_rendered", {{"reason", std::string(err)}}));
     return img;
 }
 
@@ -323,7 +323,7 @@ RgbImage decode_image(const std::string& data)
     char err[512] = {};
     PixmapPtr pix(decode_rgb(ctx.get(), data, err, sizeof err), PixmapDrop{ctx.get()});
     if (!pix)
-        throw Error(std::string("The image cannot be read: ") + err);
+        throw Error(t("err_image_unreadable", {{"reason", std::string(err)}}));
     return copy_rgb(ctx.get(), pix.get());
 }
 

@@ -2,6 +2,7 @@
 
 #include "app_paths.h"
 #include "errors.h"
+#include "translations.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -29,7 +30,7 @@ fs::path temp_folder()
     std::error_code ec;
     fs::path base = fs::temp_directory_path(ec);
     if (ec)
-        throw Error("No temporary folder is available: " + ec.message());
+        throw Error(t("err_no_temp_folder", {{"reason", ec.message()}}));
 #ifdef _WIN32
     fs::path dir = base / "velmora";  // the temporary folder is the user's own
     fs::create_directory(dir, ec);
@@ -95,7 +96,7 @@ TempFile::TempFile(const std::string& suffix)
             continue;
         break;  // not a name clash: the folder refuses the file
     }
-    throw Error("A temporary file cannot be created in " + utf8_of(dir) + ".");
+    throw Error(t("err_temp_file", {{"folder", utf8_of(dir)}}));
 }
 
 TempFile::TempFile(TempFile&& other) noexcept : path_(std::exchange(other.path_, {})) {}

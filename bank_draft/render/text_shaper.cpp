@@ -1,6 +1,7 @@
 #include "text_shaper.h"
 
 #include "errors.h"
+#include "translations.h"
 #include "unicode_text.h"
 
 #include <hb.h>
@@ -89,7 +90,7 @@ std::vector<UBiDiLevel> bidi_levels(const std::u16string& text)
                   UBIDI_DEFAULT_LTR, nullptr, &status);
     const UBiDiLevel* l = U_SUCCESS(status) ? ubidi_getLevels(bidi.get(), &status) : nullptr;
     if (U_FAILURE(status) || !l)
-        throw Error("The text's writing direction cannot be worked out: " + std::string(u_errorName(status)) + ".");
+        throw Error(t("err_text_direction", {{"reason", std::string(u_errorName(status))}}));
     levels.assign(l, l + text.size());
     return levels;
 }

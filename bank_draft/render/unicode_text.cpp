@@ -1,6 +1,7 @@
 #include "unicode_text.h"
 
 #include "errors.h"
+#include "translations.h"
 
 #include <unicode/ubrk.h>
 #include <unicode/ustring.h>
@@ -65,7 +66,7 @@ std::vector<std::size_t> grapheme_starts(std::u16string_view text)
                   &status),
         &ubrk_close);
     if (U_FAILURE(status))
-        throw Error("The text cannot be split into characters: " + std::string(u_errorName(status)) + ".");
+        throw Error(t("err_text_split", {{"reason", std::string(u_errorName(status))}}));
     for (int32_t p = ubrk_first(it.get()); p != UBRK_DONE; p = ubrk_next(it.get()))
         out.push_back(static_cast<std::size_t>(p));
     if (out.empty() || out.back() != text.size())

@@ -2,6 +2,8 @@
 
 #include "printing/print_refusal.h"
 
+#include "render/bill_layout.h"
+
 #include "settings.h"
 #include "store/draft_view.h"
 #include "support/temp_app_dir.h"
@@ -30,6 +32,15 @@ protected:
     }
     void TearDown() override { apply_language(saved_); }
 
+    // The layout at `path` as a bill resolves it: a drawer's own, or the program's.
+    static BillLayout layout_at(const std::string& path, bool own = false)
+    {
+        LoadedLayout found = load_form_layout_at(path);
+        return {path,         "",
+                found.status, std::move(found.layout),
+                found.reason, own ? std::optional<std::int64_t>(1) : std::nullopt};
+    }
+
     TempAppDir dir;  // LAYOUT_PATH points into it, with no layout file
     DraftView record;
     std::string saved_ = LANG;
@@ -56,7 +67,7 @@ TEST_F(PrintRefusal, AnAmountThatIsNoFiniteNumberIsRefused)
     };
     for (const Case& c : cases) {
         record.set("amount", c.amount);
-        const auto refusal = bill_print_refusal(record, LAYOUT_PATH);
+        const auto refusal = bill_print_refusal(record, layout_at(LAYOUT_PATH));
         SCOPED_TRACE(value_text(c.amount));
         if (c.shown)
             EXPECT_EQ(refusal, t("print_refused_amount", {{"amount", *c.shown}}));
@@ -95,7 +106,7 @@ TEST_F(PrintRefusal, ALayoutThatCannotBeReadOrPlacesNoValueIsRefused)
         std::remove(path.c_str());
         if (c.content)
             dir.write(c.own ? "bank_form.json" : "form_layout.json", *c.content);
-        const auto refusal = bill_print_refusal(record, LAYOUT_PATH, c.own ? std::optional(path) : std::nullopt);
+        const auto refusal = bill_print_refusal(record, layout_at(path, c.own));
         if (!c.starts) {
             EXPECT_EQ(refusal, std::nullopt);
             continue;
@@ -112,7 +123,7 @@ TEST_F(PrintRefusal, ALayoutThatCannotBeReadOrPlacesNoValueIsRefused)
 TEST_F(PrintRefusal, ADraftWithNoValueOnTheBuiltInPositionsIsRefused)
 {
     DraftView empty;
-    EXPECT_EQ(bill_print_refusal(empty, LAYOUT_PATH), t("print_refused_no_value"));
+    EXPECT_EQ(bill_print_refusal(empty, layout_at(LAYOUT_PATH)), t("print_refused_no_value"));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ namespace bank_draft {
 namespace {
 
 using testing::ComposerTest;
+using testing::layout_in_use;
 using testing::DrawnText;
 using testing::ImageKind;
 using testing::PdfContents;
@@ -127,7 +128,7 @@ TEST_F(ComposerTest, LayoutFieldsInFileOrderWithTheirSizesAndWeights)
                  {"#1,234.500#", 10, 14.75, R, 7},
                  {"BD-20240115093005", 5, 110, R, 9},
                  {format_account("12345678901234567890"), 40, 55, B, 8}});
-    EXPECT_EQ(LAYOUT_STATUS, "ok");
+    EXPECT_EQ(layout_in_use().status, LayoutStatus::ok);
     EXPECT_TRUE(shown.empty());
 }
 
@@ -140,7 +141,7 @@ TEST_F(ComposerTest, AFilePlacingNoFieldOfTheBillIsBadAndTheBillKeepsItsValues)
                              R"({"image": "blank.png", "fields": {}})"}) {
         dir.write("form_layout.json", text);
         PdfContents c = compose_and_read(full_record(), false);
-        EXPECT_EQ(LAYOUT_STATUS, "bad") << text;
+        EXPECT_EQ(layout_in_use().status, LayoutStatus::bad) << text;
         EXPECT_EQ(c.texts.size(), builtin) << text;
     }
 }
@@ -244,17 +245,16 @@ TEST_F(ComposerTest, UnreadableBackgroundFailsAndLeavesNoFile)
     for (const auto& content : bad) {
         dir.write("form_scan.png", content);
         try {
-            compose_bill(full_record(), true);
+            compose_bill(full_record(), layout_in_use(), true);
             ADD_FAILURE() << "accepted " << content.size() << " bytes";
-        } catch (const CompositionError& e) {
+        } catch (const Error& e) {
             EXPECT_NE(std::string(e.what()).find(dir.file("form_scan.png")), std::string::npos) << e.what();
-            EXPECT_EQ(e.layout_status, "missing") << "the layout was read before the failure";
         }
         EXPECT_EQ(temp_files(), 0);
     }
     // Without a background the same page composes.
     {
-        ComposedBill bill = compose_bill(full_record(), false);
+        const TempFile bill = compose_bill(full_record(), layout_in_use(), false);
         EXPECT_EQ(temp_files(), 1);
     }
     EXPECT_EQ(temp_files(), 0);
@@ -270,7 +270,7 @@ TEST_F(ComposerTest, ABackgroundThatIsNotAFileFailsAtOnce)
     for (const char* name : {"fifo.png", "zero.png", "folder.png"}) {
         dir.write("form_layout.json", std::string(R"({"image": ")") + name + R"(", "fields": {"date": {}}})");
         try {
-            compose_bill(full_record(), true);
+            compose_bill(full_record(), layout_in_use(), true);
             ADD_FAILURE() << "accepted " << name;
         } catch (const Error& e) {
             EXPECT_NE(std::string(e.what()).find(dir.file(name)), std::string::npos) << e.what();
@@ -285,7 +285,7 @@ TEST_F(ComposerTest, AnImageBeyondThePixelLimitIsRefusedFromItsHeader)
     testing::write_bilevel_png(dir.file("form_scan.png"), 20000, 20000);
     EXPECT_LT(std::filesystem::file_size(dir.file("form_scan.png")), 1u << 20);
     try {
-        compose_bill(full_record(), true);
+        compose_bill(full_record(), layout_in_use(), true);
         ADD_FAILURE() << "accepted";
     } catch (const Error& e) {
         EXPECT_EQ(e.what(), t("preview_image_too_large",
@@ -299,8 +299,8 @@ TEST_F(ComposerTest, AnImageBeyondThePixelLimitIsRefusedFromItsHeader)
 
 TEST_F(ComposerTest, ResultIsAUniqueTemporaryPdfForTheCaller)
 {
-    std::string a = compose_bill(full_record(), false).pdf.release();
-    std::string b = compose_bill(full_record(), false).pdf.release();
+    std::string a = compose_bill(full_record(), layout_in_use(), false).release();
+    std::string b = compose_bill(full_record(), layout_in_use(), false).release();
     EXPECT_NE(a, b);
     EXPECT_EQ(std::filesystem::path(a).extension(), ".pdf");
     EXPECT_EQ(std::filesystem::path(a).parent_path(),
@@ -314,7 +314,7 @@ TEST_F(ComposerTest, ResultIsAUniqueTemporaryPdfForTheCaller)
 TEST_F(ComposerTest, NoTemporaryFolderIsAFailure)
 {
     setenv("TMPDIR", dir.file("no/such/folder").c_str(), 1);
-    EXPECT_THROW(compose_bill(full_record(), false), Error);
+    EXPECT_THROW(compose_bill(full_record(), layout_in_use(), false), Error);
 }
 
 TEST_F(ComposerTest, OnceOnlyWarning)
@@ -345,7 +345,7 @@ TEST_F(ComposerTest, OnceOnlyWarning)
     shown.clear();
     std::filesystem::remove(dir.file("form_layout.json"));
     compose_and_read(full_record(), false);
-    EXPECT_EQ(LAYOUT_STATUS, "missing");
+    EXPECT_EQ(layout_in_use().status, LayoutStatus::missing);
     EXPECT_TRUE(shown.empty());
 }
 
@@ -389,7 +389,7 @@ TEST_F(ComposerTest, Windows1252PageIsUnchangedByteForByte)
 {
     DraftView r = full_record();
     r.set("payee_name", std::string("Lef\xC3\xA8vre & Fils \xE2\x82\xAC"));
-    std::string path = compose_bill(r, false).pdf.release();
+    std::string path = compose_bill(r, layout_in_use(), false).release();
     std::ifstream got(path, std::ios::binary);
     std::ifstream want(VELMORA_TEST_DATA_DIR "/builtin_page_cp1252.pdf", std::ios::binary);
     ASSERT_TRUE(want);
@@ -423,7 +423,7 @@ TEST_P(FitTest, WiderTextsShrinkThenAreCut)
     DraftView r = full_record();
     r.set("payee_name", c.text);
     std::vector<BillProblem> problems;
-    TempFile pdf = compose_bill(r, false, &problems).pdf;
+    TempFile pdf = compose_bill(r, layout_in_use(), false, &problems);
     PdfContents read = testing::read_pdf(pdf.path());
     ASSERT_EQ(read.texts.size(), 1u);
     const std::string drawn = c.drawn.empty() ? c.text : c.drawn;
@@ -433,7 +433,7 @@ TEST_P(FitTest, WiderTextsShrinkThenAreCut)
         EXPECT_EQ(drawn.rfind(read.texts[0].text.substr(0, read.texts[0].text.size() - 3), 0), 0u);
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0].message, t("layout_field_cut", {{"field", layout_field_name("payee_name")}}));
-        EXPECT_THROW(compose_bill(r, false), Error);
+        EXPECT_THROW(compose_bill(r, layout_in_use(), false), Error);
     } else {
         EXPECT_EQ(read.texts[0].text, drawn);
         EXPECT_TRUE(problems.empty());
@@ -462,7 +462,7 @@ TEST_F(ComposerTest, ShapedTextShrinksToItsWidth)
         "max_width_mm": 15}}})");
     DraftView r = full_record();
     r.set("payee_name", std::string("\u0645\u0624\u0633\u0633\u0629 \u0623\u062D\u0645\u062F"));
-    TempFile pdf = compose_bill(r, false).pdf;
+    TempFile pdf = compose_bill(r, layout_in_use(), false);
     PdfContents read = testing::read_pdf(pdf.path());
     ASSERT_EQ(read.texts.size(), 1u);
     EXPECT_GT(read.texts[0].size, 5.0);

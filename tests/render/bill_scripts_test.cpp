@@ -18,6 +18,7 @@ namespace bank_draft {
 namespace {
 
 using testing::ComposerTest;
+using testing::layout_in_use;
 using testing::PdfContents;
 using testing::read_pdf;
 
@@ -134,7 +135,7 @@ TEST_P(BillScriptsTest, PrintsAsTypedAndReadsBackInLogicalOrder)
     DraftView r = full_record();
     r.set("payee_name", std::string(c.text));
     std::vector<BillProblem> problems;
-    TempFile guard = compose_bill(r, false, &problems).pdf;
+    TempFile guard = compose_bill(r, layout_in_use(), false, &problems);
     const std::string pdf = guard.path();
     EXPECT_TRUE(problems.empty());
 
@@ -200,7 +201,7 @@ TEST_F(ComposerTest, ColourEmojiKeepTheirColours)
     dir.write("form_layout.json", R"({"fields": {"payee_name": {"x_mm": 10, "y_mm": 40, "size": 24}}})");
     DraftView r = full_record();
     r.set("payee_name", std::string("\U0001F44D\U0001F3FD"));
-    TempFile pdf = compose_bill(r, false).pdf;
+    TempFile pdf = compose_bill(r, layout_in_use(), false);
     RgbImage img = render_pdf_page(pdf.path(), DPI);
     int coloured = 0;
     for (int y = 0; y < img.height; ++y)
@@ -221,7 +222,7 @@ TEST_F(ComposerTest, CharactersNoFontHasAreNamedNeverDroppedSilently)
 
     // The previews get the page and the problem, to show it in red.
     std::vector<BillProblem> problems;
-    TempFile pdf = compose_bill(r, false, &problems).pdf;
+    TempFile pdf = compose_bill(r, layout_in_use(), false, &problems);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].field, "drawer_name");
     EXPECT_EQ(problems[0].message, message);
@@ -229,7 +230,7 @@ TEST_F(ComposerTest, CharactersNoFontHasAreNamedNeverDroppedSilently)
 
     // Printing gets no page, and the same reason.
     try {
-        compose_bill(r, false);
+        compose_bill(r, layout_in_use(), false);
         ADD_FAILURE() << "composed a bill with characters it cannot draw";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();

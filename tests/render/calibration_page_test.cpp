@@ -13,6 +13,7 @@ namespace bank_draft {
 namespace {
 
 using testing::ComposerTest;
+using testing::layout_in_use;
 using testing::PdfContents;
 using testing::read_pdf;
 
@@ -38,7 +39,7 @@ bool dark(const RgbImage& img, double x_mm, double y_mm)
 TEST_F(CalibrationPageTest, CrossesAtTheirPlacesOnABillSizedPage)
 {
     use_layout(R"({"fields": {}})");
-    const TempFile page = compose_calibration_page();
+    const TempFile page = compose_calibration_page(layout_in_use().layout);
     const RgbImage img = render_pdf_page(page.path(), 254);
     EXPECT_EQ(img.width, 1750);
     EXPECT_EQ(img.height, 1150);
@@ -67,7 +68,7 @@ TEST_F(CalibrationPageTest, EveryFieldOfTheLayoutIsOutlinedAndNamed)
 {
     use_layout(R"({"fields": {"payee_name": {"x_mm": 40, "y_mm": 60, "size": 10, "max_width_mm": 50},
                               "amount_2": {"x_mm": 120, "y_mm": 80}, "no_such_field": {"x_mm": 5, "y_mm": 5}}})");
-    const TempFile page = compose_calibration_page();
+    const TempFile page = compose_calibration_page(layout_in_use().layout);
     const PdfContents c = read_pdf(page.path());
     std::vector<std::string> texts;
     for (const auto& t : c.texts)
@@ -93,7 +94,7 @@ TEST_F(CalibrationPageTest, FieldBoxesAreAsWideAsTheTextAndNoWiderThanTheField)
                               "purpose": {"x_mm": 1, "y_mm": 1}}})");
     DraftView record = full_record();
     record.set("purpose", std::string());
-    const std::vector<FieldBox> boxes = bill_field_boxes(record);
+    const std::vector<FieldBox> boxes = bill_field_boxes(record, layout_in_use().layout);
     ASSERT_EQ(boxes.size(), 2u);  // an empty value draws nothing
     const double pt = 25.4 / 72;
     EXPECT_EQ(boxes[0].field, "payee_name");
@@ -114,7 +115,7 @@ TEST_F(CalibrationPageTest, TheInstructionsFitTheSheetInBothLanguages)
     for (const char* lang : {"en", "fr"}) {
         SCOPED_TRACE(lang);
         apply_language(lang);
-        const TempFile page = compose_calibration_page();
+        const TempFile page = compose_calibration_page(layout_in_use().layout);
         const PdfContents c = read_pdf(page.path());
         std::string joined;
         PdfWriter measure(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);

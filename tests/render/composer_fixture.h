@@ -15,6 +15,9 @@
 
 namespace bank_draft::testing {
 
+// The program's layout as the settings name it, read now.
+inline BillLayout layout_in_use() { return program_bill_layout({LAYOUT_PATH, LAYOUT_DIR}); }
+
 // A fresh application directory, a private temporary folder (so that left
 // temporary files can be counted) and a recorded once-only warning.
 class ComposerTest : public ::testing::Test {
@@ -41,10 +44,11 @@ protected:
     // layout status found passes through the run's once-only warning.
     PdfContents compose_and_read(const DraftView& record, bool show_bg)
     {
-        ComposedBill bill = compose_bill(record, show_bg);
-        if (auto text = warning.after_composition(bill.layout_status))
+        const BillLayout layout = layout_in_use();
+        const TempFile pdf = compose_bill(record, layout, show_bg);
+        if (auto text = warning.after_composition(layout.status, layout.path))
             shown.push_back(*text);
-        return read_pdf(bill.pdf.path());
+        return read_pdf(pdf.path());
     }
 
     // Files, not folders, anywhere in the temporary folder.

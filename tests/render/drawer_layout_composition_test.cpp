@@ -7,6 +7,7 @@ namespace {
 
 using testing::ComposerTest;
 using testing::ImageKind;
+using testing::layout_in_use;
 
 // The layout in use places the date at 10 mm; the drawer's own at 50 mm,
 // over a scan in its own folder.
@@ -19,20 +20,29 @@ protected:
         std::filesystem::create_directory(dir.file("bank_b"));
         testing::write_image(dir.file("bank_b/scan.png"), ImageKind::png, 8, 5, 1, 2, 3);
         dir.write("bank_b/layout.json", R"({"image": "scan.png", "fields": {"date": {"x_mm": 50, "y_mm": 20}}})");
-        LAYOUT_STATUS = "ok";
+        LAYOUT_STATUS = LayoutStatus::ok;
     }
 
     struct Result {
         double date_x_mm = -1;
         int images = 0;
-        std::string status;
+        LayoutStatus status = LayoutStatus::missing;
         std::string path;
     };
+    // A drawer's own layout as the bill resolves it: its image beside it.
+    static BillLayout own_layout(const std::string& path)
+    {
+        LoadedLayout found = load_form_layout_at(path);
+        return {path,         std::filesystem::path(path).parent_path().string(),
+                found.status, std::move(found.layout),
+                found.reason, std::int64_t{1}};
+    }
     Result compose(const std::optional<std::string>& own)
     {
-        ComposedBill bill = compose_bill(full_record(), true, nullptr, own);
-        const auto pdf = testing::read_pdf(bill.pdf.path());
-        Result r{-1, pdf.images, bill.layout_status, bill.layout_path};
+        const BillLayout layout = own ? own_layout(*own) : testing::layout_in_use();
+        const TempFile file = compose_bill(full_record(), layout, true);
+        const auto pdf = testing::read_pdf(file.path());
+        Result r{-1, pdf.images, layout.status, layout.path};
         for (const auto& text : pdf.texts)
             if (text.text == "15/01/2024" && r.date_x_mm < 0)  // the first place it is drawn
                 r.date_x_mm = text.x_mm;
@@ -45,7 +55,7 @@ TEST_F(DrawerLayoutTest, ADrawersOwnLayoutIsUsedWithItsScanAndAnyOtherBillKeepsT
     const Result own = compose(dir.file("bank_b/layout.json"));
     EXPECT_NEAR(own.date_x_mm, 50, 0.01);
     EXPECT_EQ(own.images, 1) << "the scan beside the drawer's layout";
-    EXPECT_EQ(own.status, "ok");
+    EXPECT_EQ(own.status, LayoutStatus::ok);
     EXPECT_EQ(own.path, dir.file("bank_b/layout.json"));
 
     const Result in_use = compose(std::nullopt);
@@ -61,9 +71,9 @@ TEST_F(DrawerLayoutTest, AMissingOrBrokenOwnLayoutFallsBackAsTheLayoutInUseWould
         SCOPED_TRACE(name);
         const Result r = compose(dir.file(name));
         EXPECT_NEAR(r.date_x_mm, 81, 0.01) << "the built-in positions";
-        EXPECT_EQ(r.status, std::string(name) == "bank_b/gone.json" ? "missing" : "bad");
+        EXPECT_EQ(r.status, std::string(name) == "bank_b/gone.json" ? LayoutStatus::missing : LayoutStatus::bad);
         EXPECT_EQ(r.path, dir.file(name));
-        EXPECT_EQ(LAYOUT_STATUS, "ok") << "the layout in use is judged on its own";
+        EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::ok) << "the layout in use is judged on its own";
     }
 }
 

@@ -6,6 +6,7 @@ namespace bank_draft {
 namespace {
 
 using testing::ComposerTest;
+using testing::layout_in_use;
 using testing::PdfContents;
 
 const std::string EXAMPLES = std::filesystem::path(VELMORA_TEST_DATA_DIR).parent_path().parent_path() / "examples";
@@ -39,7 +40,7 @@ TEST_F(ComposerTest, SampleScanIsABillSizedPng)
     LAYOUT_PATH = EXAMPLES + "/form_layout.json";
     LAYOUT_DIR = EXAMPLES;
     PdfContents c = compose_and_read(full_record(), true);
-    EXPECT_EQ(LAYOUT_STATUS, "ok");
+    EXPECT_EQ(layout_in_use().status, LayoutStatus::ok);
     EXPECT_EQ(c.calls.front(), "image");
     EXPECT_EQ(c.texts.size(), 18u);
 }

@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "settings.h"
+#include "support/scoped_language.h"
 #include "support/temp_app_dir.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,11 @@ struct StatusCase {
 
 void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 
+const char* status_name(LayoutStatus s)
+{
+    return s == LayoutStatus::ok ? "ok" : s == LayoutStatus::missing ? "missing" : "bad";
+}
+
 class LayoutStatusTest : public ::testing::TestWithParam<StatusCase> {
 protected:
     TempAppDir dir;
@@ -33,10 +39,12 @@ TEST_P(LayoutStatusTest, ReadingSetsTheStatus)
 {
     const auto& c = GetParam();
     dir.write("form_layout.json", c.content);
-    LAYOUT_STATUS = "ok";
-    auto layout = load_form_layout();
-    EXPECT_EQ(LAYOUT_STATUS, c.status);
-    EXPECT_EQ(layout.has_value(), std::string(c.status) == "ok");
+    LAYOUT_STATUS = LayoutStatus::ok;
+    const LoadedLayout found = load_form_layout_at(dir.file("form_layout.json"));
+    EXPECT_STREQ(status_name(found.status), c.status);
+    EXPECT_EQ(found.layout.has_value(), std::string(c.status) == "ok");
+    EXPECT_EQ(found.reason.empty(), std::string(c.status) == "ok") << "a refused file says why";
+    EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::ok) << "reading a layout leaves the settings alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,11 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LayoutReadTest, NothingThereIsMissingAndAFolderIsBad)
 {
     TempAppDir dir;
-    load_form_layout();
-    EXPECT_EQ(LAYOUT_STATUS, "missing");
+    EXPECT_EQ(load_form_layout_at(LAYOUT_PATH).status, LayoutStatus::missing);
     std::filesystem::create_directory(dir.file("form_layout.json"));
-    EXPECT_FALSE(load_form_layout());
-    EXPECT_EQ(LAYOUT_STATUS, "bad");
+    EXPECT_FALSE(load_form_layout_at(LAYOUT_PATH).layout);
+    EXPECT_EQ(load_form_layout_at(LAYOUT_PATH).status, LayoutStatus::bad);
 }
 
 // Judged "bad" at once: a FIFO would block the open, /dev/zero never ends.
@@ -104,8 +111,8 @@ TEST(LayoutReadTest, ALayoutThatIsNotASmallFileIsBad)
     for (const auto& make : odd) {
         fs::remove_all(LAYOUT_PATH);
         make();
-        EXPECT_FALSE(load_form_layout());
-        EXPECT_EQ(LAYOUT_STATUS, "bad");
+        EXPECT_FALSE(load_form_layout_at(LAYOUT_PATH).layout);
+        EXPECT_EQ(load_form_layout_at(LAYOUT_PATH).status, LayoutStatus::bad);
         EXPECT_THROW(read_form_layout(LAYOUT_PATH), Error);
     }
 }
@@ -114,18 +121,14 @@ TEST(LayoutReadTest, EveryReadJudgesTheFileAsItIsNow)
 {
     TempAppDir dir;
     dir.write("form_layout.json", R"({"fields": {"amount": {}}})");
-    ASSERT_TRUE(load_form_layout());
-    EXPECT_EQ(LAYOUT_STATUS, "ok");
+    EXPECT_EQ(load_form_layout_at(LAYOUT_PATH).status, LayoutStatus::ok);
     dir.write("form_layout.json", "[1]");
-    EXPECT_FALSE(load_form_layout());
-    EXPECT_EQ(LAYOUT_STATUS, "bad");
+    EXPECT_EQ(load_form_layout_at(LAYOUT_PATH).status, LayoutStatus::bad);
     std::filesystem::remove(dir.file("form_layout.json"));
-    EXPECT_FALSE(load_form_layout());
-    EXPECT_EQ(LAYOUT_STATUS, "missing");
+    EXPECT_EQ(load_form_layout_at(LAYOUT_PATH).status, LayoutStatus::missing);
     dir.write("form_layout.json", R"({"fields": {"date": {}, "serial": {}}})");
-    auto layout = load_form_layout();
+    auto layout = load_form_layout_at(LAYOUT_PATH).layout;
     ASSERT_TRUE(layout);
-    EXPECT_EQ(LAYOUT_STATUS, "ok");
     EXPECT_EQ(layout->fields.size(), 2u);
 }
 
@@ -192,6 +195,29 @@ TEST(LayoutReadTest, ErrorsSayWhatIsWrong)
         EXPECT_NE(std::string(e.what()).find("due_date"), std::string::npos) << e.what();
     }
     EXPECT_THROW(read_form_layout(dir.file("absent.json")), Error);
+}
+
+// The reasons a layout is refused reach the user in the interface's language,
+// inside the status text and the print refusal.
+TEST(LayoutReadTest, ReasonsAreInTheUsersLanguage)
+{
+    ScopedLanguage fr("fr");
+    struct Case {
+        const char* text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"[]", "Le fichier de mise en page ne contient pas d'objet JSON."},
+        {R"({"fields": {"amount": {"size": 0}}})",
+         "L'entree \"amount\" de la mise en page a un size hors de 1 a 600 pt."},
+        {R"({"fields": {"amount": {"x_mm": "abc"}}})",
+         "L'entree \"amount\" de la mise en page a un x_mm qui n'est pas un nombre."},
+    };
+    TempAppDir dir;
+    for (const Case& c : cases) {
+        dir.write("form_layout.json", c.text);
+        EXPECT_EQ(load_form_layout_at(dir.file("form_layout.json")).reason, c.reason) << c.text;
+    }
 }
 
 }  // namespace

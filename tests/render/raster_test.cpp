@@ -16,11 +16,12 @@ namespace bank_draft {
 namespace {
 
 using testing::ComposerTest;
+using testing::layout_in_use;
 
 TEST_F(ComposerTest, PageRendersAtTheAskedResolution)
 {
     testing::write_image(dir.file("form_scan.png"), testing::ImageKind::png, 40, 20, 255, 0, 0);
-    TempFile pdf = compose_bill(full_record(), true).pdf;
+    TempFile pdf = compose_bill(full_record(), layout_in_use(), true);
     const std::tuple<double, int, int> cases[] = {{150, 1034, 680}, {200, 1378, 906}, {72, 497, 326}};
     for (const auto& [dpi, w, h] : cases) {
         RgbImage img = render_pdf_page(pdf.path(), dpi);
@@ -39,7 +40,7 @@ TEST_F(ComposerTest, PageRendersAtTheAskedResolution)
 TEST_F(ComposerTest, AlignedRowsHoldTheSamePixels)
 {
     testing::write_image(dir.file("form_scan.png"), testing::ImageKind::png, 40, 20, 255, 0, 0);
-    TempFile pdf = compose_bill(full_record(), true).pdf;
+    TempFile pdf = compose_bill(full_record(), layout_in_use(), true);
     // 497 pixels make rows of 1491 bytes: aligned to 4 they are 1492 apart.
     const RgbImage packed = render_pdf_page(pdf.path(), 72);
     const RgbImage aligned = render_pdf_page(pdf.path(), 72, 4);
@@ -54,7 +55,7 @@ TEST_F(ComposerTest, AlignedRowsHoldTheSamePixels)
 TEST_F(ComposerTest, TransparentScanLiesOnWhite)
 {
     testing::write_image(dir.file("form_scan.png"), testing::ImageKind::transparent_png, 40, 20, 0, 0, 0);
-    TempFile pdf = compose_bill(full_record(), true).pdf;
+    TempFile pdf = compose_bill(full_record(), layout_in_use(), true);
     RgbImage img = render_pdf_page(pdf.path(), 72);
     const unsigned char* corner = img.row(2) + 3 * 2;
     EXPECT_EQ(corner[0], 255) << "transparent areas must not turn black";

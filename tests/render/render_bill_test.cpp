@@ -15,6 +15,7 @@ namespace {
 
 using testing::ComposerTest;
 using testing::ImageKind;
+using testing::layout_in_use;
 
 // A scan with detail in every pixel, so that any difference in how it is
 // drawn shows.
@@ -33,8 +34,8 @@ void write_patterned_pnm(const std::string& path, int w, int h, int seed)
 
 RgbImage through_file(const DraftView& record, double dpi)
 {
-    ComposedBill bill = compose_bill(record, true);
-    return render_pdf_page(bill.pdf.path(), dpi);
+    const TempFile file = compose_bill(record, layout_in_use(), true);
+    return render_pdf_page(file.path(), dpi);
 }
 
 void expect_same_pixels(const RgbImage& got, const RgbImage& want)
@@ -66,8 +67,8 @@ TEST_P(RenderBillTest, SamePixelsAsTheComposedFile)
     for (double dpi : {150.0, 200.0}) {
         SCOPED_TRACE(dpi);
         const RgbImage want = through_file(record, dpi);
-        expect_same_pixels(render_bill(record, dpi).page, want);
-        expect_same_pixels(render_bill(record, dpi).page, want);  // the kept scan
+        expect_same_pixels(render_bill(record, layout_in_use(), dpi), want);
+        expect_same_pixels(render_bill(record, layout_in_use(), dpi), want);  // the kept scan
     }
 }
 
@@ -97,14 +98,14 @@ TEST_F(ComposerTest, AChangedScanIsSeenAtOnce)
     dir.write("form_layout.json", R"({"image": "p.pnm", "fields": {"date": {}}})");
     const std::string scan = dir.file("p.pnm");
     write_patterned_pnm(scan, 120, 80, 0);
-    const RgbImage first = render_bill(full_record(), 150).page;
+    const RgbImage first = render_bill(full_record(), layout_in_use(), 150);
     write_patterned_pnm(scan, 120, 80, 1);
-    const RgbImage second = render_bill(full_record(), 150).page;
+    const RgbImage second = render_bill(full_record(), layout_in_use(), 150);
     EXPECT_FALSE(first.pixels == second.pixels);
     expect_same_pixels(second, through_file(full_record(), 150));
 
     std::filesystem::remove(scan);
-    expect_same_pixels(render_bill(full_record(), 150).page, through_file(full_record(), 150));
+    expect_same_pixels(render_bill(full_record(), layout_in_use(), 150), through_file(full_record(), 150));
 }
 
 // A drawer's own layout, with its image beside it, gives the same pixels too.
@@ -113,26 +114,25 @@ TEST_F(ComposerTest, ADrawersOwnLayoutRendersAsItsComposition)
     std::filesystem::create_directory(dir.file("own"));
     write_patterned_pnm(dir.file("own/p.pnm"), 150, 90, 2);
     dir.write("own/l.json", R"({"image": "p.pnm", "fields": {"date": {}, "payee_name": {"x_mm": 20}}})");
-    const std::optional<std::string> own = dir.file("own/l.json");
-    ComposedBill bill = compose_bill(full_record(), true, nullptr, own);
-    const RenderedBill rendered = render_bill(full_record(), 150, nullptr, own);
-    expect_same_pixels(rendered.page, render_pdf_page(bill.pdf.path(), 150));
-    EXPECT_EQ(rendered.layout_path, *own);
-    EXPECT_EQ(rendered.layout_status, "ok");
+    const std::string own = dir.file("own/l.json");
+    LoadedLayout found = load_form_layout_at(own);
+    ASSERT_EQ(found.status, LayoutStatus::ok);
+    const BillLayout layout{own, dir.file("own"), found.status, std::move(found.layout), "", std::int64_t{1}};
+    const TempFile file = compose_bill(full_record(), layout, true);
+    expect_same_pixels(render_bill(full_record(), layout, 150), render_pdf_page(file.path(), 150));
 }
 
 TEST_F(ComposerTest, ABrokenScanFailsAsTheCompositionDoes)
 {
     dir.write("form_layout.json", R"({"image": "p.pnm", "fields": {"date": {}}})");
     write_patterned_pnm(dir.file("p.pnm"), 120, 80, 0);
-    render_bill(full_record(), 150);  // a good scan kept first
+    render_bill(full_record(), layout_in_use(), 150);  // a good scan kept first
     dir.write("p.pnm", "P6\n120 80\n255\nshort");
     try {
-        render_bill(full_record(), 150);
+        render_bill(full_record(), layout_in_use(), 150);
         ADD_FAILURE() << "a broken scan was drawn";
-    } catch (const CompositionError& e) {
+    } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find(dir.file("p.pnm")), std::string::npos) << e.what();
-        EXPECT_EQ(e.layout_status, "ok");
     }
     EXPECT_EQ(temp_files(), 0);
 }

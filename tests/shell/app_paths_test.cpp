@@ -19,7 +19,7 @@ TEST(AppPaths, EveryPathLivesInTheApplicationDirectory)
     EXPECT_EQ(ICON_PATH, dir.path() + "/draft.ico");
     EXPECT_EQ(LAYOUT_PATH, dir.path() + "/form_layout.json");
     EXPECT_EQ(LAYOUT_DIR, dir.path());
-    EXPECT_EQ(LAYOUT_STATUS, "ok");
+    EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::ok);
     EXPECT_EQ(LANG, "fr");
     EXPECT_FALSE(WIN_GEOM);
     EXPECT_STREQ(APP_VERSION, "1.1");

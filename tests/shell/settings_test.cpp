@@ -35,7 +35,7 @@ protected:
         PRINT_OFFSET_X_MM = 9.0;
         PRINT_OFFSET_Y_MM = 9.0;
         LAYOUT_PATH = "unchanged";
-        LAYOUT_STATUS = "unchanged";
+        LAYOUT_STATUS = LayoutStatus::bad;  // load_config never finds "bad"
         WIN_GEOM = "unchanged";
     }
 
@@ -46,7 +46,7 @@ TEST_F(SettingsTest, WithoutAFileNothingChanges)
 {
     load_config();
     EXPECT_EQ(LANG, "fr");
-    EXPECT_EQ(LAYOUT_STATUS, "ok");  // even though form_layout.json is absent
+    EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::ok);  // even though form_layout.json is absent
     EXPECT_EQ(LAYOUT_PATH, dir.file("form_layout.json"));
     EXPECT_FALSE(WIN_GEOM);
 }
@@ -60,12 +60,12 @@ TEST_F(SettingsTest, AnEmptyObjectMeansEnglishAndTheDefaultLayout)
     EXPECT_EQ(PRINT_OFFSET_X_MM, 0.0);
     EXPECT_EQ(LAYOUT_PATH, dir.file("form_layout.json"));
     EXPECT_EQ(LAYOUT_DIR, dir.path());
-    EXPECT_EQ(LAYOUT_STATUS, "missing");
+    EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::missing);
     EXPECT_FALSE(WIN_GEOM);
 
     dir.write("form_layout.json", "{}");
     load_config();
-    EXPECT_EQ(LAYOUT_STATUS, "ok");
+    EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::ok);
 }
 
 struct FileCase {
@@ -129,14 +129,14 @@ TEST_F(SettingsTest, LayoutPathIsTakenOnlyWhenItNamesAnExistingFile)
     load_config();
     EXPECT_EQ(LAYOUT_PATH, mine);
     EXPECT_EQ(LAYOUT_DIR, dir.file("layouts"));
-    EXPECT_EQ(LAYOUT_STATUS, "ok");
+    EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::ok);
 
     for (const std::string& bad : {dir.file("layouts/gone.json"), dir.file("layouts"), std::string()}) {
         config_with(bad);
         load_config();
         EXPECT_EQ(LAYOUT_PATH, dir.file("form_layout.json")) << bad;
         EXPECT_EQ(LAYOUT_DIR, dir.path()) << bad;
-        EXPECT_EQ(LAYOUT_STATUS, "missing") << bad;
+        EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::missing) << bad;
     }
     // The next write replaces the stale path by the default one.
     save_config(LANG);
@@ -162,7 +162,7 @@ TEST_F(SettingsTest, ASettingsPathThatIsNotASmallFileIsIgnored)
         load_config();
         EXPECT_EQ(LANG, "fr");
         EXPECT_EQ(WIN_GEOM, "unchanged");
-        EXPECT_EQ(LAYOUT_STATUS, "unchanged");
+        EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::bad);
     }
     // The next save replaces it with a well-formed file.
     fs::remove_all(CONFIG_PATH);

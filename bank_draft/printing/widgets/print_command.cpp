@@ -7,21 +7,26 @@
 #include "printing/print_fallback.h"
 #include "printing/print_job.h"
 #include "printing/print_refusal.h"
-#include "render/calibration_page.h"
 #include "printing/print_platform.h"
 #include "printing/printable_area.h"
+#include "render/bill_composer.h"
+#include "render/calibration_page.h"
 #include "render/widgets/composer.h"
 #include "settings.h"
 #include "store/amount_format.h"
-#include "store/database.h"
 #include "store/draft_view.h"
-#include "store/drawer_layout.h"
 #include "translations.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
 #include "widgets/settings_save.h"
 
+#include <QProgressDialog>
+#include <QThread>
 #include <QWidget>
+
+#include <exception>
+#include <memory>
+#include <variant>
 
 namespace bank_draft {
 
@@ -29,31 +34,46 @@ PrintCommand::PrintCommand(Composer& composer, QWidget* parent) : QObject(parent
 {
 }
 
+PrintCommand::~PrintCommand()
+{
+    if (worker_) {
+        worker_->wait();
+        delete worker_;
+    }
+}
+
+void PrintCommand::set_job_run(JobRun run) { job_run_ = std::move(run); }
+
+bool PrintCommand::refuse_when_busy()
+{
+    if (!busy())
+        return false;
+    dialogs().warning(parent_, qs(t("print_choose_title")), qs(t("print_busy")));
+    return true;
+}
+
 void PrintCommand::run(std::optional<std::int64_t> draft_id)
 {
+    if (refuse_when_busy())
+        return;
     if (!draft_id) {
         dialogs().warning(parent_, qs(t("warn_no_selection")), qs(t("warn_select_print")));
         return;
     }
-    std::optional<DraftView> record;
-    std::optional<std::string> own_layout;
-    {
-        Connection conn(DB_PATH);
-        record = read_draft_view(conn, *draft_id);
-        own_layout = draft_layout(conn, *draft_id);
-    }
-    if (!record) {
+    std::optional<Bill> bill = composer_.bill_of_draft(*draft_id);
+    if (!bill) {
         dialogs().error(parent_, qs(t("err_title")), qs(t("err_not_found")));
         return;
     }
-    if (const auto refusal = bill_print_refusal(*record, LAYOUT_PATH, own_layout)) {
+    if (const auto refusal = bill_print_refusal(bill->record, bill->layout)) {
         dialogs().error(parent_, qs(t("err_title")), qs(*refusal));
         return;
     }
-    const auto choice = choose_printer(t("print_about_draft", {{"serial", record->text("serial")},
-                                                               {"payee", record->text("payee_name")},
-                                                               {"amount", fmt_amount(record->amount(), 3, LANG) + " " +
-                                                                              record->text("currency")}}));
+    const DraftView& record = bill->record;
+    const auto choice = choose_printer(
+        t("print_about_draft", {{"serial", record.text("serial")},
+                                {"payee", record.text("payee_name")},
+                                {"amount", fmt_amount(record.amount(), 3, LANG) + " " + record.text("currency")}}));
     if (!choice)
         return;
     // Kept for the next bill, whatever becomes of this one.
@@ -63,26 +83,81 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
         save_settings_or_tell(parent_);
     const SheetPlacement at = corrected_placement(PRINT_OFFSET_X_MM, PRINT_OFFSET_Y_MM,
                                                   printer_calibration(PRINTER_CALIBRATIONS, choice->first));
-    const auto outside = bill_fields_outside(*record, choice->first, choice->second, at, own_layout);
+    const auto outside = bill_fields_outside(record, choice->first, choice->second, at, bill->layout.layout);
     if (!outside.empty() &&
         !dialogs().ask_yes_no(parent_, qs(t("print_outside_title")),
                               qs(t("print_outside_ask",
                                    {{"printer", choice->first}, {"fields", fields_outside_text(outside, LANG)}}))))
         return;
-    show(print_pdf_or_fallback(composer_.compose(*record, false, nullptr, own_layout), choice->first, choice->second,
-                               at));
+    // The warning is the window's business: given here, not on the worker.
+    composer_.tell_layout(bill->layout, false);
+    JobRun job = job_run_ ? job_run_
+                          : JobRun([at](TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper) {
+                                return print_pdf_or_fallback(std::move(pdf), printer, paper, at);
+                            });
+    auto shared = std::make_shared<Bill>(std::move(*bill));
+    start(choice->first, [shared, job, printer = choice->first, paper = choice->second] {
+        return job(compose_bill(shared->record, shared->layout, false), printer, paper);
+    });
 }
 
 void PrintCommand::run_calibration_page()
 {
+    if (refuse_when_busy())
+        return;
     const auto choice = choose_printer();
     if (!choice)
         return;
-    show(print_pdf_or_fallback(compose_calibration_page(), choice->first, choice->second,
-                               [](const std::string& path, const std::string& printer,
-                                  const std::optional<PaperSpec>& paper) {
-                                   return print_pdf_at(path, printer, paper, CALIBRATION_JOB_NAME, {});
-                               }));
+    const BillLayout layout = composer_.layout_of_drawer(std::nullopt);
+    start(choice->first, [layout = layout.layout, printer = choice->first, paper = choice->second] {
+        return print_pdf_or_fallback(
+            compose_calibration_page(layout), printer, paper,
+            [](const std::string& path, const std::string& p, const std::optional<PaperSpec>& s) {
+                return print_pdf_at(path, p, s, CALIBRATION_JOB_NAME, {});
+            });
+    });
+}
+
+void PrintCommand::start(const std::string& printer, std::function<PrintReport()> job)
+{
+    // What the worker leaves for the GUI thread: a report, or why it failed.
+    using Result = std::variant<std::monostate, PrintReport, std::string>;
+    auto result = std::make_shared<Result>();
+    worker_ = QThread::create([job = std::move(job), result] {
+        try {
+            result->emplace<PrintReport>(job());
+        } catch (const std::exception& e) {
+            result->emplace<std::string>(e.what());
+        }
+    });
+    progress_ = new QProgressDialog(qs(t("print_in_progress", {{"printer", printer}})), QString(), 0, 0, parent_);
+    progress_->setObjectName(QStringLiteral("print_progress"));
+    progress_->setWindowTitle(qs(t("print_choose_title")));
+    progress_->setWindowModality(Qt::NonModal);
+    progress_->setCancelButton(nullptr);
+    progress_->setMinimumDuration(0);
+    // Shown beside the window, which keeps the keyboard.
+    progress_->setAttribute(Qt::WA_ShowWithoutActivating);
+    progress_->setAutoClose(false);
+    progress_->setAutoReset(false);
+    // QThread::finished comes from the worker; the slot runs on this
+    // object's thread, once the job has ended.
+    connect(worker_, &QThread::finished, this, [this, result] {
+        worker_->wait();
+        worker_->deleteLater();
+        worker_ = nullptr;
+        progress_->deleteLater();
+        progress_->hide();
+        progress_ = nullptr;
+        if (auto* report = std::get_if<PrintReport>(result.get()))
+            show(*report);
+        else if (auto* reason = std::get_if<std::string>(result.get()))
+            dialogs().error(parent_, qs(t("err_title")), qs(*reason));
+        result->emplace<std::monostate>();  // a failed job's file goes once it has been told
+        emit finished();
+    });
+    progress_->show();
+    worker_->start();
 }
 
 std::optional<std::pair<std::string, std::optional<PaperSpec>>> PrintCommand::choose_printer(const std::string& about)

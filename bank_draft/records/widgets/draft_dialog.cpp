@@ -3,11 +3,11 @@
 #include "app_paths.h"
 #include "date_picker.h"
 #include "party_manager.h"
+#include "render/widgets/composer.h"
 #include "render/widgets/draft_preview.h"
 #include "settings.h"
 #include "status_text.h"
 #include "store/database.h"
-#include "store/drawer_layout.h"
 #include "translations.h"
 #include "widgets/command_guard.h"
 #include "widgets/dialogs.h"
@@ -318,12 +318,7 @@ void DraftDialog::_preview()
 {
     const auto drawer_id = _get_selected_id(_shown(drawer_box_), drawers_);
     const DraftView record = draft_preview_record(DB_PATH, _get_selected_id(_shown(payee_box_), payees_), drawer_id, form());
-    std::optional<std::string> own_layout;
-    if (drawer_id) {
-        Connection conn(DB_PATH);
-        own_layout = drawer_layout(conn, *drawer_id);
-    }
-    show_draft_preview(this, record, composer_, own_layout);
+    show_draft_preview(this, record, composer_.layout_of_drawer(drawer_id), composer_);
 }
 
 }  // namespace bank_draft

@@ -1,50 +1,55 @@
 #include "composer.h"
 
 #include "render/bill_composer.h"
+#include "store/database.h"
 #include "widgets/qt_text.h"
 
 namespace bank_draft {
 
-Composer::Composer(QObject* parent) : QObject(parent) {}
-
-void Composer::warn(const std::string& status, const std::string& path, bool show_bg, bool own_layout)
+Composer::Composer(std::function<LayoutInUse()> layout_in_use, QObject* parent)
+    : QObject(parent), layout_in_use_(std::move(layout_in_use))
 {
-    if (status == "ok") {
+}
+
+std::optional<Bill> Composer::bill_of_draft(std::int64_t id) const
+{
+    Connection conn(DB_PATH);
+    return resolve_bill(conn, id, layout_in_use_());
+}
+
+BillLayout Composer::layout_of_drawer(std::optional<std::int64_t> drawer_id) const
+{
+    Connection conn(DB_PATH);
+    return drawer_bill_layout(conn, drawer_id, layout_in_use_());
+}
+
+void Composer::tell_layout(const BillLayout& layout, bool show_bg)
+{
+    if (layout.status == LayoutStatus::ok) {
         if (show_bg)
-            emit preview_layout(qs(path));
-    } else if (own_layout) {
+            emit preview_layout(qs(layout.path));
+    } else if (layout.own()) {
         // A drawer's own file is not the layout in use: said every time.
-        emit layout_warning(qs(layout_status_text(status, path)));
-    } else if (auto text = warning_.after_composition(status)) {
+        emit layout_warning(qs(layout_status_text(layout.status, layout.path)));
+    } else if (auto text = warning_.after_composition(layout.status, layout.path)) {
         emit layout_warning(qs(*text));
     }
 }
 
-TempFile Composer::compose(const DraftView& record, bool show_bg, std::vector<BillProblem>* problems,
-                           const std::optional<std::string>& own_layout)
+TempFile Composer::compose(const DraftView& record, const BillLayout& layout, bool show_bg,
+                           std::vector<BillProblem>* problems)
 {
-    try {
-        ComposedBill bill = compose_bill(record, show_bg, problems, own_layout);
-        warn(bill.layout_status, bill.layout_path, show_bg, own_layout.has_value());
-        return std::move(bill.pdf);
-    } catch (const CompositionError& e) {
-        // The layout was read before the failure: its warning is still due.
-        warn(e.layout_status, e.layout_path, show_bg, own_layout.has_value());
-        throw;
-    }
+    // The layout was read before anything could fail: its warning is due
+    // whatever becomes of the composition.
+    tell_layout(layout, show_bg);
+    return compose_bill(record, layout, show_bg, problems);
 }
 
-RgbImage Composer::render(const DraftView& record, double dpi, std::vector<BillProblem>* problems,
-                          const std::optional<std::string>& own_layout)
+RgbImage Composer::render(const DraftView& record, const BillLayout& layout, double dpi,
+                          std::vector<BillProblem>* problems)
 {
-    try {
-        RenderedBill bill = render_bill(record, dpi, problems, own_layout);
-        warn(bill.layout_status, bill.layout_path, true, own_layout.has_value());
-        return std::move(bill.page);
-    } catch (const CompositionError& e) {
-        warn(e.layout_status, e.layout_path, true, own_layout.has_value());
-        throw;
-    }
+    tell_layout(layout, true);
+    return render_bill(record, layout, dpi, problems);
 }
 
 }  // namespace bank_draft

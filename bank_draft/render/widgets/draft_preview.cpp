@@ -21,8 +21,7 @@ constexpr int PADDING = 10;
 
 }  // namespace
 
-DraftPreview::DraftPreview(QWidget* parent, const DraftView& record, Composer& composer,
-                           const std::optional<std::string>& own_layout)
+DraftPreview::DraftPreview(QWidget* parent, const DraftView& record, const BillLayout& bill_layout, Composer& composer)
     : QDialog(parent)
 {
     setWindowTitle(qs(t("preview_title")));
@@ -51,16 +50,16 @@ DraftPreview::DraftPreview(QWidget* parent, const DraftView& record, Composer& c
     }
     place_centred(this, fitted.width(), fitted.height());
     canvas_->set_scroll_region(QRect(0, 0, size.width, size.height));
-    render(record, composer, own_layout);
+    render(record, bill_layout, composer);
 }
 
-void DraftPreview::render(const DraftView& record, Composer& composer, const std::optional<std::string>& own_layout)
+void DraftPreview::render(const DraftView& record, const BillLayout& bill_layout, Composer& composer)
 {
     PixelSize size = preview_size(WINDOW_SCALE);
     try {
         std::vector<BillProblem> problems;
         QImage image = to_qimage(
-            scale_lanczos(composer.render(record, WINDOW_DPI, &problems, own_layout), size.width, size.height));
+            scale_lanczos(composer.render(record, bill_layout, WINDOW_DPI, &problems), size.width, size.height));
         canvas_->draw_image(image, QPoint(0, 0), PreviewCanvas::Anchor::top_left);
         draw_bill_problems(*canvas_, problem_lines(problems), size.width / 2);
     } catch (const std::exception& e) {
@@ -69,10 +68,9 @@ void DraftPreview::render(const DraftView& record, Composer& composer, const std
     }
 }
 
-void show_draft_preview(QWidget* parent, const DraftView& record, Composer& composer,
-                        const std::optional<std::string>& own_layout)
+void show_draft_preview(QWidget* parent, const DraftView& record, const BillLayout& bill_layout, Composer& composer)
 {
-    DraftPreview window(parent, record, composer, own_layout);
+    DraftPreview window(parent, record, bill_layout, composer);
     window.exec();
 }
 

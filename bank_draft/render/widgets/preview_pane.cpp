@@ -6,10 +6,6 @@
 #include "render/bill_composer.h"
 #include "render/lanczos_scaler.h"
 #include "render/preview_geometry.h"
-#include "render/preview_record.h"
-#include "store/database.h"
-#include "store/draft_view.h"
-#include "store/drawer_layout.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -66,8 +62,8 @@ void PreviewPane::select_draft(std::int64_t id)
 void PreviewPane::show_draft(std::int64_t id)
 {
     canvas_->clear();
-    const std::optional<DraftView> record = read_pane_record(id);
-    if (!record) {
+    const std::optional<Bill> bill = composer_.bill_of_draft(id);
+    if (!bill) {
         held_ = QImage();  // a resize must not bring a deleted draft back
         return;
     }
@@ -75,13 +71,8 @@ void PreviewPane::show_draft(std::int64_t id)
     const QRect region(0, 0, size.width, size.height);
     try {
         std::vector<BillProblem> problems;
-        std::optional<std::string> own_layout;
-        {
-            Connection conn(DB_PATH);
-            own_layout = draft_layout(conn, id);
-        }
         held_ = to_qimage(
-            scale_lanczos(composer_.render(*record, PANE_DPI, &problems, own_layout), size.width, size.height));
+            scale_lanczos(composer_.render(bill->record, bill->layout, PANE_DPI, &problems), size.width, size.height));
         held_problems_ = problem_lines(problems);
         canvas_->set_scroll_region(region);
         recentre(canvas_->visible_size().width());

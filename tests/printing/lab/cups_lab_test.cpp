@@ -196,7 +196,7 @@ double run_centre(const RgbImage& img, bool across_x, int line, int from, int to
 
 TEST_F(CupsLab, CalibrationPageArrivesAtTrueSizeWithoutOffsetOrCalibration)
 {
-    const TempFile page = compose_calibration_page();
+    const TempFile page = compose_calibration_page(std::nullopt);
     const auto before = received("A");
     const PrintOutcome out = print_pdf_at(page.path(), "LabA", BILL, CALIBRATION_JOB_NAME, {});
     ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.failure.words;

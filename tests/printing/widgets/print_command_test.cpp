@@ -3,18 +3,27 @@
 
 #include "app_paths.h"
 #include "shell/widgets/main_window_fixture.h"
+#include "printing/widgets/print_command.h"
+#include "errors.h"
+#include "printing/print_fallback.h"
 #include "records/widgets/due_dates_tab.h"
+#include "shell/widgets/main_window_fixture.h"
+#include "store/drawer_layout.h"
 #include "support/fake_print_platform.h"
 #include "support/modal_closer.h"
-#include "store/drawer_layout.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <atomic>
+#include <filesystem>
+#include <future>
 
 namespace bank_draft::testing {
 namespace {
@@ -76,6 +85,7 @@ TEST_F(PrintCommandTest, TheMenuEntryAndTheButtonAreEnabledAndWarnWithoutSelecti
     ui().drafts()->clearSelection();
     EXPECT_TRUE(menu_entry(ui().menu("menu_file"), "menu_print")->isEnabled());
     ui().button("btn_print")->click();
+    process_events();  // the job ends on its worker
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "warning");
     EXPECT_EQ(fake->shown[0].title, qs(t("warn_no_selection")));
@@ -89,6 +99,7 @@ TEST_F(PrintCommandTest, ADraftDeletedMeanwhileIsNotFound)
     Connection conn(DB_PATH);
     conn.execute("DELETE FROM drafts WHERE id = ?", {id});
     ui().button("btn_print")->click();
+    process_events();  // the job ends on its worker
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "error");
     EXPECT_EQ(fake->shown[0].text, qs(t("err_not_found")));
@@ -100,6 +111,7 @@ TEST_F(PrintCommandTest, NoPrintersShowsTheWarningAndNoDialog)
     ui().drafts()->select_id(id);
     ModalCloser closer;
     ui().button("btn_print")->click();
+    process_events();  // the job ends on its worker
     EXPECT_TRUE(closer.title.isEmpty());
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "warning");
@@ -112,6 +124,7 @@ TEST_F(PrintCommandTest, CancellingTheDialogPrintsNothingAndSaysNothing)
     ui().drafts()->select_id(id);
     ModalCloser closer;
     ui().button("btn_print")->click();
+    process_events();  // the job ends on its worker
     EXPECT_EQ(closer.title, "Print");
     EXPECT_TRUE(fake->shown.empty());
     EXPECT_TRUE(printer.sheets_asked.empty());
@@ -125,6 +138,7 @@ TEST_F(PrintCommandTest, APaperTheDriverDoesNotKeepFallsBackToTheSmallestHeight)
     ui().drafts()->select_id(id);
     answer_dialog();
     ui().button("btn_print")->click();
+    process_events();  // the job ends on its worker
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "information");
     EXPECT_EQ(fake->shown[0].text, qs(t("print_fallback_done", {{"printer", std::string("Office")}, {"min_h", 141.0}})));
@@ -141,6 +155,7 @@ TEST_F(PrintCommandTest, ChoosingPrinterDefaultNeverFallsBack)
         papers->setCurrentIndex(papers->count() - 1);
     });
     ui().button("btn_print")->click();
+    process_events();  // the job ends on its worker
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "information");
     EXPECT_EQ(fake->shown[0].text, "Printed successfully on Office (203 x 290 mm).");
@@ -165,6 +180,7 @@ TEST_F(PrintableAreaTest, AskingBeforeAValueFallsIntoTheDeadMarginNoPrintsNothin
     fake->yes_no_answers = {false};
     answer_dialog();
     ui().button("btn_print")->click();
+    process_events();  // the job ends on its worker
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "question");
     EXPECT_EQ(fake->shown[0].title, qs(t("print_outside_title")));
@@ -179,6 +195,7 @@ TEST_F(PrintableAreaTest, YesPrintsAndACalibrationOrOffsetThatBringsItInSilences
 {
     answer_dialog();
     ui().button("btn_print")->click();
+    process_events();  // the job ends on its worker
     ASSERT_EQ(fake->shown.size(), 2u);
     EXPECT_EQ(fake->shown[1].kind, "information") << fake->shown[1].text.toStdString();
     EXPECT_EQ(printer.jobs.size(), 1u);
@@ -188,6 +205,7 @@ TEST_F(PrintableAreaTest, YesPrintsAndACalibrationOrOffsetThatBringsItInSilences
     PRINTER_CALIBRATIONS["Office"] = {3.0, 0.0, 1.0, 1.0};
     answer_dialog();
     ui().button("btn_print")->click();
+    process_events();  // the job ends on its worker
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "information");
     EXPECT_EQ(printer.jobs.size(), 2u);
@@ -252,6 +270,7 @@ TEST_F(PrintCommandTest, ABillThatWouldComeOutWrongIsRefusedBeforeThePrinterDial
         fake->shown.clear();
         ModalCloser closer;
         ui().button("btn_print")->click();
+        process_events();  // the job ends on its worker
         EXPECT_TRUE(closer.title.isEmpty()) << "no printer dialog";
         ASSERT_EQ(fake->shown.size(), 1u);
         EXPECT_EQ(fake->shown[0].kind, "error");
@@ -266,6 +285,7 @@ TEST_F(PrintCommandTest, AJobThePrinterHasNotPrintedIsNeverReportedAsPrinted)
     ui().drafts()->select_id(id);
     answer_dialog();
     ui().button("btn_print")->click();
+    process_events();  // the job ends on its worker
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "warning");
     EXPECT_EQ(fake->shown[0].text, qs(t("print_pending_paused", {{"printer", std::string("Office")}})));
@@ -290,6 +310,7 @@ TEST_F(PrintCommandTest, TheDialogNamesTheDraftAndRemembersThePrinterAndPaper)
         papers->setCurrentIndex(papers->findText("Letter"));
     });
     ui().button("btn_print")->click();
+    process_events();  // the job ends on its worker
     EXPECT_EQ(about, "Draft S1 - Acme - 10.000 TND");
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "information");
@@ -305,8 +326,98 @@ TEST_F(PrintCommandTest, TheDialogNamesTheDraftAndRemembersThePrinterAndPaper)
         paper_shown = dialog->findChild<QComboBox*>("paper_list")->currentText();
     });
     ui().button("btn_print")->click();
+    process_events();  // the job ends on its worker
     EXPECT_EQ(printer_shown, "Lab");
     EXPECT_EQ(paper_shown, "Letter");
+}
+
+// The job runs on a worker. While it is held, the window answers: a timer
+// fires, and a second Ctrl+P is refused with a message; the outcome is shown
+// once the job ends.
+TEST_F(PrintCommandTest, TheWindowAnswersWhileABillPrintsAndTellsTheOutcomeAfter)
+{
+    auto* command = window->findChild<PrintCommand*>();
+    ASSERT_NE(command, nullptr);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    // Released on every way out of the test, so that no worker is left waiting.
+    struct Release {
+        std::promise<void>& p;
+        bool done = false;
+        void operator()()
+        {
+            if (!done) {
+                done = true;
+                p.set_value();
+            }
+        }
+        ~Release() { (*this)(); }
+    } let_go{release};
+    std::atomic<bool> started{false};
+    std::atomic<bool> had_file{false};
+    command->set_job_run([&](TempFile pdf, const std::string& printer, const std::optional<PaperSpec>&) {
+        had_file = std::filesystem::exists(pdf.path());
+        started = true;
+        released.wait();
+        PrintReport r;
+        r.box = PrintReport::Box::information;
+        r.title = t("print_choose_title");
+        r.text = "held job on " + printer;
+        return r;
+    });
+    ui().drafts()->select_id(id);
+    answer_dialog();
+    ui().button("btn_print")->click();
+    while (!started) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    EXPECT_TRUE(had_file) << "the bill is composed before the job";
+    EXPECT_TRUE(command->busy());
+    auto* progress = window->findChild<QProgressDialog*>("print_progress");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->labelText(), qs(t("print_in_progress", {{"printer", std::string("Office")}})));
+
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    QTest::keyClick(ui().notebook(), Qt::Key_P, Qt::ControlModifier);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(fired);
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "warning");
+    EXPECT_EQ(fake->shown[0].text, qs(t("print_busy")));
+    EXPECT_TRUE(command->busy()) << "the first job still runs";
+
+    let_go();
+    process_events();
+    EXPECT_FALSE(command->busy());
+    ASSERT_EQ(fake->shown.size(), 2u);
+    EXPECT_EQ(fake->shown[1].kind, "information");
+    EXPECT_EQ(fake->shown[1].text, "held job on Office");
+    progress = window->findChild<QProgressDialog*>("print_progress");
+    EXPECT_TRUE(!progress || !progress->isVisible()) << "the progress window is gone";
+}
+
+// A composition that fails on the worker is told as any failed command is,
+// and the next print may start.
+TEST_F(PrintCommandTest, AFailureOnTheWorkerIsToldAndFreesTheCommand)
+{
+    auto* command = window->findChild<PrintCommand*>();
+    ASSERT_NE(command, nullptr);
+    command->set_job_run([](TempFile, const std::string&, const std::optional<PaperSpec>&) -> PrintReport {
+        throw Error("the driver went away");
+    });
+    ui().drafts()->select_id(id);
+    answer_dialog();
+    ui().button("btn_print")->click();
+    process_events();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "error");
+    EXPECT_EQ(fake->shown[0].title, qs(t("err_title")));
+    EXPECT_EQ(fake->shown[0].text, "the driver went away");
+    EXPECT_FALSE(command->busy());
 }
 
 }  // namespace

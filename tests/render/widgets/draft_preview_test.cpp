@@ -45,7 +45,7 @@ protected:
             inspected = true;
             w->close();
         });
-        show_draft_preview(root.get(), record, *ui().composer());
+        show_draft_preview(root.get(), record, ui().composer()->layout_of_drawer(std::nullopt), *ui().composer());
         EXPECT_TRUE(inspected);
     }
 };

@@ -33,15 +33,15 @@ TEST_F(PreviewAppTest, StatusDisplayFollowsTheFileAtTheLayoutPath)
         apply_language(lang);
         std::filesystem::remove(path);
         app->change_language(lang);
-        EXPECT_EQ(LAYOUT_STATUS, "missing");
+        EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::missing);
         EXPECT_EQ(status(), expected("layout_status_missing", path));
         dir.write("form_layout.json", "[]");
         app->change_language(lang);
-        EXPECT_EQ(LAYOUT_STATUS, "bad");
+        EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::bad);
         EXPECT_EQ(status(), expected("layout_status_bad", path));
         dir.write("form_layout.json", "{}");
         app->change_language(lang);
-        EXPECT_EQ(LAYOUT_STATUS, "ok");
+        EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::ok);
         EXPECT_EQ(status(), expected("layout_chosen", path));
     }
 }
@@ -67,14 +67,14 @@ TEST_F(PreviewAppTest, ChoosingAGoodThenABadLayout)
     const std::string bad = dir.file("forms/bad.json");
     dir.write("forms/good.json", R"({"fields": {"date": {"x_mm": 10, "y_mm": 20}}})");
     dir.write("forms/bad.json", R"({"fields": null})");
-    LAYOUT_STATUS = "missing";
+    LAYOUT_STATUS = LayoutStatus::missing;
     ASSERT_FALSE(ui().composer()->warning_given());
 
     fake->file_answers = {qs(good), qs(bad)};
     app->choose_layout();
     EXPECT_EQ(LAYOUT_PATH, good);
     EXPECT_EQ(LAYOUT_DIR, dir.file("forms"));
-    EXPECT_EQ(LAYOUT_STATUS, "ok");
+    EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::ok);
     EXPECT_TRUE(ui().composer()->warning_given());
     EXPECT_EQ(status(), expected("layout_chosen", good));
     EXPECT_NE(read_text(CONFIG_PATH).find(R"("layout_path": ")" + good + "\""), std::string::npos)
@@ -82,7 +82,7 @@ TEST_F(PreviewAppTest, ChoosingAGoodThenABadLayout)
 
     const std::string config_before = read_text(CONFIG_PATH);
     app->choose_layout();
-    EXPECT_EQ(LAYOUT_STATUS, "bad");
+    EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::bad);
     EXPECT_EQ(status(), expected("layout_status_bad", bad));
     EXPECT_EQ(LAYOUT_PATH, good);
     EXPECT_EQ(LAYOUT_DIR, dir.file("forms"));
@@ -91,16 +91,16 @@ TEST_F(PreviewAppTest, ChoosingAGoodThenABadLayout)
     // The next composition still uses the good layout, silently.
     DraftView record;
     record.set("date", std::string("15/01/2024"));
-    ui().composer()->compose(record, false);
-    EXPECT_EQ(LAYOUT_STATUS, "ok");
+    ui().composer()->compose(record, ui().composer()->layout_of_drawer(std::nullopt), false);
+    EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::bad) << "a composition leaves the status alone";
     EXPECT_EQ(status(), expected("layout_status_bad", bad));
     app->change_language(qs(LANG));
     EXPECT_EQ(status(), expected("layout_chosen", good));
 
     // After a choice the once-only warning never comes, even once the file breaks.
     std::filesystem::remove(good);
-    ui().composer()->compose(record, false);
-    EXPECT_EQ(LAYOUT_STATUS, "missing");
+    ui().composer()->compose(record, ui().composer()->layout_of_drawer(std::nullopt), false);
+    EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::ok) << "a composition leaves the status alone";
     EXPECT_EQ(status(), expected("layout_chosen", good));
     EXPECT_TRUE(fake->shown.size() == 2u);  // only the two file dialogs, no message box
 }
@@ -113,10 +113,10 @@ TEST_F(PreviewAppTest, UnreadableChoicesAreBadWithTheirOwnPath)
     dir.write("far.json", R"({"fields": {"amount": {"x_mm": 1e39}}})");
     dir.write("tiny.json", R"({"fields": {"amount": {"size": 1e-300}}})");
     for (const char* name : {"folder.json", "bom.json", "list.json", "absent.json", "far.json", "tiny.json"}) {
-        LAYOUT_STATUS = "ok";
+        LAYOUT_STATUS = LayoutStatus::ok;
         fake->file_answers = {qs(dir.file(name))};
         app->choose_layout();
-        EXPECT_EQ(LAYOUT_STATUS, "bad") << name;
+        EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::bad) << name;
         EXPECT_EQ(status(), expected("layout_status_bad", dir.file(name))) << name;
         EXPECT_EQ(LAYOUT_PATH, dir.file("form_layout.json"));
     }
@@ -136,7 +136,7 @@ TEST_F(PreviewAppTest, LoadLayoutRefusesTheSettingsFileAndShowsAGoodLayoutAtOnce
     ASSERT_TRUE(std::filesystem::exists(CONFIG_PATH));
     fake->file_answers = {qs(CONFIG_PATH)};
     app->choose_layout();
-    EXPECT_EQ(LAYOUT_STATUS, "bad");
+    EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::bad);
     EXPECT_EQ(status(), expected("layout_status_bad", CONFIG_PATH));
     EXPECT_EQ(LAYOUT_PATH, dir.file("form_layout.json"));
 
@@ -154,13 +154,13 @@ TEST_F(PreviewAppTest, LoadLayoutRefusesTheSettingsFileAndShowsAGoodLayoutAtOnce
 TEST_F(PreviewAppTest, FirstCompositionRepeatsTheMissingWarningOnce)
 {
     app->change_language("en");
-    ASSERT_EQ(LAYOUT_STATUS, "missing");
+    ASSERT_EQ(LAYOUT_STATUS, LayoutStatus::missing);
     ui().status()->setText(QStringLiteral("Total drafts: 2"));
     DraftView record;
-    ui().composer()->compose(record, true);
+    ui().composer()->compose(record, ui().composer()->layout_of_drawer(std::nullopt), true);
     EXPECT_EQ(status(), expected("layout_status_missing", LAYOUT_PATH));
     ui().status()->setText(QStringLiteral("other"));
-    ui().composer()->compose(record, true);
+    ui().composer()->compose(record, ui().composer()->layout_of_drawer(std::nullopt), true);
     EXPECT_EQ(status(), "other");
     EXPECT_EQ(temp_files(), 0);
 }

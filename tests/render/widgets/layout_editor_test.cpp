@@ -8,6 +8,8 @@
 #include "render/widgets/layout_canvas.h"
 #include "render/widgets/layout_editor.h"
 #include "settings.h"
+#include "store/database.h"
+#include "store/drawer_layout.h"
 #include "translations.h"
 #include "widgets/qt_text.h"
 
@@ -395,6 +397,35 @@ TEST_F(LayoutEditorAppTest, SaveAsMakesTheNewFileTheLayoutInUse)
     EXPECT_EQ(saved.image, dir.file("form_scan.png")) << "the scan lies outside the new folder";
     EXPECT_NE(dir.read("form_layout.json").find("\"y_mm\": 30"), std::string::npos) << "the old file is untouched";
     (void)old_path;
+}
+
+// Save As from the layout of the selected draft's drawer: the copy becomes
+// that drawer's layout, and the program's layout stays as it was.
+TEST_F(LayoutEditorAppTest, SaveAsFromADrawersOwnLayoutMakesTheCopyThatDrawersLayout)
+{
+    std::filesystem::create_directories(dir.file("forms"));
+    const std::string own = dir.file("forms/bank_b.json");
+    dir.write("forms/bank_b.json", R"({"fields": {"payee_name": {"x_mm": 20, "y_mm": 30}}})");
+    {
+        Connection conn(DB_PATH);
+        set_drawer_layout(conn, 1, own);
+    }
+    const std::string program_layout = LAYOUT_PATH;
+    const std::string config_before = dir.read("bank_draft_config.json");
+    const std::string chosen = dir.file("forms/bank_b_v2.json");
+    fake->file_answers = {qs(chosen)};
+    ASSERT_TRUE(ui().drafts()->select_id(first_id));
+    edit([&](LayoutEditor& e) {
+        EXPECT_EQ(e.path(), qs(own));
+        e.save_as();
+        EXPECT_EQ(e.path(), qs(chosen));
+    });
+    Connection conn(DB_PATH);
+    EXPECT_EQ(drawer_layout(conn, 1), chosen);
+    EXPECT_EQ(LAYOUT_PATH, program_layout);
+    EXPECT_EQ(dir.read("bank_draft_config.json"), config_before) << "the program's layout is not changed";
+    EXPECT_EQ(status(), qs(t("layout_drawer_saved_as", {{"drawer", std::string("Beta SARL")}, {"path", chosen}})));
+    EXPECT_EQ(read_form_layout(chosen).fields.size(), 1u);
 }
 
 TEST_F(LayoutEditorAppTest, TheEditorShowsTheSelectedDraftsValues)

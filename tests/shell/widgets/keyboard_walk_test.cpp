@@ -99,6 +99,13 @@ private:
     }
     void step()
     {
+        // A print runs on its worker: the walk goes on once its outcome has
+        // been told, so that what it shows keeps its place in the walk.
+        for (PrintCommand* print : window_ ? window_->findChildren<PrintCommand*>() : QList<PrintCommand*>())
+            if (print->busy()) {
+                schedule();
+                return;
+            }
         if (++steps_ > kSteps) {
             // Cut short: dialogs are ended without asking, one per step, since
             // the loop can only end once the dialogs' own loops have.

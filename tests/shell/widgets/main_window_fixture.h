@@ -3,6 +3,7 @@
 #include "app_paths.h"
 #include "main_window/bank_draft_app.h"
 #include "main_window/main_window.h"
+#include "printing/widgets/print_command.h"
 #include "settings.h"
 #include "store/database.h"
 #include "store/schema.h"
@@ -14,8 +15,10 @@
 #include "widgets/qt_text.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -99,7 +102,18 @@ protected:
         return nullptr;
     }
 
-    static void process_events() { QCoreApplication::processEvents(); }
+    // Pending events, and a print on its way to its end: its outcome is
+    // shown once its worker is done.
+    static void process_events()
+    {
+        QCoreApplication::processEvents();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (PrintCommand* print : top->findChildren<PrintCommand*>())
+                while (print->busy()) {
+                    QThread::msleep(1);
+                    QCoreApplication::processEvents();
+                }
+    }
 
     TempAppDir dir;
     WindowParts ui() const { return WindowParts(window.get()); }

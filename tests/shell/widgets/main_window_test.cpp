@@ -262,8 +262,7 @@ TEST_F(MainWindowTest, TheBuildPutsTheSampleFormBesideTheProgram)
     // Read as a first start reads them: the layout parses and its scan is found.
     init_paths(VELMORA_BIN_DIR);
     reset_settings();
-    load_form_layout();
-    EXPECT_EQ(LAYOUT_STATUS, "ok") << LAYOUT_PATH;
+    EXPECT_EQ(load_form_layout_at(LAYOUT_PATH).status, LayoutStatus::ok) << LAYOUT_PATH;
     EXPECT_TRUE(std::filesystem::is_regular_file(std::string(VELMORA_BIN_DIR) + "/form_scan.png"));
     init_paths(dir.path());
     reset_settings();

@@ -53,6 +53,7 @@ protected:
         });
         answer_.start(10);
         ui().button("btn_print")->click();
+        process_events();  // the job ends on its worker
     }
 
     std::string server;
