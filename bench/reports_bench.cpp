@@ -167,7 +167,7 @@ void BM_ReadColumnsOnly(benchmark::State& state)
     for (auto _ : state) {
         std::optional<Connection> fresh;
         if (!shared)
-            fresh.emplace();
+            fresh.emplace(DB_PATH);
         RowScan scan(shared ? shared_reader(DB_PATH) : *fresh, sql[which]);
         double sum = 0;
         while (scan.next()) {

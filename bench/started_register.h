@@ -30,7 +30,7 @@ inline Register& register_of(std::int64_t n)
     auto& r = registers[n];
     if (!r) {
         r = std::make_unique<Register>();
-        bank_draft::init_db();
+        bank_draft::init_db(bank_draft::DB_PATH);
         fill(n);
         r->window = std::make_unique<bank_draft::MainWindow>();
         r->app = std::make_unique<bank_draft::BankDraftApp>(r->window.get());

@@ -72,7 +72,7 @@ const std::string& register_dir(std::int64_t n)
         dir = std::make_unique<bank_draft::testing::TempAppDir>();
         bank_draft::init_paths(dir->path());
         bank_draft::reset_settings();
-        bank_draft::init_db();
+        bank_draft::init_db(bank_draft::DB_PATH);
         bench::fill(n);
     }
     return dir->path();

@@ -110,7 +110,7 @@ TEST_F(PreviewPictures, DraftPreviewWindow)
         taken = true;
         w->close();
     });
-    show_draft_preview(root.get(), record, *ui().composer());
+    show_draft_preview(root.get(), record, ui().composer()->layout_of_drawer(std::nullopt), *ui().composer());
     EXPECT_TRUE(taken);
 }
 

@@ -1,6 +1,7 @@
 // The bill resolved once: the record as stored and the layout of its drawer
 // or the program's, the same for the previews and for printing.
 
+#include "app_paths.h"
 #include "render/bill.h"
 
 #include "render/bill_composer.h"

@@ -151,15 +151,15 @@ TEST_F(CalibrationDialogTest, TheCommandTellsWhatTheSettingsFileHolds)
     });
     answer.start(10);
 
-    const std::vector<FakePrinter> printers = printer.printers;
-    printer.printers.clear();
+    const std::vector<FakePrinter> printers = printer.printers_table;
+    printer.printers_table.clear();
     command.run();
     EXPECT_FALSE(opened);
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].text, qs(t("print_no_printers")));
     EXPECT_EQ(saved.count(), 0);
 
-    printer.printers = printers;
+    printer.printers_table = printers;
     command.run();
     EXPECT_TRUE(opened);
     ASSERT_EQ(saved.count(), 1);
