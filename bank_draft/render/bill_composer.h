@@ -32,7 +32,7 @@ inline constexpr double MIN_FIT_SIZE = 5.0;
 // A value that the bill cannot show as the register holds it.
 struct BillProblem {
     std::string field;
-    std::string message;  // in LANG, naming the field
+    std::string message;  // in the catalogue's language, naming the field
 };
 
 // The texts of `record` at the layout's placements, in file order, or at the

@@ -20,7 +20,7 @@ inline constexpr SheetPoint CALIBRATION_CROSSES[2] = {{20.0, 20.0}, {155.0, 95.0
 // its corner on the sheet's corner: millimetre rulers along the top and left
 // edges, the two numbered crosses, the outline and key of every field of the
 // layout `layout` (none: the built-in positions) and the instructions in
-// LANG, wrapped to fit the sheet. Throws Error when the file cannot be written.
+// the catalogue's language, wrapped to fit the sheet. Throws Error when the file cannot be written.
 TempFile compose_calibration_page(const std::optional<FormLayout>& layout);
 
 }  // namespace bank_draft
