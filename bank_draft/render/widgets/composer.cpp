@@ -1,5 +1,6 @@
 #include "composer.h"
 
+#include "app_paths.h"
 #include "render/bill_composer.h"
 #include "store/database.h"
 #include "widgets/qt_text.h"
