@@ -64,6 +64,20 @@ std::vector<std::string> backups(const TempAppDir& dir)
     return out;
 }
 
+// The start refuses the register with `said` and leaves it byte for byte,
+// without a dated copy.
+void expect_refused_untouched(const TempAppDir& dir, const std::string& before, const std::string& said)
+{
+    try {
+        init_db(DB_PATH);
+        ADD_FAILURE() << "accepted; expected: " << said;
+    } catch (const DbError& e) {
+        EXPECT_NE(std::string(e.what()).find(said), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(dir.read("bank_drafts.db") == before) << said;
+    EXPECT_TRUE(backups(dir).empty());
+}
+
 int file_version(const std::string& path)
 {
     Connection conn(path);
@@ -258,14 +272,7 @@ TEST_F(SchemaTest, AStartRefusesARegisterThatWouldActOnTheProgramsWritesNamingWh
         TempAppDir fresh;
         testing::make_register(DB_PATH, c.replaced, c.extra);
         const std::string before = fresh.read("bank_drafts.db");
-        try {
-            init_db(DB_PATH);
-            ADD_FAILURE() << "accepted; expected: " << c.said;
-        } catch (const DbError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
-        }
-        EXPECT_TRUE(fresh.read("bank_drafts.db") == before) << c.said;
-        EXPECT_TRUE(backups(fresh).empty());
+        expect_refused_untouched(fresh, before, c.said);
     }
 }
 
@@ -323,14 +330,7 @@ TEST_F(SchemaTest, ARegisterThatClaimsTheCurrentVersionWithoutItsShapeIsRefused)
         create_earlier_database(c.lacking);  // no drawer_layouts table
         Connection(DB_PATH).execute("PRAGMA user_version = " + std::to_string(SCHEMA_VERSION));
         const std::string before = fresh.read("bank_drafts.db");
-        try {
-            init_db(DB_PATH);
-            ADD_FAILURE() << "accepted; expected: " << c.said;
-        } catch (const DbError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
-        }
-        EXPECT_TRUE(fresh.read("bank_drafts.db") == before) << c.said;
-        EXPECT_TRUE(backups(fresh).empty());
+        expect_refused_untouched(fresh, before, c.said);
     }
 }
 

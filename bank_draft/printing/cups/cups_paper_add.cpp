@@ -31,6 +31,17 @@ struct TempPath {
     }
 };
 
+// Opens a new temporary file of the scheduler's and names it in `into`;
+// below 0 when none could be made.
+int open_temp(TempPath& into)
+{
+    char name[1024];
+    const int fd = cupsTempFd(name, sizeof name);
+    if (fd >= 0)
+        into.path = name;
+    return fd;
+}
+
 std::optional<std::string> read_file(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -60,11 +71,9 @@ PaperAdded add_queue_paper(const std::string& printer, const QueuePapers& papers
     // The queue's PPD as the scheduler serves it.
     TempPath original;
     {
-        char name[1024];
-        const int fd = cupsTempFd(name, sizeof name);
+        const int fd = open_temp(original);
         if (fd < 0)
             return no_temp_file();
-        original.path = name;
         const std::string resource = "/printers/" + printer + ".ppd";
         const http_status_t got = cupsGetFd(CUPS_HTTP_DEFAULT, resource.c_str(), fd);
         ::close(fd);
@@ -87,11 +96,9 @@ PaperAdded add_queue_paper(const std::string& printer, const QueuePapers& papers
         return not_possible();
     TempPath replacement;
     {
-        char name[1024];
-        const int fd = cupsTempFd(name, sizeof name);
+        const int fd = open_temp(replacement);
         if (fd < 0)
             return no_temp_file();
-        replacement.path = name;
         const bool written = ::write(fd, changed->data(), changed->size()) == static_cast<ssize_t>(changed->size());
         if (::close(fd) != 0 || !written)
             return no_temp_file();
