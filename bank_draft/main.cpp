@@ -44,6 +44,7 @@ int run_startup(const std::vector<std::string>& args, const StartupOptions& opti
 {
     init_paths(options.app_dir);
     reset_settings();
+    set_temp_file_owner(app_dir_key(APP_DIR));
     DEBUG_MODE = debug_switch_present(args);
     // Registration runs beside an open window: no single-instance guard.
     if (add_format_switch_present(args))

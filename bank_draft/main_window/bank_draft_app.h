@@ -32,6 +32,7 @@ class Composer;
 class DraftDialog;
 class DraftsTab;
 class DueDatesTab;
+class EditLayoutCommand;
 class HelpWindow;
 class MainWindow;
 class OffsetEntry;
@@ -151,6 +152,7 @@ private:
     PreviewPane* preview_ = nullptr;
     PrintCommand* print_ = nullptr;
     CalibrationCommand* calibration_ = nullptr;
+    EditLayoutCommand* edit_layout_ = nullptr;
     QLabel* status_ = nullptr;
     QPointer<HelpWindow> help_;  // made on first use
 };

@@ -9,6 +9,7 @@
 #include "records/widgets/drafts_tab.h"
 #include "records/widgets/due_dates_tab.h"
 #include "render/widgets/composer.h"
+#include "render/widgets/edit_layout_command.h"
 #include "render/widgets/preview_pane.h"
 #include "reports/widgets/charts_tab.h"
 #include "reports/widgets/totals_table.h"
@@ -83,6 +84,17 @@ void BankDraftApp::build_ui()
     composer_ = new Composer([] { return LayoutInUse{LAYOUT_PATH, LAYOUT_DIR}; }, window_);
     composer_->setObjectName(QStringLiteral("composer"));
     print_ = new PrintCommand(*composer_, window_);
+    edit_layout_ = new EditLayoutCommand(*composer_, window_);
+    QObject::connect(edit_layout_, &EditLayoutCommand::saved, ctx,
+                     [this](const QString& path) { _set_status(qs(t("editor_saved", {{"path", ss(path)}}))); });
+    QObject::connect(edit_layout_, &EditLayoutCommand::program_layout_saved_as, ctx,
+                     [this](const QString& path) { _run([&] { _use_layout(ss(path)); }); });
+    QObject::connect(edit_layout_, &EditLayoutCommand::drawer_layout_saved_as, ctx,
+                     [this](const QString& drawer, const QString& path) {
+                         _set_status(qs(t("layout_drawer_saved_as", {{"drawer", ss(drawer)}, {"path", ss(path)}})));
+                     });
+    // Whatever was saved shows at once.
+    QObject::connect(edit_layout_, &EditLayoutCommand::finished, ctx, [this] { preview_->refresh(); });
     calibration_ = new CalibrationCommand(window_);
     QObject::connect(calibration_, &CalibrationCommand::saved, ctx, [this](const QString& printer) {
         _set_status(qs(t("calib_saved", {{"printer", ss(printer)}})));

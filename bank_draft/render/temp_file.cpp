@@ -5,6 +5,7 @@
 #include "translations.h"
 
 #include <cstdio>
+#include <mutex>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -47,17 +48,37 @@ fs::path temp_folder()
 #endif
 }
 
-// Names start with the application directory's key, so that a start sweeps
-// only the files of its own directory.
-std::string name_prefix() { return "velmora-" + app_dir_key(APP_DIR) + "-"; }
+// Set once at start, read by every thread that makes a temporary file.
+std::mutex owner_mutex;
+std::string owner;
+
+std::string current_owner()
+{
+    const std::lock_guard lock(owner_mutex);
+    return owner;
+}
+
+// Names start with the owner's key, so that a start sweeps only the files of
+// its own folder; files made before an owner is known carry none and are
+// swept by no one.
+std::string name_prefix(const std::string& key) { return "velmora-" + (key.empty() ? "x" : key) + "-"; }
 
 }  // namespace
 
+void set_temp_file_owner(const std::string& owner_key)
+{
+    const std::lock_guard lock(owner_mutex);
+    owner = owner_key;
+}
+
 void sweep_temp_files()
 {
+    const std::string key = current_owner();
+    if (key.empty())
+        return;
     std::error_code ec;
     const fs::path dir = temp_folder();
-    const std::string prefix = name_prefix();
+    const std::string prefix = name_prefix(key);
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.rfind(prefix, 0) == 0 && it->symlink_status(ec).type() == fs::file_type::regular) {
@@ -71,7 +92,7 @@ TempFile::TempFile(const std::string& suffix)
 {
     std::error_code ec;
     const fs::path dir = temp_folder();
-    const std::string prefix = name_prefix();
+    const std::string prefix = name_prefix(current_owner());
     std::random_device rd;
     std::mt19937_64 gen(rd());
     static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";

@@ -26,9 +26,16 @@ private:
     std::string path_;
 };
 
-// Removes the temporary files that earlier runs on this application directory
-// left (a run killed while previewing). Call it only while holding the
-// single-instance guard: a running copy's files would go too.
+// Names the folder whose program creates the temporary files from now on
+// (`owner_key`: app_dir_key of its data folder). Their names start with it,
+// so that a start sweeps only its own folder's files. The shell sets it once
+// at start, before any temporary file is made.
+void set_temp_file_owner(const std::string& owner_key);
+
+// Removes the temporary files that earlier runs on the owner's folder left (a
+// run killed while previewing). Call it only while holding the single-instance
+// guard: a running copy's files would go too. Does nothing before an owner is
+// set.
 void sweep_temp_files();
 
 }  // namespace bank_draft

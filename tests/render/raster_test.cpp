@@ -116,14 +116,11 @@ TEST_F(ComposerTest, TempFileIsRemovedUnlessReleased)
 // application directory, and only by that one.
 TEST_F(ComposerTest, ASweepTakesOnlyThisDirectorysLeftovers)
 {
+    const testing::TempAppDir other;
+    set_temp_file_owner(app_dir_key(other.path()));
+    const std::string theirs = TempFile(".pdf").release();
+    set_temp_file_owner(app_dir_key(dir.path()));
     const std::string mine = TempFile(".pdf").release();
-    std::string theirs;
-    {
-        testing::TempAppDir other;
-        theirs = TempFile(".pdf").release();
-    }
-    init_paths(dir.path());
-    reset_settings();
     sweep_temp_files();
     EXPECT_FALSE(std::filesystem::exists(mine));
     EXPECT_TRUE(std::filesystem::exists(theirs));

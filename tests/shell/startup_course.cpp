@@ -95,7 +95,8 @@ TEST_F(StartupTest, ADatabaseThatCannotBeOpenedStopsTheStartAndIsLeftAlone)
 
 TEST_F(StartupTest, AFirstStartShowsTheFrenchWindowOverANewDatabase)
 {
-    // What a run killed while previewing left behind.
+    // What a run on this folder killed while previewing left behind.
+    set_temp_file_owner(app_dir_key(dir.path()));
     const std::string leftover = TempFile(".pdf").release();
     quit_when_running();
     EXPECT_EQ(run_startup({"--Debug"}, options()), 0);
