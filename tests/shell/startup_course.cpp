@@ -1,6 +1,7 @@
 // The start-up course driven in-process: built into startup_tests together
 // with main.cpp (without its entry point), on the headless test QApplication.
 #include "app_paths.h"
+#include "help_page.h"
 #include "main_window/main_window.h"
 #include "render/temp_file.h"
 #include "settings.h"
@@ -167,6 +168,7 @@ TEST_F(InstalledStartupTest, TheRegisterLivesInTheUsersDataFolderAndNothingIsWri
     EXPECT_EQ(dir.read("home/.local/share/velmora/form_layout.json"), dir.read("share/velmora/form_layout.json"));
     EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::ok) << "the copied sample is the layout in use";
     EXPECT_FALSE(QApplication::windowIcon().isNull()) << "the icon is read where it is shipped";
+    EXPECT_EQ(help_page_path("en"), dir.file("share/velmora/help.html"));
     EXPECT_TRUE(names_in(dir.file("bin")).empty());
     EXPECT_EQ(names_in(dir.file("share/velmora")),
               (std::vector<std::string>{"draft.ico", "form_layout.json", "form_scan.png", "help.html"}));
