@@ -11,6 +11,7 @@
 namespace bank_draft {
 
 std::string APP_DIR;
+std::string SHIPPED_DIR;
 std::string DB_PATH;
 std::string CONFIG_PATH;
 std::string ICON_PATH;
@@ -27,17 +28,29 @@ std::string utf8_of(const std::filesystem::path& p)
     return std::string(u.begin(), u.end());
 }
 
-void init_paths(const std::string& app_dir)
+namespace {
+
+std::string absolute_dir(const std::string& text)
 {
     std::error_code ec;
-    auto dir = std::filesystem::absolute(fs_path(app_dir), ec).lexically_normal();
+    auto dir = std::filesystem::absolute(fs_path(text), ec).lexically_normal();
     // "C:\app\" and "/opt/app/" name the directory without the separator.
     if (dir.has_relative_path() && !dir.has_filename())
         dir = dir.parent_path();
-    APP_DIR = utf8_of(dir);
+    return utf8_of(dir);
+}
+
+}  // namespace
+
+void init_paths(const std::string& app_dir) { init_paths(app_dir, app_dir); }
+
+void init_paths(const std::string& app_dir, const std::string& shipped_dir)
+{
+    APP_DIR = absolute_dir(app_dir);
+    SHIPPED_DIR = absolute_dir(shipped_dir);
     DB_PATH = path_in(APP_DIR, "bank_drafts.db");
     CONFIG_PATH = path_in(APP_DIR, "bank_draft_config.json");
-    ICON_PATH = path_in(APP_DIR, "draft.ico");
+    ICON_PATH = path_in(SHIPPED_DIR, "draft.ico");
 }
 
 std::string app_dir_key(const std::string& app_dir)
@@ -80,22 +93,6 @@ std::string executable_dir()
         return utf8_of(std::filesystem::current_path(ec));
     return utf8_of(exe.parent_path());
 #endif
-}
-
-bool debug_switch_present(const std::vector<std::string>& args)
-{
-    for (const auto& a : args)
-        if (a == "-debug" || a == "--debug")
-            return true;
-    return false;
-}
-
-bool add_format_switch_present(const std::vector<std::string>& args)
-{
-    for (const auto& a : args)
-        if (a == "--add-format")
-            return true;
-    return false;
 }
 
 }  // namespace bank_draft

@@ -18,7 +18,7 @@ bool is_file(const std::string& path)
 std::optional<std::string> help_page_path(const std::string& lang)
 {
     for (const char* name : {lang == "fr" ? "help_fr.html" : "help.html", "help.html"}) {
-        std::string path = path_in(APP_DIR, name);
+        std::string path = path_in(SHIPPED_DIR, name);
         if (is_file(path))
             return path;
     }

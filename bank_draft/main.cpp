@@ -1,4 +1,6 @@
 #include "app_paths.h"
+#include "command_line.h"
+#include "data_dir.h"
 #include "errors.h"
 #include "main_window/bank_draft_app.h"
 #include "main_window/main_window.h"
@@ -10,6 +12,7 @@
 #include "store/schema.h"
 #include "store/staging_file.h"
 #include "translations.h"
+#include "user_environment.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
 
@@ -18,6 +21,7 @@
 #include <QLabel>
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,16 +42,51 @@ QString start_failure(const std::string& reason, bool database)
     return qs(text);
 }
 
+// Help, version or a wrong command line: said on the terminal, and the end.
+std::optional<int> answered_on_terminal(const CommandLine& line)
+{
+    const std::optional<TerminalAnswer> answer = terminal_answer(line);
+    if (!answer)
+        return std::nullopt;
+    (answer->to_error_stream ? std::cerr : std::cout) << answer->text << std::flush;
+    return answer->status;
+}
+
+bool same_folder(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return std::filesystem::equivalent(fs_path(a), fs_path(b), ec);
+}
+
 }  // namespace
 
 int run_startup(const std::vector<std::string>& args, const StartupOptions& options)
 {
-    init_paths(options.app_dir);
+    const CommandLine line = parse_command_line(args);
+    if (const std::optional<int> status = answered_on_terminal(line))
+        return *status;
+
+    const std::string shipped_dir = shipped_files_dir(options.app_dir);
+    DataDirInputs where{options.app_dir, false, !same_folder(shipped_dir, options.app_dir), line.data_dir,
+                        options.data_dir_variable, options.user_data_home};
+    // A system install's folder is never written to, not even by root.
+    where.program_dir_writable = !where.installed && folder_writable(options.app_dir);
+    std::string data_dir;
+    try {
+        data_dir = choose_data_dir(where).dir;
+    } catch (const Error& e) {
+        init_paths(options.app_dir, shipped_dir);
+        reset_settings();
+        dialogs().error(nullptr, qs(t("err_title")), start_failure(e.what(), false));
+        return 1;
+    }
+    init_paths(data_dir, shipped_dir);
     reset_settings();
     set_temp_file_owner(app_dir_key(APP_DIR));
-    DEBUG_MODE = debug_switch_present(args);
-    // Registration runs beside an open window: no single-instance guard.
-    if (add_format_switch_present(args))
+    DEBUG_MODE = line.debug;
+    // Registration runs beside an open window: no single-instance guard. It
+    // only reads the settings, so it makes no data folder.
+    if (line.course == CommandLine::Course::add_format)
         return run_registration_mode();
 
     // Before any settings or database access: a refused second instance
@@ -59,6 +98,12 @@ int run_startup(const std::vector<std::string>& args, const StartupOptions& opti
     }
     // Only the holder of the guard may take away what a killed run left.
     std::vector<std::string> unfinished;
+    try {
+        prepare_data_dir(APP_DIR, SHIPPED_DIR);
+    } catch (const Error& e) {
+        dialogs().error(nullptr, qs(t("err_title")), start_failure(e.what(), false));
+        return 1;
+    }
     if (guard->state() == InstanceGuard::State::acquired) {
         sweep_temp_files();
         unfinished = remove_unfinished_copies(DB_PATH);
@@ -102,9 +147,19 @@ int run_startup(const std::vector<std::string>& args, const StartupOptions& opti
 #ifndef VELMORA_NO_ENTRY
 int main(int argc, char** argv)
 {
+    using namespace bank_draft;
     // Taken before QApplication removes the options it understands.
     std::vector<std::string> args(argv + 1, argv + argc);
+    // Help, version and a wrong option need no display: answered before Qt
+    // starts, in the language of the user's locale.
+    set_language(user_language());
+    if (const std::optional<int> status = answered_on_terminal(parse_command_line(args)))
+        return *status;
     QApplication app(argc, argv);
-    return bank_draft::run_startup(args, {bank_draft::executable_dir()});
+#ifdef VELMORA_APP_ID
+    // Lets the desktop match the window with its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
+#endif
+    return run_startup(args, {executable_dir(), environment_value(DATA_DIR_VARIABLE), user_data_home()});
 }
 #endif

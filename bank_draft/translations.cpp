@@ -46,6 +46,45 @@ constexpr Entry ENTRIES[] = {
     {"chart_no_data", "No data", "Aucune donnee"},
     {"chart_currency", "Currency:", "Devise :"},
 
+    {"cli_help",
+     "Usage: velmora [OPTION]...\n"
+     "Keep a register of bills of exchange and print them on the pre-printed 175 x 115 mm form.\n\n"
+     "  --data-dir DIR   keep the register, the settings and the form layout in DIR\n"
+     "  --add-format     add the paper \"Bill Of Exchange 175x115\" to every printer, then exit\n"
+     "  --debug          show the print offset controls in the toolbar\n"
+     "  -h, --help       show this help and exit\n"
+     "  --version        show the version and exit\n\n"
+     "Without --data-dir, the data folder is the one named by {variable}; without either,\n"
+     "the program's own folder when it is writable, otherwise {user_folder}.\n"
+     "Qt's own options (-platform NAME, -style NAME, ...) are passed to Qt.\n\n"
+     "Exit status: 0 on an orderly end, 1 when the program cannot start, 2 for a wrong command line.",
+     "Usage : velmora [OPTION]...\n"
+     "Tenir un registre de traites et les imprimer sur le formulaire preimprime de 175 x 115 mm.\n\n"
+     "  --data-dir DOSSIER  garder le registre, les reglages et la mise en page dans DOSSIER\n"
+     "  --add-format        ajouter le papier \"Bill Of Exchange 175x115\" a chaque imprimante, puis quitter\n"
+     "  --debug             afficher les reglages de decalage d'impression dans la barre d'outils\n"
+     "  -h, --help          afficher cette aide et quitter\n"
+     "  --version           afficher la version et quitter\n\n"
+     "Sans --data-dir, le dossier des donnees est celui que nomme {variable} ; sans l'un ni l'autre,\n"
+     "le dossier du programme s'il est accessible en ecriture, sinon {user_folder}.\n"
+     "Les options propres a Qt (-platform NOM, -style NOM, ...) sont transmises a Qt.\n\n"
+     "Code de sortie : 0 pour une fin normale, 1 si le programme ne peut pas demarrer, "
+     "2 pour une ligne de commande erronee."},
+    {"cli_version",
+     "Velmora {version} (build {n})\n"
+     "Licence AGPL-3.0-or-later: GNU Affero General Public License, version 3 or any later version.\n"
+     "This is free software: you are free to change and redistribute it. There is NO WARRANTY.",
+     "Velmora {version} (build {n})\n"
+     "Licence AGPL-3.0-or-later : GNU Affero General Public License, version 3 ou toute version ulterieure.\n"
+     "Ceci est un logiciel libre : vous pouvez le modifier et le redistribuer. Il n'y a AUCUNE GARANTIE."},
+    {"cli_try_help", "Try 'velmora --help' for more information.",
+     "Essayez 'velmora --help' pour plus d'informations."},
+    {"cli_unknown_option", "unknown option '{option}'", "option inconnue '{option}'"},
+    {"cli_unexpected_argument", "unexpected argument '{argument}'", "argument inattendu '{argument}'"},
+    {"cli_missing_value", "option '{option}' needs a value", "l'option '{option}' demande une valeur"},
+    {"cli_empty_value", "option '{option}' needs a folder, not an empty value",
+     "l'option '{option}' demande un dossier, pas une valeur vide"},
+
     {"confirm_title", "Confirm", "Confirmation"},
     {"confirm_delete", "Delete selected draft?", "Supprimer la traite selectionnee ?"},
     {"confirm_delete_named", "Delete draft {draft}?", "Supprimer la traite {draft} ?"},
@@ -145,6 +184,14 @@ constexpr Entry ENTRIES[] = {
      "Aucun dossier temporaire n'est disponible : {reason}"},
     {"err_temp_file", "A temporary file cannot be created in {folder}.",
      "Un fichier temporaire ne peut pas etre cree dans {folder}."},
+    {"err_data_dir_create", "The data folder {path} cannot be created:\n{reason}",
+     "Le dossier des donnees {path} ne peut pas etre cree :\n{reason}"},
+    {"err_data_dir_not_folder", "a file of that name is in the way", "un fichier de ce nom est deja la"},
+    {"err_data_dir_none",
+     "No data folder can be found: the program's folder is read-only and the user has no home folder. "
+     "Name one with --data-dir or {variable}.",
+     "Aucun dossier des donnees n'est disponible : le dossier du programme est en lecture seule et "
+     "l'utilisateur n'a pas de dossier personnel. Indiquez-en un avec --data-dir ou {variable}."},
     {"err_settings_not_saved",
      "The settings could not be saved; the change holds only until the program is closed.\n{reason}",
      "Les reglages n'ont pas pu etre enregistres ; la modification ne vaut que jusqu'a la fermeture du programme.\n"
@@ -356,6 +403,7 @@ constexpr Entry ENTRIES[] = {
     {"preview_layout_used", "Preview with the layout {path}", "Apercu avec la mise en page {path}"},
     {"about_licence", "Licence: AGPL-3.0-or-later", "Licence : AGPL-3.0-or-later"},
     {"about_source", "Source: {url}", "Source : {url}"},
+    {"about_data_dir", "Data folder: {path}", "Dossier des donnees : {path}"},
 
     {"paper_label", "Paper size:", "Format papier :"},
     {"paper_default", "Printer default", "Defaut imprimante"},

@@ -22,6 +22,9 @@ PACKAGES=(
   libcups2-dev cups cups-client cups-filters cups-ipp-utils avahi-daemon dbus-daemon dbus-bin poppler-utils
   # the Windows printing backend, cross-built and run under wine
   g++-mingw-w64-x86-64-posix wine wine64
+  # the Debian package: its icons drawn from the SVG, its runtime dependencies,
+  # and the validators of its desktop entry, AppStream data and layout
+  librsvg2-bin dpkg-dev fakeroot desktop-file-utils appstream lintian
 )
 
 # One query for the whole list: fast when everything is there already.

@@ -113,7 +113,7 @@ void BankDraftApp::_follow_language_in_help()
 void BankDraftApp::_show_about()
 {
     std::string text = t("about_msg") + "\n" + t("about_build", {{"n", std::int64_t{BUILD_NO}}}) + "\n\n" +
-                       t("about_licence");
+                       t("about_data_dir", {{"path", APP_DIR}}) + "\n\n" + t("about_licence");
     if (const std::string url = VELMORA_SOURCE_URL; !url.empty())
         text += "\n" + t("about_source", {{"url", url}});
     dialogs().information(window_, qs(t("about_title")), qs(text));

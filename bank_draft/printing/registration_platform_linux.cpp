@@ -4,6 +4,8 @@
 
 #include "printing/registration_platform.h"
 
+#include "app_paths.h"
+
 #include <spawn.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -46,6 +48,10 @@ public:
                 args.push_back(std::string(name) + "=" + value);
         args.push_back(exe);
         args.push_back("--add-format");
+        // Root's own data folder is not the user's: the report then speaks
+        // the user's language, read from the user's settings.
+        args.push_back("--data-dir");
+        args.push_back(APP_DIR);
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());

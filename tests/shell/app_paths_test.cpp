@@ -17,6 +17,7 @@ TEST(AppPaths, EveryPathLivesInTheApplicationDirectory)
     EXPECT_EQ(DB_PATH, dir.path() + "/bank_drafts.db");
     EXPECT_EQ(CONFIG_PATH, dir.path() + "/bank_draft_config.json");
     EXPECT_EQ(ICON_PATH, dir.path() + "/draft.ico");
+    EXPECT_EQ(SHIPPED_DIR, dir.path());
     EXPECT_EQ(LAYOUT_PATH, dir.path() + "/form_layout.json");
     EXPECT_EQ(LAYOUT_DIR, dir.path());
     EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::ok);
@@ -47,23 +48,20 @@ TEST(AppPaths, ComputingThePathsLeavesTheSettingsAsTheyAre)
     init_paths(dir.path());
 }
 
-TEST(AppPaths, OnlyTheExactDebugSwitchesTurnDebugModeOn)
+// A system install: the register and settings in the user's data folder, the
+// icon (and the help pages) where the package put them.
+TEST(AppPaths, TheShippedFilesMayLiveApartFromTheData)
 {
-    using Args = std::vector<std::string>;
-    const std::pair<Args, bool> cases[] = {
-        {{}, false},
-        {{"-debug"}, true},
-        {{"--debug"}, true},
-        {{"x.db", "--debug", "y"}, true},
-        {{"--add-format", "-debug"}, true},  // the switch alone; the registration run ignores it
-        {{"--DEBUG"}, false},
-        {{"-Debug"}, false},
-        {{"/debug"}, false},
-        {{"--debug=1"}, false},
-        {{" --debug"}, false},
-    };
-    for (const auto& [args, on] : cases)
-        EXPECT_EQ(debug_switch_present(args), on) << ::testing::PrintToString(args);
+    testing::TempAppDir dir;
+    init_paths(dir.path() + "/data/", dir.path() + "/share/velmora");
+    reset_settings();
+    EXPECT_EQ(APP_DIR, dir.path() + "/data");
+    EXPECT_EQ(DB_PATH, dir.path() + "/data/bank_drafts.db");
+    EXPECT_EQ(CONFIG_PATH, dir.path() + "/data/bank_draft_config.json");
+    EXPECT_EQ(LAYOUT_PATH, dir.path() + "/data/form_layout.json");
+    EXPECT_EQ(SHIPPED_DIR, dir.path() + "/share/velmora");
+    EXPECT_EQ(ICON_PATH, dir.path() + "/share/velmora/draft.ico");
+    init_paths(dir.path());
 }
 
 }  // namespace

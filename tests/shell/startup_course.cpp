@@ -1,6 +1,7 @@
 // The start-up course driven in-process: built into startup_tests together
 // with main.cpp (without its entry point), on the headless test QApplication.
 #include "app_paths.h"
+#include "help_page.h"
 #include "main_window/main_window.h"
 #include "render/temp_file.h"
 #include "settings.h"
@@ -19,8 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <random>
+#include <tuple>
 
 namespace bank_draft {
 namespace {
@@ -33,7 +37,7 @@ protected:
     void SetUp() override { QApplication::setWindowIcon(QIcon()); }
     void TearDown() override { set_dialogs(nullptr); }
 
-    StartupOptions options() const { return {dir.path()}; }
+    StartupOptions options() const { return {dir.path(), std::nullopt, {}}; }
 
     // Quits the event loop as soon as it runs, noting the window shown then.
     void quit_when_running()
@@ -99,7 +103,7 @@ TEST_F(StartupTest, AFirstStartShowsTheFrenchWindowOverANewDatabase)
     set_temp_file_owner(app_dir_key(dir.path()));
     const std::string leftover = TempFile(".pdf").release();
     quit_when_running();
-    EXPECT_EQ(run_startup({"--Debug"}, options()), 0);
+    EXPECT_EQ(run_startup({}, options()), 0);
     EXPECT_TRUE(boxes->shown.empty());
     EXPECT_FALSE(shown_title.isEmpty());
     EXPECT_EQ(LANG, "fr");
@@ -107,6 +111,101 @@ TEST_F(StartupTest, AFirstStartShowsTheFrenchWindowOverANewDatabase)
     EXPECT_TRUE(fs::exists(dir.file("bank_drafts.db")));
     EXPECT_TRUE(QApplication::windowIcon().isNull());  // no draft.ico here: the default icon
     EXPECT_FALSE(fs::exists(leftover));
+}
+
+// A switch in the wrong letter case is not taken for another: the start is
+// refused as a wrong command line before anything is touched.
+TEST_F(StartupTest, AWrongCommandLineEndsTheStartWithStatus2)
+{
+    for (const auto& args : {std::vector<std::string>{"--Debug"}, {"--data-dir"}, {"notes.db"}}) {
+        EXPECT_EQ(run_startup(args, options()), 2) << args[0];
+        EXPECT_FALSE(DEBUG_MODE);
+    }
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_FALSE(fs::exists(dir.file("bank_drafts.db")));
+}
+
+// A system install: the program in bin/, what it ships in share/velmora, and
+// the user's data location elsewhere.
+class InstalledStartupTest : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        fs::create_directories(dir.file("bin"));
+        fs::create_directories(dir.file("share/velmora"));
+        dir.write("share/velmora/help.html", "<p>help</p>");
+        for (const char* name : {"form_layout.json", "form_scan.png"})
+            fs::copy_file(std::string(VELMORA_SOURCE_DIR "/examples/") + name, dir.file(std::string("share/velmora/") + name));
+        fs::copy_file(VELMORA_SOURCE_DIR "/data/draft.ico", dir.file("share/velmora/draft.ico"));
+    }
+
+    StartupOptions installed(std::optional<std::string> variable = std::nullopt) const
+    {
+        return {dir.file("bin"), std::move(variable), home};
+    }
+
+    std::vector<std::string> names_in(const std::string& folder) const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string home = dir.file("home/.local/share");
+};
+
+TEST_F(InstalledStartupTest, TheRegisterLivesInTheUsersDataFolderAndNothingIsWrittenBesideTheProgram)
+{
+    quit_when_running();
+    EXPECT_EQ(run_startup({}, installed()), 0);
+    EXPECT_TRUE(boxes->shown.empty()) << ss(boxes->shown.empty() ? QString() : boxes->shown[0].text);
+    EXPECT_FALSE(shown_title.isEmpty());
+    EXPECT_EQ(APP_DIR, home + "/velmora");
+    EXPECT_EQ(DB_PATH, home + "/velmora/bank_drafts.db");
+    EXPECT_TRUE(fs::exists(DB_PATH));
+    EXPECT_EQ(dir.read("home/.local/share/velmora/form_layout.json"), dir.read("share/velmora/form_layout.json"));
+    EXPECT_EQ(LAYOUT_STATUS, LayoutStatus::ok) << "the copied sample is the layout in use";
+    EXPECT_FALSE(QApplication::windowIcon().isNull()) << "the icon is read where it is shipped";
+    EXPECT_EQ(help_page_path("en"), dir.file("share/velmora/help.html"));
+    EXPECT_TRUE(names_in(dir.file("bin")).empty());
+    EXPECT_EQ(names_in(dir.file("share/velmora")),
+              (std::vector<std::string>{"draft.ico", "form_layout.json", "form_scan.png", "help.html"}));
+}
+
+TEST_F(InstalledStartupTest, TheOptionThenTheVariableNameTheDataFolder)
+{
+    const std::string option_dir = dir.file("chosen");
+    const std::string variable_dir = dir.file("from_env");
+    const std::tuple<std::vector<std::string>, std::optional<std::string>, std::string> cases[] = {
+        {{"--data-dir", option_dir}, std::nullopt, option_dir},
+        {{}, variable_dir, variable_dir},
+        {{"--data-dir=" + option_dir}, variable_dir, option_dir},
+    };
+    for (const auto& [args, variable, want] : cases) {
+        quit_when_running();
+        EXPECT_EQ(run_startup(args, installed(variable)), 0);
+        EXPECT_EQ(APP_DIR, want);
+        EXPECT_TRUE(fs::exists(fs::path(want) / "bank_drafts.db")) << want;
+        EXPECT_TRUE(fs::exists(fs::path(want) / "form_scan.png")) << want;
+    }
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_FALSE(fs::exists(home)) << "the user's data location is left alone";
+}
+
+TEST_F(InstalledStartupTest, ADataFolderThatCannotBeCreatedIsSaidAndEndsWithStatus1)
+{
+    dir.write("in_the_way", "a file");
+    const std::string wanted = dir.file("in_the_way/velmora");
+    EXPECT_EQ(run_startup({"--data-dir", wanted}, installed()), 1);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].kind, "error");
+    EXPECT_TRUE(boxes->shown[0].text.contains(qs(wanted))) << ss(boxes->shown[0].text);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<MainWindow*>(w) && w->isVisible());
+    EXPECT_EQ(dir.read("in_the_way"), "a file");
 }
 
 TEST_F(StartupTest, TheShippedIconBecomesTheWindowIcon)

@@ -129,6 +129,8 @@ const std::set<std::string> ADDED_KEYS = {
     "export_hdr_drawer_address", "export_hdr_purpose", "export_hdr_observation", "export_hdr_created_at",
     "export_hdr_updated_at", "export_xlsx_failed", "menu_export_xlsx", "status_amount_invalid",
     "status_amounts_left_out", "field_leave_out_cancelled",
+    "cli_help", "cli_version", "cli_try_help", "cli_unknown_option", "cli_unexpected_argument", "cli_missing_value",
+    "cli_empty_value", "err_data_dir_create", "err_data_dir_not_folder", "err_data_dir_none", "about_data_dir",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

@@ -14,4 +14,8 @@ done
 echo '{"mine": true}' > "$app/form_layout.json"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 grep -q mine "$app/form_layout.json" || { echo "the user's layout was replaced" >&2; exit 1; }
+# The Debian package's layout is its own component, not part of this one.
+for d in bin share; do
+  [ ! -e "$prefix/$d" ] || { echo "a plain install wrote $prefix/$d" >&2; exit 1; }
+done
 echo "install lays out $app"

@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, HiddenTabsFillAfterTheWindowIsPainted)
     EXPECT_EQ(ui().get<QTableView>("due_dates_table")->model()->rowCount(), 2);  // heading and draft
 }
 
-TEST_F(MainWindowTest, AboutShowsTheBuild)
+TEST_F(MainWindowTest, AboutShowsTheBuildAndTheDataFolder)
 {
     apply_language("en");
     start();
@@ -157,8 +157,9 @@ TEST_F(MainWindowTest, AboutShowsTheBuild)
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "information");
     EXPECT_EQ(fake->shown[0].title, qs(t("about_title")));
-    EXPECT_TRUE(fake->shown[0].text.startsWith(
-        QStringLiteral("Velmora v1.1\nManage and print bills of exchange.\nBuild 8\n\nLicence: AGPL-3.0-or-later")))
+    EXPECT_TRUE(fake->shown[0].text.startsWith(QStringLiteral("Velmora v1.1\nManage and print bills of exchange.\nBuild 8\n\n"
+                                                              "Data folder: ") +
+                                               qs(dir.path()) + QStringLiteral("\n\nLicence: AGPL-3.0-or-later")))
         << fake->shown[0].text.toStdString();
 }
 
