@@ -3,8 +3,8 @@
 #include "render/bill_size.h"
 
 #include <algorithm>
-#include <exception>
 #include <cmath>
+#include <exception>
 #include <utility>
 
 namespace bank_draft {

@@ -73,10 +73,7 @@ std::optional<SheetState> sheet_state_from_code(const std::string& code)
     return std::nullopt;
 }
 
-std::string sheet_state_text(SheetState state)
-{
-    return t(std::string("history_state_") + sheet_state_code(state));
-}
+std::string sheet_state_text(SheetState state) { return t(std::string("history_state_") + sheet_state_code(state)); }
 
 std::int64_t RegisterSheetLog::sheet_sent(const SheetRecord& s)
 {
@@ -108,11 +105,10 @@ void RegisterSheetLog::sheet_judged(std::int64_t sheet_id, SheetState state)
         throw Error(t("history_err_bad_state"));
     Connection conn(db_path_);
     // A sheet that never printed cannot be judged good: the guard trusts it.
-    const int changed = conn.execute("UPDATE print_history SET state = ? WHERE id = ? AND state IN (?, ?, ?)",
-                                     {std::string(sheet_state_code(state)), sheet_id,
-                                      std::string(sheet_state_code(SheetState::printed)),
-                                      std::string(sheet_state_code(SheetState::good)),
-                                      std::string(sheet_state_code(SheetState::spoiled))});
+    const int changed = conn.execute(
+        "UPDATE print_history SET state = ? WHERE id = ? AND state IN (?, ?, ?)",
+        {std::string(sheet_state_code(state)), sheet_id, std::string(sheet_state_code(SheetState::printed)),
+         std::string(sheet_state_code(SheetState::good)), std::string(sheet_state_code(SheetState::spoiled))});
     if (changed == 0)
         throw Error(t("history_err_not_printed"));
 }
@@ -126,8 +122,8 @@ std::vector<SheetEntry> all_sheets(const std::string& db_path) { return entries(
 
 std::optional<SheetEntry> last_good_sheet(const std::string& db_path, std::int64_t draft_id)
 {
-    auto found =
-        entries(db_path, "WHERE draft_id = ? AND state = ?", {draft_id, std::string(sheet_state_code(SheetState::good))});
+    auto found = entries(db_path, "WHERE draft_id = ? AND state = ?",
+                         {draft_id, std::string(sheet_state_code(SheetState::good))});
     if (found.empty())
         return std::nullopt;
     return found.front();
