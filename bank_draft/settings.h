@@ -32,7 +32,7 @@ struct ListSort {
     bool descending = false;
     bool operator==(const ListSort&) const = default;
 };
-inline constexpr int LIST_SORT_COLUMNS = 12;
+inline constexpr int LIST_SORT_COLUMNS = 13;
 extern std::optional<ListSort> LIST_SORT;
 
 // What one printer needs to put the bill where it belongs: the bitmap's

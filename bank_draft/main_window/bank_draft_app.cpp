@@ -95,6 +95,7 @@ void BankDraftApp::change_language(const QString& lang)
 void BankDraftApp::rebuild_ui()
 {
     build_menubar();
+    _build_context_menu();
     _relabel_toolbar();
     for (const TabPage& tab : tab_pages_)
         tabs_->setTabText(tabs_->indexOf(tab.page), mnemonic_free(qs(t(tab.key))));
@@ -156,6 +157,10 @@ void BankDraftApp::_do(Command command)
             return edit_layout();
         case Command::Print:
             return print_draft();
+        case Command::PrintHistory:
+            return show_print_history();
+        case Command::AllPrintHistory:
+            return show_all_print_history();
         case Command::ExportCsv:
             return export_csv();
         case Command::ExportSpreadsheet:

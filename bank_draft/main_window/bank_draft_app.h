@@ -68,6 +68,10 @@ public:
     void edit_layout();
     void toggle_preview();
     void print_draft();
+    // The print history of the selected draft, or of every sheet; a sheet
+    // judged there updates the list's mark.
+    void show_print_history();
+    void show_all_print_history();
     void print_calibration_page();
     // Opens the printer calibration dialog and keeps what it saves.
     void calibrate_printer();
@@ -121,6 +125,10 @@ private:
     // Runs `command` through run_command over the main window.
     void _run(const std::function<void()>& command);
     void _edit_draft(std::int64_t id);
+    // Opens the print history of `id` (none: every sheet) over `parent`.
+    void _open_print_history(QWidget* parent, std::optional<std::int64_t> id);
+    // The list's right-click menu: its entries in the current language.
+    void _build_context_menu();
 
     MainWindow* window_;
     // Context of every signal connection and of the shortcut filter:

@@ -134,6 +134,7 @@ void BankDraftApp::build_ui()
     status_monthly_ = new TotalsTable(TotalsKind::status_monthly);
     charts_ = new ChartsTab;
     due_dates_ = new DueDatesTab;
+    _build_context_menu();
     // The drafts tab keeps its list when it is chosen again.
     tab_pages_ = {
         {drafts_, "tab_drafts", nullptr},

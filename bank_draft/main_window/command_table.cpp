@@ -15,6 +15,8 @@ constexpr CommandAction kActions[] = {
     {ManageDrawers, "menu_manage_drawers", nullptr, nullptr},
     {EditLayout, "menu_edit_layout", "btn_edit_layout", "tip_edit_layout"},
     {Print, "menu_print", "btn_print", "menu_print", Qt::Key_P, Qt::ControlModifier},
+    {PrintHistory, "history_menu_draft", nullptr, nullptr, Qt::Key_H, Qt::ControlModifier},
+    {AllPrintHistory, "history_menu_all", nullptr, nullptr},
     {ExportCsv, "menu_export", nullptr, nullptr},
     {ExportSpreadsheet, "menu_export_xlsx", nullptr, nullptr},
     {CalibrationPage, "menu_calibration_page", nullptr, nullptr},

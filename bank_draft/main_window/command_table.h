@@ -17,6 +17,8 @@ enum class Command {
     ManageDrawers,
     EditLayout,
     Print,
+    PrintHistory,
+    AllPrintHistory,
     ExportCsv,
     ExportSpreadsheet,
     CalibrationPage,
@@ -51,7 +53,7 @@ const CommandAction& command_action(Command command);
 using CommandSlot = std::optional<Command>;
 inline constexpr CommandSlot kSeparator = std::nullopt;
 
-inline constexpr std::array<CommandSlot, 19> kFileMenu = {
+inline constexpr std::array<CommandSlot, 21> kFileMenu = {
     Command::New,
     Command::Edit,
     Command::Delete,
@@ -61,6 +63,8 @@ inline constexpr std::array<CommandSlot, 19> kFileMenu = {
     Command::EditLayout,
     kSeparator,
     Command::Print,
+    Command::PrintHistory,
+    Command::AllPrintHistory,
     Command::ExportCsv,
     Command::ExportSpreadsheet,
     kSeparator,

@@ -71,6 +71,9 @@ void BankDraftApp::_run_draft_dialog(DraftDialog& dialog)
                      [this, &dialog] { run_command(&dialog, [this, &dialog] { _reload_drafts(dialog.draft_id()); }); });
     QObject::connect(&dialog, &DraftDialog::register_closed, ctx_.get(),
                      [this, &dialog] { run_command(&dialog, [this] { _reload_drafts(drafts_->selected_id()); }); });
+    QObject::connect(&dialog, &DraftDialog::history_requested, ctx_.get(), [this, &dialog] {
+        run_command(&dialog, [this, &dialog] { _open_print_history(&dialog, dialog.draft_id()); });
+    });
     dialog.exec();
 }
 

@@ -70,12 +70,13 @@ PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, cons
 }
 
 PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper,
-                                  const SheetPlacement& at)
+                                  const SheetPlacement& at, SheetLog* log, const SheetRecord& sheet)
 {
-    return print_pdf_or_fallback(std::move(pdf), printer, paper,
-                                 [at](const std::string& path, const std::string& name, const std::optional<PaperSpec>& p) {
-                                     return print_pdf_at(path, name, p, BILL_JOB_NAME, at);
-                                 });
+    return print_pdf_or_fallback(
+        std::move(pdf), printer, paper,
+        [at, log, &sheet](const std::string& path, const std::string& name, const std::optional<PaperSpec>& p) {
+            return print_pdf_at(path, name, p, BILL_JOB_NAME, at, log, sheet);
+        });
 }
 
 }  // namespace bank_draft

@@ -3,6 +3,7 @@
 #include "printing/calibration.h"
 #include "printing/print_platform.h"
 #include "render/temp_file.h"
+#include "store/sheet_log.h"
 
 #include <functional>
 #include <optional>
@@ -33,8 +34,8 @@ PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, cons
                                   const PrintFunction& print);
 
 // The same through print_pdf_at and paper_probe, the bill placed at `at`
-// on both sheets.
+// on both sheets; each sheet that goes out is recorded in `log`, if given.
 PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper,
-                                  const SheetPlacement& at);
+                                  const SheetPlacement& at, SheetLog* log = nullptr, const SheetRecord& sheet = {});
 
 }  // namespace bank_draft

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <utility>
 
 namespace bank_draft {
@@ -35,8 +36,31 @@ PrintOutcome run_print_job(const PrintRequest& request, const PageRaster& raster
         return PrintOutcome::clamped();
     const Sheet& sheet = *found.sheet;
     RgbImage image = raster(request.pdf_path, std::max(sheet.dpi_x, sheet.dpi_y));
+    // Written before the job goes out, so that a run killed while the printer
+    // holds it leaves "sent", never "printed". A sheet that cannot be
+    // recorded is not printed: the error leaves as an exception.
+    std::int64_t sheet_id = 0;
+    if (request.log) {
+        SheetRecord record = request.sheet;
+        record.printer = request.printer;
+        record.paper_name = request.paper ? request.paper->form_name : std::string();
+        record.paper_width_mm = sheet.width.mm();
+        record.paper_height_mm = sheet.height.mm();
+        sheet_id = request.log->sheet_sent(record);
+    }
     const PrintResult result = platform.print_image(request.printer, request.paper, request.job_name, std::move(image),
                                                     bill_on_sheet(request.at));
+    if (request.log && result.kind != PrintResult::Kind::pending) {
+        const bool printed = result.kind == PrintResult::Kind::printed;
+        try {
+            request.log->sheet_finished(sheet_id, printed ? SheetState::printed : SheetState::failed,
+                                        printed ? 0 : static_cast<int>(result.failure.code),
+                                        printed ? std::string() : result.failure.words);
+        } catch (const std::exception&) {
+            // The sheet has gone out: its outcome is still told, and the
+            // record stays "sent", which is never more than the truth.
+        }
+    }
     switch (result.kind) {
         case PrintResult::Kind::printed:
             return PrintOutcome::printed(sheet.printable_width().mm(), sheet.printable_height().mm());

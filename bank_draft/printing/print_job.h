@@ -4,6 +4,7 @@
 #include "printing/print_platform.h"
 #include "printing/printable_area.h"
 #include "render/rgb_image.h"
+#include "store/sheet_log.h"
 
 #include <functional>
 #include <optional>
@@ -41,6 +42,12 @@ struct PrintRequest {
     std::optional<PaperSpec> paper;  // none: the printer's default paper
     std::string job_name = BILL_JOB_NAME;
     SheetPlacement at;  // the bill's corner on the sheet and its scales
+    // Where the sheet is recorded, if anywhere: `sent` just before the job
+    // goes to the printer, then printed or failed once that is known. `sheet`
+    // carries what the caller decided (the draft, offsets, calibration,
+    // layout); the printer, the paper asked and the size kept are the job's.
+    SheetLog* log = nullptr;
+    SheetRecord sheet = {};
 };
 
 // Where the bill lands on the sheet: its corner at the placement's, its size
@@ -65,8 +72,10 @@ PrintOutcome run_print_job(const PrintRequest& request, const PageRaster& raster
 std::optional<PrintableArea> measure_printable_area(const std::string& printer, const std::optional<PaperSpec>& paper);
 
 // run_print_job with MuPDF's raster, the bill placed at `at` (for a bill:
-// corrected_placement of the offsets and the printer's calibration).
+// corrected_placement of the offsets and the printer's calibration), the
+// sheet recorded in `log` when one is given.
 PrintOutcome print_pdf_at(const std::string& pdf_path, const std::string& printer_name,
-                          const std::optional<PaperSpec>& paper, const std::string& job_name, const SheetPlacement& at);
+                          const std::optional<PaperSpec>& paper, const std::string& job_name, const SheetPlacement& at,
+                          SheetLog* log = nullptr, const SheetRecord& sheet = {});
 
 }  // namespace bank_draft

@@ -6,11 +6,13 @@
 #include "store/amount_format.h"
 #include "store/database.h"
 #include "store/row_scan.h"
+#include "store/sheet_history.h"
 #include "store/text_format.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 
 namespace bank_draft {
 namespace {
@@ -37,6 +39,9 @@ constexpr std::string_view kSearchWhere =
     "OR d.serial LIKE ?1 OR d.invoice_number LIKE ?1 OR d.due_date LIKE ?1 ";
 
 constexpr std::string_view kOrder = "ORDER BY d.id DESC";
+
+// The drafts with a good sheet, read once rather than looked up per draft.
+constexpr const char* kGoodPrints = "SELECT DISTINCT draft_id FROM print_history WHERE state = ?";
 
 // Columns of kDrafts: id, amount, payee, drawer, then the draft's own texts.
 constexpr int kFirstOwnText = 4;
@@ -70,12 +75,22 @@ DraftListRows run_list_query(Connection& conn, std::string_view search)
             if (auto id = scan.integer(0))
                 rows.add_drawer(*id, scan.text(1), scan.text(2), scan.text(3));
     }
+    std::unordered_set<std::int64_t> good;
+    {
+        RowScan scan(conn, kGoodPrints, {std::string(sheet_state_code(SheetState::good))});
+        while (scan.next())
+            if (auto id = scan.integer(0))
+                good.insert(*id);
+    }
     RowScan scan(conn, sql, params);
     while (scan.next()) {
         // d.id is the INTEGER PRIMARY KEY: never null, always an integer.
-        rows.begin_row(scan.integer(0).value_or(0), scan.amount(1), scan.integer(2), scan.integer(3));
+        const std::int64_t id = scan.integer(0).value_or(0);
+        rows.begin_row(id, scan.amount(1), scan.integer(2), scan.integer(3));
         for (int c = kFirstOwnText; c < scan_columns; ++c)
             rows.add_text(scan.text(c));
+        if (good.count(id))
+            rows.mark_good_print();
     }
     return rows;
 }
@@ -112,6 +127,8 @@ std::string DraftListRows::text(std::size_t row, DraftListCell cell) const
             return own(4);
         case kStatus:
             return std::string(status_in_language(own(5)));
+        case kGoodPrint:
+            return r.good_print ? t("history_list_good") : std::string();
         default:
             return {};
     }

@@ -24,6 +24,7 @@ enum DraftListCell : std::size_t {
     kInvoiceNumber,
     kInvoiceDate,
     kStatus,
+    kGoodPrint,  // a mark when the draft has a sheet confirmed good
     kDraftListCells
 };
 
@@ -56,6 +57,8 @@ public:
     // The draft's own texts, in order: serial, date, due date, invoice
     // number, invoice date, status.
     void add_text(std::string_view text);
+    // The row begun last has a printed sheet the user confirmed good.
+    void mark_good_print() { rows_.back().good_print = true; }
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
@@ -69,6 +72,7 @@ private:
         double amount = 0;
         std::uint32_t payee = kNone;                       // index into payees_
         std::uint32_t drawer = kNone;                      // index into drawers_
+        bool good_print = false;
         std::array<std::uint32_t, kOwnTexts + 1> start{};  // a text ends where the next starts
     };
     struct Drawer {
@@ -90,7 +94,8 @@ private:
 };
 
 // Every draft, newest id first, that matches `search` (trimmed; empty lists
-// everything). The trimmed text, wrapped in '%', is bound to seven LIKE tests:
+// everything), each marked when the print history holds a sheet of it
+// confirmed good. The trimmed text, wrapped in '%', is bound to seven LIKE tests:
 // payee name, serial, bank, drawer, serial again, invoice number, due date.
 // A draft whose payee or drawer is gone matches none of that one's tests.
 // Read on its own connection to the register at `db_path`.

@@ -71,15 +71,25 @@ void complete_unversioned(Connection& conn)
 {
     const auto missing = missing_draft_columns(conn);
     for (const auto& table : register_tables())
-        conn.execute(table.create_sql);
+        if (table.since <= 1)
+            conn.execute(table.create_sql);
     for (const char* column : missing)
         conn.execute(std::string("ALTER TABLE drafts ADD COLUMN ") + column + " TEXT");
     rewrite_dashed_dates(conn);
 }
 
+// Step 1 to 2: the record of the sheets printed, a table of its own that an
+// earlier program does not know and leaves alone.
+void add_print_history(Connection& conn)
+{
+    for (const auto& table : register_tables())
+        if (table.since == 2)
+            conn.execute(table.create_sql);
+}
+
 // SCHEMA_STEPS[n] brings a register of version n to version n + 1.
 using SchemaStep = void (*)(Connection&);
-constexpr std::array<SchemaStep, SCHEMA_VERSION> SCHEMA_STEPS = {complete_unversioned};
+constexpr std::array<SchemaStep, SCHEMA_VERSION> SCHEMA_STEPS = {complete_unversioned, add_print_history};
 
 // A copy through SQLite beside the database, named only once it is whole and
 // checked; a failed copy is not fatal.
@@ -180,6 +190,39 @@ const std::vector<TableShape>& register_tables()
          {{"drawer_id", "INTEGER", true}, {"layout_path", "TEXT", false}},
          {{"drawer_id", "drawers", "CASCADE"}},
          true},
+        // One row per sheet sent to a printer. The draft is named by its id
+        // with no reference: deleting a draft keeps the record of its sheets
+        // (the bill may exist on paper), and an earlier program that deletes
+        // a draft is not stopped by a reference it does not know.
+        {"print_history",
+         "CREATE TABLE IF NOT EXISTS print_history ("
+         "id INTEGER PRIMARY KEY AUTOINCREMENT, draft_id INTEGER NOT NULL, serial TEXT, sent_at TEXT, "
+         "printer TEXT, paper_name TEXT, paper_width_mm REAL, paper_height_mm REAL, "
+         "offset_x_mm REAL, offset_y_mm REAL, calibration_offset_x_mm REAL, calibration_offset_y_mm REAL, "
+         "calibration_scale_x REAL, calibration_scale_y REAL, layout_path TEXT, layout_hash TEXT, "
+         "outcome_code INTEGER, outcome_reason TEXT, state TEXT NOT NULL)",
+         {{"id", "INTEGER", true},
+          {"draft_id", "INTEGER", false},
+          {"serial", "TEXT", false},
+          {"sent_at", "TEXT", false},
+          {"printer", "TEXT", false},
+          {"paper_name", "TEXT", false},
+          {"paper_width_mm", "REAL", false},
+          {"paper_height_mm", "REAL", false},
+          {"offset_x_mm", "REAL", false},
+          {"offset_y_mm", "REAL", false},
+          {"calibration_offset_x_mm", "REAL", false},
+          {"calibration_offset_y_mm", "REAL", false},
+          {"calibration_scale_x", "REAL", false},
+          {"calibration_scale_y", "REAL", false},
+          {"layout_path", "TEXT", false},
+          {"layout_hash", "TEXT", false},
+          {"outcome_code", "INTEGER", false},
+          {"outcome_reason", "TEXT", false},
+          {"state", "TEXT", false}},
+         {},
+         true,
+         2},
     };
     return tables;
 }

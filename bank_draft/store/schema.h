@@ -27,6 +27,7 @@ struct TableShape {
     std::vector<ColumnSpec> columns;
     std::vector<ReferenceSpec> references;
     bool later = false;  // an earlier register may lack the whole table
+    int since = 1;       // the schema version that added the table
 };
 
 // The tables of the register, in the order they are created (a table comes
@@ -37,7 +38,7 @@ const std::vector<TableShape>& register_tables();
 // file's header (PRAGMA user_version). A register from before the version was
 // recorded reads 0. Every version only adds (tables, columns), so an earlier
 // program still opens a later file; a file of a later version is used as it is.
-inline constexpr int SCHEMA_VERSION = 1;
+inline constexpr int SCHEMA_VERSION = 2;
 
 // The recorded version of the register open on `conn`.
 class Connection;

@@ -71,7 +71,7 @@ TEST_F(DraftListQueryTest, ListsEveryDraftNewestFirstWithDisplayTexts)
 
     using Cells = std::vector<std::string>;
     EXPECT_EQ(cells(rows, 4), (Cells{"S-001", "01/02/2025", "15/03/2025", "Acme Trading", "1,234.500", "TND",
-                                     "Banque Zitouna", "Ben Salah", "F-77", "28/01/2025", "Paid"}));
+                                     "Banque Zitouna", "Ben Salah", "F-77", "28/01/2025", "Paid", ""}));
     // Zero and null amounts show empty; a negative keeps its sign; nulls are empty.
     EXPECT_EQ(rows.text(3, kAmount), "");
     EXPECT_EQ(rows.text(1, kAmount), "");
@@ -79,7 +79,30 @@ TEST_F(DraftListQueryTest, ListsEveryDraftNewestFirstWithDisplayTexts)
     EXPECT_EQ(rows.text(2, kSerial), "");
     EXPECT_EQ(rows.text(2, kDueDate), "");
     // A payee or drawer that is gone leaves its cells empty; the draft stays listed.
-    EXPECT_EQ(cells(rows, 0), (Cells{"", "05/02/2025", "", "", "7.000", "", "", "", "", "", "Paid"}));
+    EXPECT_EQ(cells(rows, 0), (Cells{"", "05/02/2025", "", "", "7.000", "", "", "", "", "", "Paid", ""}));
+}
+
+// The mark is for a sheet the user confirmed good: not for one only sent,
+// printed, failed or spoiled, nor for another draft's; it follows the language.
+TEST_F(DraftListQueryTest, OnlyADraftWithASheetConfirmedGoodIsMarked)
+{
+    Connection conn(DB_PATH);
+    const char* sheet = "INSERT INTO print_history (draft_id, state) VALUES (?, ?)";
+    for (const char* state : {"sent", "printed", "failed", "spoiled"})
+        conn.execute(sheet, {std::int64_t{2}, std::string(state)});
+    conn.execute(sheet, {std::int64_t{4}, std::string("spoiled")});
+    conn.execute(sheet, {std::int64_t{4}, std::string("good")});
+    conn.execute(sheet, {std::int64_t{4}, std::string("good")});
+    conn.execute(sheet, {std::int64_t{77}, std::string("good")});  // a deleted draft lists nothing
+    for (const auto& [lang, mark] : {std::pair{"en", "Yes"}, std::pair{"fr", "Oui"}}) {
+        apply_language(lang);
+        const auto rows = load_draft_list(DB_PATH, "");
+        ASSERT_EQ(ids(rows), (std::vector<std::int64_t>{5, 4, 3, 2, 1})) << lang;
+        std::vector<std::string> marks;
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            marks.push_back(rows.text(r, kGoodPrint));
+        EXPECT_EQ(marks, (std::vector<std::string>{"", mark, "", "", ""})) << lang;
+    }
 }
 
 TEST_F(DraftListQueryTest, AmountFollowsTheLanguage)

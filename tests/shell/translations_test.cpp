@@ -104,6 +104,14 @@ const std::set<std::string> ADDED_KEYS = {
     "drawer_confirm_account", "payee_delete_refused", "payee_confirm_same_name", "validation_date_invalid",
     "validation_due_date_invalid", "validation_invoice_date_invalid", "validation_account_long",
     "validation_too_long", "due_fold_tip",
+    // The print history, its window, the list's mark and the reprint guard.
+    "history_state_sent", "history_state_printed", "history_state_failed", "history_state_spoiled",
+    "history_state_good", "history_err_bad_state", "history_err_not_printed", "history_title", "history_all_title",
+    "history_none", "history_all_none", "history_col_time", "history_col_serial", "history_col_printer",
+    "history_col_paper", "history_col_state", "history_col_reason", "history_paper_default", "history_paper_text",
+    "history_btn_good", "history_btn_spoiled", "history_btn_export", "history_btn_draft", "history_menu_draft",
+    "history_menu_all", "history_hdr_good", "history_list_good", "history_guard_title", "history_guard_ask",
+    "history_export_done", "history_select",
     // The bill PDF's writer.
     "err_pdf_write", "err_pdf_reason_open", "err_pdf_reason_io", "err_pdf_reason_memory", "err_pdf_reason_code",
     "err_pdf_open", "err_pdf_save",

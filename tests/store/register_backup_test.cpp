@@ -409,5 +409,40 @@ TEST_F(RegisterBackupTest, AFullDiskDuringRestoreIsNamedAsTheCause)
     }
 }
 
+// The print history is part of the register: a backup holds it, a restore
+// brings it back with its identities never reused, and a register from before
+// the history is restored with an empty one.
+TEST_F(RegisterBackupTest, BackupAndRestoreCarryThePrintHistory)
+{
+    {
+        Connection conn(DB_PATH);
+        conn.execute("INSERT INTO print_history (draft_id, serial, printer, paper_width_mm, state) "
+                     "VALUES (4, 'BD-4', 'Office', 175.0, 'good')");
+        conn.execute("INSERT INTO print_history (draft_id, serial, state) VALUES (4, 'BD-4', 'sent')");
+        conn.execute("DELETE FROM print_history WHERE state = 'sent'");
+    }
+    const std::string backup = dir.file("backup.db");
+    back_up_register_to(DB_PATH, backup);
+    EXPECT_EQ(first_text(backup, "SELECT serial || ' ' || printer || ' ' || state FROM print_history"),
+              "BD-4 Office good");
+
+    Connection(DB_PATH).execute("DELETE FROM print_history");
+    restore_register_from(DB_PATH, backup);
+    EXPECT_EQ(first_text(DB_PATH, "SELECT count(*) FROM print_history"), "1");
+    EXPECT_EQ(first_text(DB_PATH, "SELECT paper_width_mm || ' ' || state FROM print_history"), "175.0 good");
+    Connection conn(DB_PATH);
+    conn.execute("INSERT INTO print_history (draft_id, state) VALUES (4, 'sent')");
+    EXPECT_EQ(conn.last_insert_id(), 3) << "the deleted sheet's id is not given again";
+
+    // A version-1 register (no history table) restores with an empty one.
+    const std::string old = dir.file("v1.db");
+    make_register(old, {{"print_history", ""}},
+                  {"INSERT INTO payees (payee_name) VALUES ('Sami')", "PRAGMA user_version = 1"});
+    fs::remove(dir.file("bank_drafts.db.backup_20240115093005"));
+    restore_register_from(DB_PATH, old);
+    EXPECT_EQ(payees_in(DB_PATH), std::vector<std::string>{"Sami"});
+    EXPECT_EQ(first_text(DB_PATH, "SELECT count(*) FROM print_history"), "0");
+}
+
 }  // namespace
 }  // namespace bank_draft

@@ -143,7 +143,7 @@ TEST_F(SchemaTest, AnEarlierDatabaseIsCopiedThenCompletedOnce)
             EXPECT_EQ(value_text(kept.query("PRAGMA journal_mode").at(0).at(0)), "delete");
         }
         EXPECT_EQ(file_version(fresh.file("bank_drafts.db.backup_20240115093005")), 0);
-        EXPECT_EQ(file_version(DB_PATH), 1);
+        EXPECT_EQ(file_version(DB_PATH), SCHEMA_VERSION);
         auto cols = draft_columns();
         EXPECT_EQ(cols.size(), 14u);
         EXPECT_EQ(std::vector<std::string>(cols.end() - static_cast<long>(c.tail.size()), cols.end()), c.tail);
@@ -348,7 +348,7 @@ TEST_F(SchemaTest, AnUnversionedRegisterOfTodaysShapeIsCopiedThenNumbered)
     init_db(DB_PATH);
     ASSERT_EQ(backups(dir), std::vector<std::string>{old_copy});
     EXPECT_EQ(file_version(dir.file(old_copy)), 0);
-    EXPECT_EQ(file_version(DB_PATH), 1);
+    EXPECT_EQ(file_version(DB_PATH), SCHEMA_VERSION);
     Connection conn(DB_PATH);
     EXPECT_EQ(value_text(conn.query("SELECT date FROM drafts").at(0).at(0)), "15/01/2024");
     EXPECT_EQ(value_text(conn.query("SELECT payee_name FROM payees").at(0).at(0)), "Ali");
@@ -374,6 +374,53 @@ TEST_F(SchemaTest, AnUnversionedRegisterOfAnEarlierShapeIsCompletedAndNumbered)
         EXPECT_FALSE(conn.query("SELECT name FROM sqlite_schema WHERE name = 'drawer_layouts'").empty()) << recorded;
         EXPECT_EQ(value_text(conn.query("SELECT date FROM drafts").at(0).at(0)), "15/01/2024") << recorded;
     }
+}
+
+// Step 1 to 2 from a register as version 1 wrote it: every table but the
+// print history, user_version 1. The dated copy comes first and stays at
+// version 1; the rows are kept and the history starts empty.
+TEST_F(SchemaTest, AVersionOneRegisterGetsThePrintHistoryAfterTheDatedCopy)
+{
+    const std::string old_copy = "bank_drafts.db.backup_20240115093005";
+    testing::make_register(DB_PATH, {{"print_history", ""}},
+                           {"INSERT INTO payees (payee_name) VALUES ('Ali')",
+                            "INSERT INTO drafts (serial, date, payee_id) VALUES ('BD-1', '15/01/2024', 1)",
+                            "PRAGMA user_version = 1"});
+    init_db(DB_PATH);
+    ASSERT_EQ(backups(dir), std::vector<std::string>{old_copy});
+    EXPECT_EQ(file_version(dir.file(old_copy)), 1);
+    {
+        Connection copy(dir.file(old_copy));
+        EXPECT_TRUE(copy.query("SELECT name FROM sqlite_schema WHERE name = 'print_history'").empty());
+    }
+    EXPECT_EQ(file_version(DB_PATH), 2);
+    Connection conn(DB_PATH);
+    EXPECT_EQ(value_text(conn.query("SELECT serial FROM drafts").at(0).at(0)), "BD-1");
+    EXPECT_EQ(value_text(conn.query("SELECT count(*) FROM print_history").at(0).at(0)), "0");
+    conn.execute("INSERT INTO print_history (draft_id, serial, state) VALUES (1, 'BD-1', 'sent')");
+}
+
+// The rule that lets an earlier program open a later file: a table it does
+// not know (as the print history is to version 1) neither stops the start nor
+// is touched, and a file of a later version is not written to.
+TEST_F(SchemaTest, ALaterVersionsOwnTableDoesNotStopTheStart)
+{
+    testing::make_register(DB_PATH, {},
+                           {"CREATE TABLE later_notes (id INTEGER PRIMARY KEY, note TEXT)",
+                            "INSERT INTO later_notes (note) VALUES ('kept')",
+                            "PRAGMA user_version = " + std::to_string(SCHEMA_VERSION + 1)});
+    const std::string before = dir.read("bank_drafts.db");
+    init_db(DB_PATH);
+    EXPECT_TRUE(dir.read("bank_drafts.db") == before);
+    EXPECT_TRUE(backups(dir).empty());
+}
+
+// A version-2 file must hold the print history: it claims what step 2 adds.
+TEST_F(SchemaTest, AVersionTwoRegisterWithoutThePrintHistoryIsRefused)
+{
+    testing::make_register(DB_PATH, {{"print_history", ""}}, {"PRAGMA user_version = 2"});
+    const std::string before = dir.read("bank_drafts.db");
+    expect_refused_untouched(dir, before, t("err_register_no_table", {{"table", "print_history"}}));
 }
 
 }  // namespace

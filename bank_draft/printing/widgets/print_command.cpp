@@ -15,6 +15,8 @@
 #include "settings.h"
 #include "store/amount_format.h"
 #include "store/draft_view.h"
+#include "store/file_hash.h"
+#include "store/sheet_history.h"
 #include "translations.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
@@ -70,6 +72,8 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
         return;
     }
     const DraftView& record = bill->record;
+    if (!reprint_confirmed(*draft_id, record.text("serial")))
+        return;
     const auto choice = choose_printer(
         t("print_about_draft", {{"serial", record.text("serial")},
                                 {"payee", record.text("payee_name")},
@@ -91,14 +95,44 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
         return;
     // The warning is the window's business: given here, not on the worker.
     composer_.tell_layout(bill->layout, false);
-    JobRun job = job_run_ ? job_run_
-                          : JobRun([at](TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper) {
-                                return print_pdf_or_fallback(std::move(pdf), printer, paper, at);
-                            });
+    // The register's record of the sheet: what decided where the bill lands.
+    const std::optional<PrinterCalibration> calibration = printer_calibration(PRINTER_CALIBRATIONS, choice->first);
+    SheetRecord sheet;
+    sheet.draft_id = *draft_id;
+    sheet.serial = record.text("serial");
+    sheet.offset_x_mm = PRINT_OFFSET_X_MM;
+    sheet.offset_y_mm = PRINT_OFFSET_Y_MM;
+    if (calibration) {
+        sheet.calibration_offset_x_mm = calibration->offset_x_mm;
+        sheet.calibration_offset_y_mm = calibration->offset_y_mm;
+        sheet.calibration_scale_x = calibration->scale_x;
+        sheet.calibration_scale_y = calibration->scale_y;
+    }
+    if (bill->layout.layout) {
+        sheet.layout_path = bill->layout.path;
+        sheet.layout_hash = layout_file_hash(bill->layout.path);
+    }
+    auto log = std::make_shared<RegisterSheetLog>(DB_PATH);
+    JobRun job =
+        job_run_
+            ? job_run_
+            : JobRun([at, log, sheet](TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper) {
+                  return print_pdf_or_fallback(std::move(pdf), printer, paper, at, log.get(), sheet);
+              });
     auto shared = std::make_shared<Bill>(std::move(*bill));
     start(choice->first, [shared, job, printer = choice->first, paper = choice->second] {
         return job(compose_bill(shared->record, shared->layout, false), printer, paper);
     });
+}
+
+bool PrintCommand::reprint_confirmed(std::int64_t draft_id, const std::string& serial)
+{
+    const std::optional<SheetEntry> good = last_good_sheet(DB_PATH, draft_id);
+    if (!good)
+        return true;
+    return dialogs().ask_yes_no(
+        parent_, qs(t("history_guard_title")),
+        qs(t("history_guard_ask", {{"serial", serial}, {"when", good->sent_at}, {"printer", good->sheet.printer}})));
 }
 
 void PrintCommand::run_calibration_page()

@@ -26,7 +26,10 @@ struct PrintReport;
 // paper, and the outcome in a message box over `parent`. A bill with values
 // where the printer cannot print goes out only once the user has said so; one
 // that would come out wrong (an amount that is no number, an unreadable
-// layout, no value on the sheet) is refused before a printer is chosen.
+// layout, no value on the sheet) is refused before a printer is chosen, and
+// one already printed and confirmed good is printed again only once the user
+// has said so. Each sheet that goes out is recorded in the register's print
+// history, before the printer has it.
 //
 // Composing, rasterising and the job run on a worker thread while a small
 // progress window says so; the main window keeps answering, and a second
@@ -61,6 +64,9 @@ signals:
 private:
     // Refuses with a message while a print runs.
     bool refuse_when_busy();
+    // A draft with a sheet confirmed good is printed again only once the
+    // user has said so (No by default); spoiled sheets do not count.
+    bool reprint_confirmed(std::int64_t draft_id, const std::string& serial);
     // The printer and paper, or none once the user has been told there is
     // no printer or has cancelled.
     // `about` names what is about to be printed.

@@ -155,6 +155,13 @@ DraftDialog::DraftDialog(QWidget* parent, Composer& composer, const QString& tit
     auto* save_btn = plain_button(qs(t("btn_save")), this);
     save_btn->setDefault(true);
     buttons->addWidget(preview);
+    // Only a stored draft has sheets printed.
+    if (draft_id_) {
+        auto* history = plain_button(qs(t("history_btn_draft")), this);
+        history->setObjectName(QStringLiteral("btn_history_draft"));
+        buttons->addWidget(history);
+        connect(history, &QPushButton::clicked, this, &DraftDialog::history_requested);
+    }
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     buttons->addWidget(save_btn);

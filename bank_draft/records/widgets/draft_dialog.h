@@ -67,6 +67,8 @@ signals:
     void saved();
     // A register opened from the dialog was closed: names may have changed.
     void register_closed();
+    // The History button of a stored draft: its print history is asked for.
+    void history_requested();
 
 private:
     static void _fill_names(QComboBox* box, const NameList& list, const QString& shown);

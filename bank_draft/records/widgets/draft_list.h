@@ -12,7 +12,7 @@ namespace bank_draft {
 class DraftListModel;
 
 // The drafts table of the main window: one selected row at a time, the
-// twelve columns with their widths and alignments, striped rows. Wider than
+// thirteen columns with their widths and alignments, striped rows. Wider than
 // the columns' sum, the table shares the room out among them in proportion,
 // until the user sizes a column by hand.
 class DraftList : public QTableView {

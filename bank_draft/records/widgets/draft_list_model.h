@@ -19,7 +19,7 @@ struct DraftListColumn {
     bool align_right;
 };
 
-inline constexpr std::array<DraftListColumn, 12> DRAFT_LIST_COLUMNS = {{
+inline constexpr std::array<DraftListColumn, 13> DRAFT_LIST_COLUMNS = {{
     {"id", "hdr_id", 40, true},
     {"serial", "hdr_serial", 100, false},
     {"date", "hdr_date", 90, false},
@@ -32,6 +32,7 @@ inline constexpr std::array<DraftListColumn, 12> DRAFT_LIST_COLUMNS = {{
     {"invoice_number", "hdr_invoice_number", 110, false},
     {"invoice_date", "hdr_invoice_date", 90, false},
     {"status", "hdr_status", 75, false},
+    {"good_print", "history_hdr_good", 90, false},
 }};
 
 inline constexpr int kDraftListMinColumnWidth = 40;

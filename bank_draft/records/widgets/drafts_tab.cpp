@@ -4,6 +4,7 @@
 #include "draft_list.h"
 #include "records/draft_list_query.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QItemSelectionModel>
@@ -71,6 +72,19 @@ std::optional<std::pair<int, bool>> DraftsTab::sort_column() const
     if (column < 0 || column >= header->count())
         return std::nullopt;
     return std::pair{column, header->sortIndicatorOrder() == Qt::DescendingOrder};
+}
+
+void DraftsTab::set_context_actions(const QList<QAction*>& actions)
+{
+    for (QAction* old : list_->actions()) {
+        list_->removeAction(old);
+        delete old;
+    }
+    for (QAction* action : actions) {
+        action->setParent(list_);
+        list_->addAction(action);
+    }
+    list_->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void DraftsTab::sort_by(int column, bool descending)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
+
+class QAction;
 
 namespace bank_draft {
 
@@ -36,6 +39,9 @@ public:
     std::optional<std::pair<int, bool>> sort_column() const;
     // Sorts by `column` as a heading click would.
     void sort_by(int column, bool descending);
+    // The list's right-click (and menu key) entries, replacing the previous
+    // ones, which are deleted; the tab takes them.
+    void set_context_actions(const QList<QAction*>& actions);
 
 signals:
     // A row became the selection.

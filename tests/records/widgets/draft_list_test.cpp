@@ -55,15 +55,15 @@ protected:
     DraftList* tree = nullptr;
 };
 
-TEST_F(DraftListTest, ShowsTwelveColumnsNewestFirstStriped)
+TEST_F(DraftListTest, ShowsThirteenColumnsNewestFirstStriped)
 {
     ASSERT_EQ(listed(), (std::vector<std::int64_t>{4, 3, 2, 1}));
     const QAbstractItemModel* m = tree->model();
-    ASSERT_EQ(m->columnCount(), 12);
-    const int widths[] = {40, 100, 90, 90, 180, 100, 65, 150, 150, 110, 90, 75};
-    const char* headings[] = {"ID",       "Serial No.", "Date",   "Due Date",   "Payee",        "Amount",
-                              "Currency", "Bank",       "Drawer", "Invoice No", "Invoice Date", "Status"};
-    for (int c = 0; c < 12; ++c) {
+    ASSERT_EQ(m->columnCount(), 13);
+    const int widths[] = {40, 100, 90, 90, 180, 100, 65, 150, 150, 110, 90, 75, 90};
+    const char* headings[] = {"ID",   "Serial No.", "Date",       "Due Date",     "Payee",  "Amount",    "Currency",
+                              "Bank", "Drawer",     "Invoice No", "Invoice Date", "Status", "Good Print"};
+    for (int c = 0; c < 13; ++c) {
         SCOPED_TRACE(c);
         EXPECT_EQ(tree->horizontalHeader()->sectionSize(c), widths[c]);
         EXPECT_EQ(m->headerData(c, Qt::Horizontal).toString(), QString::fromUtf8(headings[c]));
@@ -80,6 +80,13 @@ TEST_F(DraftListTest, ShowsTwelveColumnsNewestFirstStriped)
                   r % 2 == 0 ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xF2, 0xF2, 0xF2));
     EXPECT_EQ(tree->rowHeight(0), 25);
     EXPECT_EQ(ui().status()->text(), QStringLiteral("Total drafts: 4"));
+
+    // The last column marks a draft with a sheet confirmed good.
+    EXPECT_EQ(cell(0, 12), QString());
+    Connection(DB_PATH).execute("INSERT INTO print_history (draft_id, state) VALUES (4, 'good')");
+    app->load_drafts();
+    EXPECT_EQ(cell(0, 12), QStringLiteral("Yes"));
+    EXPECT_EQ(cell(1, 12), QString());
 }
 
 TEST_F(DraftListTest, EveryKeystrokeFiltersAndClearsTheSelection)
@@ -163,14 +170,14 @@ TEST_F(DraftListTest, ColumnsShareOutTheRoomUntilTheUserSizesOne)
     QHeaderView* header = tree->horizontalHeader();
     auto widths = [&] {
         std::vector<int> out;
-        for (int c = 0; c < 12; ++c)
+        for (int c = 0; c < 13; ++c)
             out.push_back(header->sectionSize(c));
         return out;
     };
     tree->resize(800, 300);
-    EXPECT_EQ(widths(), (std::vector<int>{40, 100, 90, 90, 180, 100, 65, 150, 150, 110, 90, 75}));
-    tree->resize(2 * 1240 + tree->width() - tree->viewport()->width(), 300);
-    EXPECT_EQ(widths(), (std::vector<int>{80, 200, 180, 180, 360, 200, 130, 300, 300, 220, 180, 150}));
+    EXPECT_EQ(widths(), (std::vector<int>{40, 100, 90, 90, 180, 100, 65, 150, 150, 110, 90, 75, 90}));
+    tree->resize(2 * 1330 + tree->width() - tree->viewport()->width(), 300);
+    EXPECT_EQ(widths(), (std::vector<int>{80, 200, 180, 180, 360, 200, 130, 300, 300, 220, 180, 150, 180}));
 
     header->resizeSection(4, 100);
     tree->resize(1000, 300);

@@ -71,6 +71,8 @@ TEST_F(MainWindowTest, FirstStartShowsTheFrenchWindow)
                                        qs(t("menu_edit_layout")),
                                        "-",
                                        qs(t("menu_print")) + "\tCtrl+P",
+                                       qs(t("history_menu_draft")) + "\tCtrl+H",
+                                       qs(t("history_menu_all")),
                                        qs(t("menu_export")),
                                        qs(t("menu_export_xlsx")),
                                        "-",

@@ -23,7 +23,7 @@ namespace {
 using testing::MainWindowTest;
 using testing::WindowParts;
 
-TEST(ShortcutKeys, MapOnlyTheFourBindings)
+TEST(ShortcutKeys, MapOnlyTheFiveBindings)
 {
     struct Case {
         int key;
@@ -34,6 +34,7 @@ TEST(ShortcutKeys, MapOnlyTheFourBindings)
         {Qt::Key_N, Qt::ControlModifier, Command::New},
         {Qt::Key_E, Qt::ControlModifier, Command::Edit},
         {Qt::Key_P, Qt::ControlModifier, Command::Print},
+        {Qt::Key_H, Qt::ControlModifier, Command::PrintHistory},
         {Qt::Key_Delete, Qt::NoModifier, Command::Delete},
         {Qt::Key_Delete, Qt::KeypadModifier, Command::Delete},
         {Qt::Key_N, Qt::NoModifier, std::nullopt},

@@ -90,7 +90,7 @@ TEST_F(WindowGeometryTest, ExitAndCloseBothKeepTheWindowAndTheSort)
 
 TEST_F(WindowGeometryTest, ASavedSortThatIsNotAColumnIsLeftOut)
 {
-    for (const char* sort : {R"({"column": 12, "descending": true})", R"({"column": -1, "descending": false})",
+    for (const char* sort : {R"({"column": 13, "descending": true})", R"({"column": -1, "descending": false})",
                              R"({"column": "4", "descending": true})", R"({"column": 4})", R"("payee")"}) {
         SCOPED_TRACE(sort);
         dir.write("bank_draft_config.json", std::string(R"({"lang": "en", "list_sort": )") + sort + "}");
