@@ -1,32 +1,45 @@
 #include "printing/paper_choice.h"
 
+#include "printing/form_registration.h"
+
 #include <algorithm>
 #include <cstdlib>
 
 namespace bank_draft {
 
 namespace {
-constexpr std::int64_t BILL_WIDTH_UM = 175000;
-constexpr std::int64_t BILL_HEIGHT_UM = 115000;
 constexpr std::int64_t BILL_TOLERANCE_UM = 5000;
 }  // namespace
 
-bool matches_bill_size(Length width, Length height)
+std::string bill_entry_suffix(const SheetSize& sheet)
 {
-    return std::llabs(width.um - BILL_WIDTH_UM) <= BILL_TOLERANCE_UM &&
-           std::llabs(height.um - BILL_HEIGHT_UM) <= BILL_TOLERANCE_UM;
+    if (sheet.is_bill())
+        return BILL_ENTRY_SUFFIX;
+    const PaperSpec form = bill_paper(sheet);
+    // The form's name ends with its size as "WxH"; the suffix spaces it out.
+    const std::string size = form.form_name.substr(form.form_name.rfind(' ') + 1);
+    const auto x = size.find('x');
+    return "  (" + size.substr(0, x) + " x " + size.substr(x + 1) + " mm)";
 }
 
-std::vector<PaperEntry> paper_entries(const std::vector<PaperSpec>& papers, const std::string& default_label)
+bool matches_bill_size(Length width, Length height, const SheetSize& sheet)
+{
+    const PaperSpec form = bill_paper(sheet);
+    return std::llabs(width.um - form.width.um) <= BILL_TOLERANCE_UM &&
+           std::llabs(height.um - form.height.um) <= BILL_TOLERANCE_UM;
+}
+
+std::vector<PaperEntry> paper_entries(const std::vector<PaperSpec>& papers, const std::string& default_label,
+                                      const SheetSize& sheet)
 {
     const auto bill = std::find_if(papers.begin(), papers.end(),
-                                   [](const PaperSpec& p) { return matches_bill_size(p.width, p.height); });
+                                   [&](const PaperSpec& p) { return matches_bill_size(p.width, p.height, sheet); });
+    const std::string suffix = bill_entry_suffix(sheet);
     std::vector<PaperEntry> entries;
     if (bill != papers.end())
-        entries.push_back({bill->form_name + BILL_ENTRY_SUFFIX, *bill});
+        entries.push_back({bill->form_name + suffix, *bill});
     else
-        entries.push_back({BILL_FORM_NAME + BILL_ENTRY_SUFFIX,
-                           PaperSpec{BILL_FORM_NAME, {BILL_WIDTH_UM}, {BILL_HEIGHT_UM}}});
+        entries.push_back({bill_paper(sheet).form_name + suffix, bill_paper(sheet)});
     for (const PaperSpec& p : papers)
         if (bill == papers.end() || p.form_name != bill->form_name)
             entries.push_back({p.form_name, p});

@@ -70,10 +70,12 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
         return;
     }
     const DraftView& record = bill->record;
+    const SheetSize sheet = layout_sheet(bill->layout.layout);
     const auto choice = choose_printer(
         t("print_about_draft", {{"serial", record.text("serial")},
                                 {"payee", record.text("payee_name")},
-                                {"amount", fmt_amount(record.amount(), 3, LANG) + " " + record.text("currency")}}));
+                                {"amount", fmt_amount(record.amount(), 3, LANG) + " " + record.text("currency")}}),
+        sheet);
     if (!choice)
         return;
     // Kept for the next bill, whatever becomes of this one.
@@ -81,8 +83,9 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
     remember_print_choice(PRINT_CHOICE, choice->first, choice->second);
     if (PRINT_CHOICE != before)
         save_settings_or_tell(parent_);
-    const SheetPlacement at = corrected_placement(PRINT_OFFSET_X_MM, PRINT_OFFSET_Y_MM,
-                                                  printer_calibration(PRINTER_CALIBRATIONS, choice->first));
+    SheetPlacement at = corrected_placement(PRINT_OFFSET_X_MM, PRINT_OFFSET_Y_MM,
+                                            printer_calibration(PRINTER_CALIBRATIONS, choice->first));
+    at.page = sheet;
     const auto outside = bill_fields_outside(record, choice->first, choice->second, at, bill->layout.layout);
     if (!outside.empty() &&
         !dialogs().ask_yes_no(parent_, qs(t("print_outside_title")),
@@ -105,15 +108,17 @@ void PrintCommand::run_calibration_page()
 {
     if (refuse_when_busy())
         return;
-    const auto choice = choose_printer();
+    const BillLayout layout = composer_.layout_of_drawer(std::nullopt);
+    SheetPlacement at;
+    at.page = layout_sheet(layout.layout);
+    const auto choice = choose_printer({}, at.page);
     if (!choice)
         return;
-    const BillLayout layout = composer_.layout_of_drawer(std::nullopt);
-    start(choice->first, [layout = layout.layout, printer = choice->first, paper = choice->second] {
+    start(choice->first, [layout = layout.layout, at, printer = choice->first, paper = choice->second] {
         return print_pdf_or_fallback(
             compose_calibration_page(layout), printer, paper,
-            [](const std::string& path, const std::string& p, const std::optional<PaperSpec>& s) {
-                return print_pdf_at(path, p, s, CALIBRATION_JOB_NAME, {});
+            [at](const std::string& path, const std::string& p, const std::optional<PaperSpec>& s) {
+                return print_pdf_at(path, p, s, CALIBRATION_JOB_NAME, at);
             });
     });
 }
@@ -160,14 +165,15 @@ void PrintCommand::start(const std::string& printer, std::function<PrintReport()
     worker_->start();
 }
 
-std::optional<std::pair<std::string, std::optional<PaperSpec>>> PrintCommand::choose_printer(const std::string& about)
+std::optional<std::pair<std::string, std::optional<PaperSpec>>> PrintCommand::choose_printer(const std::string& about,
+                                                                                             const SheetSize& sheet)
 {
     const std::vector<std::string> printers = print_platform().printers();
     if (printers.empty()) {
         dialogs().warning(parent_, qs(t("print_choose_title")), qs(t("print_no_printers")));
         return std::nullopt;
     }
-    return PrinterPaperDialog::ask(printers, parent_, about);
+    return PrinterPaperDialog::ask(printers, parent_, about, sheet);
 }
 
 void PrintCommand::show(const PrintReport& report)
