@@ -3,36 +3,9 @@
 #include "printing/registration_platform.h"
 #include "translations.h"
 
-#include <cmath>
-#include <cstdio>
 #include <utility>
 
 namespace bank_draft {
-
-namespace {
-
-// A size as a form name writes it: whole millimetres bare, else to the
-// hundredth without trailing zeros.
-std::string mm_text(double v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    std::string s = buf;
-    s.erase(s.find_last_not_of('0') + 1);
-    if (s.back() == '.')
-        s.pop_back();
-    return s;
-}
-
-}  // namespace
-
-PaperSpec bill_paper(const SheetSize& sheet)
-{
-    if (sheet.is_bill())
-        return {BILL_FORM_NAME, mm(175), mm(115)};
-    return {"Bill Of Exchange " + mm_text(sheet.width_mm) + "x" + mm_text(sheet.height_mm), mm(sheet.width_mm),
-            mm(sheet.height_mm)};
-}
 
 std::vector<FormResult> add_print_format_to_all(const SheetSize& sheet)
 {

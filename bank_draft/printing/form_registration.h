@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/paper_choice.h"
 #include "printing/print_platform.h"
 #include "render/bill_size.h"
 
@@ -15,11 +16,6 @@ struct FormResult {
     PaperAdded result;
     bool operator==(const FormResult&) const = default;
 };
-
-// The bill paper as it is added to printers and asked of them: the form of
-// `sheet`, named "Bill Of Exchange 175x115" for the bill's own size and
-// "Bill Of Exchange WxH" with the numbers of any other.
-PaperSpec bill_paper(const SheetSize& sheet = {});
 
 // The result of one registration run: a run report, a relaunch, or a refusal.
 struct FormInstallReport {

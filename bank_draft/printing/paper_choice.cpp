@@ -1,15 +1,37 @@
 #include "printing/paper_choice.h"
 
-#include "printing/form_registration.h"
-
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace bank_draft {
 
 namespace {
+
 constexpr std::int64_t BILL_TOLERANCE_UM = 5000;
+
+// A size as a form name writes it: whole millimetres bare, else to the
+// hundredth without trailing zeros.
+std::string mm_text(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::string s = buf;
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.')
+        s.pop_back();
+    return s;
+}
+
 }  // namespace
+
+PaperSpec bill_paper(const SheetSize& sheet)
+{
+    if (sheet.is_bill())
+        return {BILL_FORM_NAME, mm(175), mm(115)};
+    return {"Bill Of Exchange " + mm_text(sheet.width_mm) + "x" + mm_text(sheet.height_mm), mm(sheet.width_mm),
+            mm(sheet.height_mm)};
+}
 
 std::string bill_entry_suffix(const SheetSize& sheet)
 {

@@ -10,6 +10,11 @@
 
 namespace bank_draft {
 
+// The bill paper as it is added to printers and asked of them: the form of
+// `sheet`, named "Bill Of Exchange 175x115" for the bill's own size and
+// "Bill Of Exchange WxH" with the numbers of any other.
+PaperSpec bill_paper(const SheetSize& sheet = {});
+
 // The size suffix of the bill paper's entry, the same in both languages.
 inline const std::string BILL_ENTRY_SUFFIX = "  (175 x 115 mm)";
 // The same for the form of `sheet`: "  (W x H mm)".
