@@ -1,6 +1,7 @@
 // Draws form_scan.png: a clean, generic blank bill-of-exchange form of
 // 175 x 115 mm at 200 dpi, with its boxes where the sample form_layout.json
-// (the program's built-in positions) prints the values. It is a drawing made
+// (the program's built-in positions, the account numbers in their character
+// boxes) prints the values. It is a drawing made
 // for this project, not a copy of any bank's form.
 //
 //   draw_form_scan OUTPUT.png
@@ -64,19 +65,26 @@ private:
     QPainter& p_;
 };
 
-// The four cells of a 20-character account number: 2, 3, 13 and 2 characters,
-// spaced as the bill prints them from `x` (mm). Labels go above the cells, or
-// below them where the space above is taken.
+// The 20 character boxes of an account number: groups of 2, 3, 13 and 2
+// (bank, branch, account, key), ACCOUNT_PITCH_MM apart with ACCOUNT_GAP_MM
+// more between groups, the first box's left edge at `x` (mm). The sample
+// layout puts one digit in each. Labels go above the boxes, or below them
+// where the space above is taken.
+constexpr double ACCOUNT_PITCH_MM = 3.0;
+constexpr double ACCOUNT_GAP_MM = 2.5;
+
 void account_cells(Form& f, double x, double top, double height, bool labels_below)
 {
-    const double cells[4][2] = {{-1.0, 5.5}, {8.0, 7.0}, {25.0, 24.5}, {61.0, 5.5}};
-    for (const auto& c : cells)
-        f.box(x + c[0], top, c[1], height);
+    const int groups[4] = {2, 3, 13, 2};
+    const char* names[4] = {"Banque", "Agence", "N° de compte / Account", "Clé"};
     const double y = labels_below ? top + height + 2.0 : top - 0.8;
-    f.label(x - 1.0, y, QStringLiteral("Banque"), 4.0);
-    f.label(x + 8.0, y, QStringLiteral("Agence"), 4.0);
-    f.label(x + 25.0, y, QStringLiteral("N° de compte / Account"), 4.0);
-    f.label(x + 61.0, y, QStringLiteral("Clé"), 4.0);
+    double left = x;
+    for (int g = 0; g < 4; ++g) {
+        f.label(left, y, QString::fromUtf8(names[g]), 4.0);
+        for (int i = 0; i < groups[g]; ++i, left += ACCOUNT_PITCH_MM)
+            f.box(left, top, ACCOUNT_PITCH_MM, height);
+        left += ACCOUNT_GAP_MM;
+    }
 }
 
 void draw(QPainter& p)
@@ -100,7 +108,7 @@ void draw(QPainter& p)
     // First amount box and the drawer's account.
     f.box(128.5, 22.5, 42.0, 7.5);
     f.label(128.5, 21.6, QStringLiteral("Montant / Amount"));
-    account_cells(f, 50.0, 23.5, 7.0, false);
+    account_cells(f, 49.0, 23.5, 7.0, false);
 
     f.label(7.0, 35.5, QStringLiteral("Veuillez payer contre cette lettre de change / "
                                       "Please pay against this bill of exchange"), 5.0);
@@ -124,7 +132,7 @@ void draw(QPainter& p)
     f.box(111.0, 65.0, 59.5, 8.8, false);
     f.label(111.0, 64.1, QStringLiteral("Domiciliation / Paying bank"));
     f.label(7.0, 77.0, QStringLiteral("Compte du tiré / Drawee's account"), 5.0);
-    account_cells(f, 63.0, 74.1, 5.4, true);
+    account_cells(f, 62.0, 74.1, 5.4, true);
 
     // Drawee, and the drawer's signature.
     f.label(7.0, 88.0, QStringLiteral("Tiré / Drawee"), 5.0);

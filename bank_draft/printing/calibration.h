@@ -23,6 +23,8 @@ struct SheetPlacement {
     double y_mm = 0.0;
     double scale_x = 1.0;
     double scale_y = 1.0;
+    // The page printed: the layout's sheet, the bill's size without one.
+    SheetSize page = {};
 };
 
 // The bill meant to land at `offset` on paper, as `calibration` corrects it

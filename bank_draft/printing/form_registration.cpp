@@ -7,14 +7,13 @@
 
 namespace bank_draft {
 
-PaperSpec bill_paper() { return {BILL_FORM_NAME, mm(175), mm(115)}; }
-
-std::vector<FormResult> add_print_format_to_all()
+std::vector<FormResult> add_print_format_to_all(const SheetSize& sheet)
 {
     PrintPlatform& platform = print_platform();
+    const PaperSpec paper = bill_paper(sheet);
     std::vector<FormResult> results;
     for (const std::string& name : platform.printers())
-        results.push_back({name, platform.add_paper(name, bill_paper())});
+        results.push_back({name, platform.add_paper(name, paper)});
     return results;
 }
 
@@ -39,11 +38,12 @@ FormInstallReport count_form_results(std::vector<FormResult> results)
     return report;
 }
 
-FormInstallReport launch_add_print_format()
+FormInstallReport launch_add_print_format(const SheetSize& sheet)
 {
     RegistrationPlatform& platform = registration_platform();
     if (platform.is_admin()) {
-        FormInstallReport report = count_form_results(add_print_format_to_all());
+        FormInstallReport report = count_form_results(add_print_format_to_all(sheet));
+        report.form_name = bill_paper(sheet).form_name;
         // Left alone when nothing changed.
         if (report.added > 0)
             report.restarted = platform.restart_spooler();
@@ -67,7 +67,7 @@ RegistrationMessage registration_message(const FormInstallReport& report)
     } else if (report.relaunching) {
         message.text = t(registration_platform().admin_needed_key());
     } else {
-        message.text = t("format_done", {{"fmt", BILL_FORM_NAME},
+        message.text = t("format_done", {{"fmt", report.form_name},
                                          {"added", std::int64_t{report.added}},
                                          {"exists", std::int64_t{report.exists}},
                                          {"failed", std::int64_t{report.failed}},

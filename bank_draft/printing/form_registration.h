@@ -1,6 +1,8 @@
 #pragma once
 
+#include "printing/paper_choice.h"
 #include "printing/print_platform.h"
+#include "render/bill_size.h"
 
 #include <optional>
 #include <string>
@@ -15,9 +17,6 @@ struct FormResult {
     bool operator==(const FormResult&) const = default;
 };
 
-// The bill paper as it is added to printers: 175 x 115 mm.
-PaperSpec bill_paper();
-
 // The result of one registration run: a run report, a relaunch, or a refusal.
 struct FormInstallReport {
     int added = 0, exists = 0, failed = 0, total = 0;
@@ -26,18 +25,19 @@ struct FormInstallReport {
     std::optional<bool> restarted;
     bool relaunching = false;
     std::optional<long> error;  // the relaunch's failure code
+    std::string form_name = BILL_FORM_NAME;  // the form registered
 };
 
 // Adds the bill form to every printer, one after the other; a refusal never
 // stops the others, and nothing is undone.
-std::vector<FormResult> add_print_format_to_all();
+std::vector<FormResult> add_print_format_to_all(const SheetSize& sheet = {});
 
 // Counts the results: added, already present, failed.
 FormInstallReport count_form_results(std::vector<FormResult> results);
 
 // Elevated: registers, counts, and restarts the spooler when a form was
 // added. Otherwise starts an elevated copy.
-FormInstallReport launch_add_print_format();
+FormInstallReport launch_add_print_format(const SheetSize& sheet = {});
 
 // The message box of a registration run.
 struct RegistrationMessage {

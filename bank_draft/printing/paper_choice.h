@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/print_platform.h"
+#include "render/bill_size.h"
 #include "settings.h"
 
 #include <optional>
@@ -9,11 +10,19 @@
 
 namespace bank_draft {
 
+// The bill paper as it is added to printers and asked of them: the form of
+// `sheet`, named "Bill Of Exchange 175x115" for the bill's own size and
+// "Bill Of Exchange WxH" with the numbers of any other.
+PaperSpec bill_paper(const SheetSize& sheet = {});
+
 // The size suffix of the bill paper's entry, the same in both languages.
 inline const std::string BILL_ENTRY_SUFFIX = "  (175 x 115 mm)";
+// The same for the form of `sheet`: "  (W x H mm)".
+std::string bill_entry_suffix(const SheetSize& sheet);
 
-// Within 5 mm of 175 x 115 mm on each axis, in the form's own orientation.
-bool matches_bill_size(Length width, Length height);
+// Within 5 mm of the form's size (175 x 115 mm unless a layout names
+// another) on each axis, in the form's own orientation.
+bool matches_bill_size(Length width, Length height, const SheetSize& sheet = {});
 
 // One entry of the paper list: its label and the paper it stands for
 // (none: the printer's default).
@@ -24,9 +33,10 @@ struct PaperEntry {
 };
 
 // The paper list for a printer's papers: the bill paper first (the
-// printer's own bill-size paper when it has one, else the built-in one),
-// then its other papers in the printer's order, last `default_label`.
-std::vector<PaperEntry> paper_entries(const std::vector<PaperSpec>& papers, const std::string& default_label);
+// printer's own paper of the form's size when it has one, else the form
+// itself), then its other papers in the printer's order, last `default_label`.
+std::vector<PaperEntry> paper_entries(const std::vector<PaperSpec>& papers, const std::string& default_label,
+                                      const SheetSize& sheet = {});
 
 // The printer preselected: the default one when it is listed, else the first.
 std::size_t preselected_printer(const std::vector<std::string>& printers, const std::optional<std::string>& default_name);

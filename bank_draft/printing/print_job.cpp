@@ -15,7 +15,7 @@ constexpr double SIZE_TOLERANCE_MM = 15.0;
 
 ImagePlacement bill_on_sheet(const SheetPlacement& at)
 {
-    return {mm(at.x_mm), mm(at.y_mm), mm(BILL_PDF_WIDTH_MM * at.scale_x), mm(BILL_PDF_HEIGHT_MM * at.scale_y)};
+    return {mm(at.x_mm), mm(at.y_mm), mm(at.page.width_mm * at.scale_x), mm(at.page.height_mm * at.scale_y)};
 }
 
 bool paper_kept(const Sheet& kept, const PaperSpec& asked)

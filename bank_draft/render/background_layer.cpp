@@ -15,6 +15,7 @@ namespace {
 struct Layer {
     std::string data;
     double dpi = 0;
+    SheetSize sheet;
     std::shared_ptr<const RgbImage> page;
 };
 
@@ -24,17 +25,18 @@ constexpr std::size_t KEPT_LAYERS = 2;
 
 }  // namespace
 
-std::shared_ptr<const RgbImage> background_layer(const std::string& data, const std::string& path, double dpi)
+std::shared_ptr<const RgbImage> background_layer(const std::string& data, const std::string& path, double dpi,
+                                                 const SheetSize& sheet)
 {
     static std::mutex mutex;
     static std::list<Layer> layers;
     const std::lock_guard lock(mutex);
     auto it = std::find_if(layers.begin(), layers.end(),
-                           [&](const Layer& l) { return l.dpi == dpi && l.data == data; });
+                           [&](const Layer& l) { return l.dpi == dpi && l.sheet == sheet && l.data == data; });
     if (it == layers.end()) {
-        PdfWriter pdf(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
-        pdf.draw_image_data(data, path, 0.0, 0.0, BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
-        layers.push_front({data, dpi, std::make_shared<const RgbImage>(render_pdf_data(pdf.data(), dpi))});
+        PdfWriter pdf(sheet.width_pt(), sheet.height_pt());
+        pdf.draw_image_data(data, path, 0.0, 0.0, sheet.width_pt(), sheet.height_pt());
+        layers.push_front({data, dpi, sheet, std::make_shared<const RgbImage>(render_pdf_data(pdf.data(), dpi))});
         if (layers.size() > KEPT_LAYERS)
             layers.pop_back();
     } else {

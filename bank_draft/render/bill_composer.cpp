@@ -2,9 +2,11 @@
 
 #include "app_paths.h"
 #include "background_layer.h"
+#include "cells.h"
 #include "errors.h"
 #include "field_names.h"
 #include "field_text.h"
+#include "glyph_ink.h"
 #include "pdf_writer.h"
 #include "raster.h"
 #include "store/draft_view.h"
@@ -91,10 +93,36 @@ std::string cut_to_fit(PdfWriter& pdf, const TextRun& run, double size)
     return candidate(lo);
 }
 
+// Draws each character centred in its box. A text with more characters than
+// boxes is never cut: nothing goes in, and the field has a problem.
+void draw_cells(PdfWriter& pdf, const TextRun& run, std::vector<BillProblem>& problems)
+{
+    const CellFit fit = place_in_cells(run.text, *run.cells);
+    if (!fit.fits) {
+        problems.push_back({run.field, t("layout_field_cells_full", {{"field", layout_field_name(run.field)},
+                                                                     {"chars", static_cast<std::int64_t>(fit.chars)},
+                                                                     {"cells", std::int64_t{run.cells->count}}})});
+        return;
+    }
+    std::u32string missing;
+    for (const PlacedChar& c : fit.placed) {
+        const TextMeasure m = pdf.measure_text(c.text, run.bold, run.size);
+        missing += m.missing;
+        const auto ink = standard_ink_span(c.text, run.bold, run.size);
+        const double middle = ink ? ink->centre_pt() : m.width_pt / 2;
+        pdf.draw_text(c.text, run.x_pt + c.centre_mm * PT_PER_MM - middle, run.y_pt, run.bold, run.size);
+    }
+    if (!missing.empty())
+        problems.push_back({run.field, t("layout_field_missing_glyphs",
+                                         {{"field", layout_field_name(run.field)}, {"chars", code_points(missing)}})});
+}
+
 // Draws the run inside its width, shrinking or cutting it, and notes what
 // cannot be shown.
 void draw_run(PdfWriter& pdf, const TextRun& run, std::vector<BillProblem>& problems)
 {
+    if (run.cells)
+        return draw_cells(pdf, run, problems);
     TextMeasure m = pdf.measure_text(run.text, run.bold, run.size);
     if (!m.missing.empty())
         problems.push_back({run.field, t("layout_field_missing_glyphs",
@@ -119,12 +147,13 @@ std::vector<TextRun> bill_text_runs(const DraftView& record, const std::optional
 {
     std::vector<TextRun> runs;
     if (uses_layout(layout)) {
+        const double height_mm = layout_sheet(layout).height_mm;
         for (const FieldPlacement& f : layout->fields) {
             std::string text = draft_field_text(record, f.key, language());
             if (text.empty())
                 continue;
-            runs.push_back({std::move(text), f.x_mm * PT_PER_MM, (BILL_PDF_HEIGHT_MM - f.y_mm) * PT_PER_MM, f.bold,
-                            f.size, f.key, f.max_width_mm.value_or(0.0) * PT_PER_MM});
+            runs.push_back({std::move(text), f.x_mm * PT_PER_MM, (height_mm - f.y_mm) * PT_PER_MM, f.bold, f.size,
+                            f.key, f.cells ? 0.0 : f.max_width_mm.value_or(0.0) * PT_PER_MM, f.cells});
         }
         return runs;
     }
@@ -207,11 +236,12 @@ TempFile compose_bill(const DraftView& record, const BillLayout& layout, bool sh
                       std::vector<BillProblem>* problems)
 {
     TempFile file(".pdf");
-    PdfWriter pdf(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
+    const SheetSize sheet = layout_sheet(layout.layout);
+    PdfWriter pdf(sheet.width_pt(), sheet.height_pt());
     pdf.set_fill_rgb(0.0, 0.0, 1.0);
     if (show_bg)
         if (auto bg = present_background(layout))
-            pdf.draw_image(*bg, 0.0, 0.0, BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
+            pdf.draw_image(*bg, 0.0, 0.0, sheet.width_pt(), sheet.height_pt());
     draw_texts(pdf, record, layout.layout, problems);
     pdf.save(file.path());
     return file;
@@ -220,10 +250,11 @@ TempFile compose_bill(const DraftView& record, const BillLayout& layout, bool sh
 RgbImage render_bill(const DraftView& record, const BillLayout& layout, double dpi, std::vector<BillProblem>* problems)
 {
     // The scan is read and compared on every call; only its drawing is kept.
+    const SheetSize sheet = layout_sheet(layout.layout);
     std::shared_ptr<const RgbImage> under;
     if (auto bg = present_background(layout))
-        under = background_layer(read_background_image(*bg), *bg, dpi);
-    PdfWriter pdf(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
+        under = background_layer(read_background_image(*bg), *bg, dpi, sheet);
+    PdfWriter pdf(sheet.width_pt(), sheet.height_pt());
     pdf.set_fill_rgb(0.0, 0.0, 1.0);
     draw_texts(pdf, record, layout.layout, problems);
     return render_pdf_data(pdf.data(), dpi, under.get());

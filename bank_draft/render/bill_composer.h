@@ -24,6 +24,8 @@ struct TextRun {
     double size = 9.0;
     std::string field;          // the layout key that placed it
     double max_width_pt = 0.0;  // 0: no limit
+    // One character to a box, the first box's left edge at x_pt.
+    std::optional<CellSpec> cells = std::nullopt;
 };
 
 // The smallest size a text is shrunk to before it is cut.
@@ -35,7 +37,7 @@ struct BillProblem {
     std::string message;  // in the catalogue's language, naming the field
 };
 
-// The texts of `record` at the layout's placements, in file order, or at the
+// The texts of `record` at the layout's placements, on the layout's sheet, in file order, or at the
 // built-in positions when `layout` is none or an empty object. Empty texts
 // are left out.
 std::vector<TextRun> bill_text_runs(const DraftView& record, const std::optional<FormLayout>& layout);

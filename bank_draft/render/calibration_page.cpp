@@ -6,6 +6,7 @@
 #include "store/draft_view.h"
 #include "translations.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,31 +33,36 @@ constexpr double TEXT_MARGIN_MM = 5.0;
 constexpr double TEXT_SIZES[] = {7.0, 6.5, 6.0, 5.5, 5.0};
 
 double x_pt(double mm) { return mm * PT_PER_MM; }
-double y_pt(double mm) { return (BILL_PDF_HEIGHT_MM - mm) * PT_PER_MM; }
+// A distance from the sheet's top edge as a PDF height.
+double y_pt(const SheetSize& sheet, double mm) { return (sheet.height_mm - mm) * PT_PER_MM; }
 
 double tick_mm(int mm) { return mm % 10 == 0 ? 5.0 : mm % 5 == 0 ? 3.5 : 2.0; }
 
-void draw_rulers(PdfWriter& pdf)
+void draw_rulers(PdfWriter& pdf, const SheetSize& sheet)
 {
-    for (int mm = static_cast<int>(RULER_START_MM); mm <= static_cast<int>(BILL_PDF_WIDTH_MM); ++mm) {
-        pdf.draw_line(x_pt(mm), y_pt(RULER_BASE_MM), x_pt(mm), y_pt(RULER_BASE_MM - tick_mm(mm)), THIN_PT);
-        if (mm % 10 == 0 && mm < BILL_PDF_WIDTH_MM)
-            pdf.draw_text(std::to_string(mm), x_pt(mm + 0.6), y_pt(RULER_BASE_MM - 3.0), false, LABEL_SIZE);
+    for (int mm = static_cast<int>(RULER_START_MM); mm <= static_cast<int>(sheet.width_mm); ++mm) {
+        pdf.draw_line(x_pt(mm), y_pt(sheet, RULER_BASE_MM), x_pt(mm), y_pt(sheet, RULER_BASE_MM - tick_mm(mm)),
+                      THIN_PT);
+        if (mm % 10 == 0 && mm < sheet.width_mm)
+            pdf.draw_text(std::to_string(mm), x_pt(mm + 0.6), y_pt(sheet, RULER_BASE_MM - 3.0), false, LABEL_SIZE);
     }
-    for (int mm = static_cast<int>(RULER_START_MM); mm <= static_cast<int>(BILL_PDF_HEIGHT_MM); ++mm) {
-        pdf.draw_line(x_pt(RULER_BASE_MM), y_pt(mm), x_pt(RULER_BASE_MM - tick_mm(mm)), y_pt(mm), THIN_PT);
-        if (mm % 10 == 0 && mm < BILL_PDF_HEIGHT_MM)
-            pdf.draw_text(std::to_string(mm), x_pt(RULER_BASE_MM - 5.0), y_pt(mm + 2.2), false, LABEL_SIZE);
+    for (int mm = static_cast<int>(RULER_START_MM); mm <= static_cast<int>(sheet.height_mm); ++mm) {
+        pdf.draw_line(x_pt(RULER_BASE_MM), y_pt(sheet, mm), x_pt(RULER_BASE_MM - tick_mm(mm)), y_pt(sheet, mm),
+                      THIN_PT);
+        if (mm % 10 == 0 && mm < sheet.height_mm)
+            pdf.draw_text(std::to_string(mm), x_pt(RULER_BASE_MM - 5.0), y_pt(sheet, mm + 2.2), false, LABEL_SIZE);
     }
 }
 
-void draw_crosses(PdfWriter& pdf)
+void draw_crosses(PdfWriter& pdf, const SheetSize& sheet)
 {
     int number = 1;
     for (const SheetPoint& c : CALIBRATION_CROSSES) {
-        pdf.draw_line(x_pt(c.x_mm - CROSS_ARM_MM), y_pt(c.y_mm), x_pt(c.x_mm + CROSS_ARM_MM), y_pt(c.y_mm), LINE_PT);
-        pdf.draw_line(x_pt(c.x_mm), y_pt(c.y_mm - CROSS_ARM_MM), x_pt(c.x_mm), y_pt(c.y_mm + CROSS_ARM_MM), LINE_PT);
-        pdf.draw_text(std::to_string(number++), x_pt(c.x_mm + 1.0), y_pt(c.y_mm - 1.0), true, 8.0);
+        pdf.draw_line(x_pt(c.x_mm - CROSS_ARM_MM), y_pt(sheet, c.y_mm), x_pt(c.x_mm + CROSS_ARM_MM),
+                      y_pt(sheet, c.y_mm), LINE_PT);
+        pdf.draw_line(x_pt(c.x_mm), y_pt(sheet, c.y_mm - CROSS_ARM_MM), x_pt(c.x_mm),
+                      y_pt(sheet, c.y_mm + CROSS_ARM_MM), LINE_PT);
+        pdf.draw_text(std::to_string(number++), x_pt(c.x_mm + 1.0), y_pt(sheet, c.y_mm - 1.0), true, 8.0);
     }
 }
 
@@ -64,17 +70,19 @@ void draw_crosses(PdfWriter& pdf)
 // the built-in positions show too.
 void draw_fields(PdfWriter& pdf, const std::optional<FormLayout>& layout)
 {
+    const SheetSize sheet = layout_sheet(layout);
     DraftView sample;
     for (std::string_view key : DraftView::KEYS)
         sample.set(key, std::string(key));
     sample.set("amount", 1.0);
     for (const TextRun& run : bill_text_runs(sample, layout)) {
-        const double width =
-            run.max_width_pt > 0.0 ? run.max_width_pt : pdf.measure_text(run.field, run.bold, run.size).width_pt;
-        const FieldBox box = run_box(run, width);
-        pdf.draw_rect(x_pt(box.left), y_pt(box.bottom), x_pt(box.right - box.left), x_pt(box.bottom - box.top),
+        const double width = run.cells                ? cells_width_mm(*run.cells) * PT_PER_MM
+                             : run.max_width_pt > 0.0 ? run.max_width_pt
+                                                      : pdf.measure_text(run.field, run.bold, run.size).width_pt;
+        const FieldBox box = run_box(run, width, sheet.height_pt());
+        pdf.draw_rect(x_pt(box.left), y_pt(sheet, box.bottom), x_pt(box.right - box.left), x_pt(box.bottom - box.top),
                       THIN_PT);
-        pdf.draw_text(run.field, x_pt(box.left + 0.5), y_pt(box.bottom - 0.8), false, KEY_SIZE);
+        pdf.draw_text(run.field, x_pt(box.left + 0.5), y_pt(sheet, box.bottom - 0.8), false, KEY_SIZE);
     }
 }
 
@@ -108,23 +116,26 @@ std::vector<std::string> wrapped(PdfWriter& pdf, const std::string& text, double
 
 // The instructions on as many lines as they need, in the largest size whose
 // lines all fit between the crosses and the bottom of the sheet.
-void draw_instructions(PdfWriter& pdf)
+void draw_instructions(PdfWriter& pdf, const SheetSize& sheet)
 {
     const std::string text = t("calib_page_instructions");
-    const double max_pt = x_pt(BILL_PDF_WIDTH_MM - TEXT_MARGIN_MM - TEXT_LEFT_MM);
+    const double max_pt = x_pt(sheet.width_mm - TEXT_MARGIN_MM - TEXT_LEFT_MM);
+    // On a lower sheet the lines rise with its bottom edge.
+    const double first_mm = std::min(TEXT_FIRST_BASELINE_MM, sheet.height_mm - 10.0);
+    const double last_mm = first_mm + (TEXT_LAST_BASELINE_MM - TEXT_FIRST_BASELINE_MM);
     double size = TEXT_SIZES[0];
     std::vector<std::string> lines;
     for (double candidate : TEXT_SIZES) {
         size = candidate;
         lines = wrapped(pdf, text, size, max_pt);
         const double line_mm = size * 1.25 / PT_PER_MM;
-        if (TEXT_FIRST_BASELINE_MM + line_mm * static_cast<double>(lines.size() - 1) <= TEXT_LAST_BASELINE_MM)
+        if (first_mm + line_mm * static_cast<double>(lines.size() - 1) <= last_mm)
             break;
     }
     const double line_mm = size * 1.25 / PT_PER_MM;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        pdf.draw_text(lines[i], x_pt(TEXT_LEFT_MM), y_pt(TEXT_FIRST_BASELINE_MM + line_mm * static_cast<double>(i)),
-                      false, size);
+        pdf.draw_text(lines[i], x_pt(TEXT_LEFT_MM), y_pt(sheet, first_mm + line_mm * static_cast<double>(i)), false,
+                      size);
 }
 
 }  // namespace
@@ -132,13 +143,14 @@ void draw_instructions(PdfWriter& pdf)
 TempFile compose_calibration_page(const std::optional<FormLayout>& layout)
 {
     TempFile file(".pdf");
-    PdfWriter pdf(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
+    const SheetSize sheet = layout_sheet(layout);
+    PdfWriter pdf(sheet.width_pt(), sheet.height_pt());
     pdf.set_fill_rgb(0.45, 0.45, 0.6);
     draw_fields(pdf, layout);
     pdf.set_fill_rgb(0.0, 0.0, 0.0);
-    draw_rulers(pdf);
-    draw_crosses(pdf);
-    draw_instructions(pdf);
+    draw_rulers(pdf, sheet);
+    draw_crosses(pdf, sheet);
+    draw_instructions(pdf, sheet);
     pdf.save(file.path());
     return file;
 }

@@ -16,7 +16,7 @@ struct SheetPoint {
 // The two cross marks of the calibration page, far apart on both axes.
 inline constexpr SheetPoint CALIBRATION_CROSSES[2] = {{20.0, 20.0}, {155.0, 95.0}};
 
-// The calibration page on a page of the bill's size, meant to be printed with
+// The calibration page on the layout's sheet (the bill's size without one), meant to be printed with
 // its corner on the sheet's corner: millimetre rulers along the top and left
 // edges, the two numbered crosses, the outline and key of every field of the
 // layout `layout` (none: the built-in positions) and the instructions in

@@ -15,25 +15,32 @@ constexpr double DESCENT = 0.25;
 
 }  // namespace
 
-FieldBox run_box(const TextRun& run, double width_pt)
+FieldBox run_box(const TextRun& run, double width_pt, double page_height_pt)
 {
     const double top_pt = run.y_pt + ASCENT * run.size;
     const double bottom_pt = run.y_pt - DESCENT * run.size;
-    return {run.field, run.x_pt / PT_PER_MM, (BILL_PDF_HEIGHT_PT - top_pt) / PT_PER_MM,
-            (run.x_pt + width_pt) / PT_PER_MM, (BILL_PDF_HEIGHT_PT - bottom_pt) / PT_PER_MM};
+    return {run.field, run.x_pt / PT_PER_MM, (page_height_pt - top_pt) / PT_PER_MM, (run.x_pt + width_pt) / PT_PER_MM,
+            (page_height_pt - bottom_pt) / PT_PER_MM};
+}
+
+double run_width_pt(PdfWriter& measure, const TextRun& run)
+{
+    if (run.cells)
+        return cells_width_mm(*run.cells) * PT_PER_MM;
+    double width = measure.measure_text(run.text, run.bold, run.size).width_pt;
+    // A wider text is shrunk or cut to its field's width.
+    if (run.max_width_pt > 0.0)
+        width = std::min(width, run.max_width_pt);
+    return width;
 }
 
 std::vector<FieldBox> bill_field_boxes(const DraftView& record, const std::optional<FormLayout>& layout)
 {
-    PdfWriter measure(BILL_PDF_WIDTH_PT, BILL_PDF_HEIGHT_PT);
+    const SheetSize sheet = layout_sheet(layout);
+    PdfWriter measure(sheet.width_pt(), sheet.height_pt());
     std::vector<FieldBox> boxes;
-    for (const TextRun& run : bill_text_runs(record, layout)) {
-        double width = measure.measure_text(run.text, run.bold, run.size).width_pt;
-        // A wider text is shrunk or cut to its field's width.
-        if (run.max_width_pt > 0.0)
-            width = std::min(width, run.max_width_pt);
-        boxes.push_back(run_box(run, width));
-    }
+    for (const TextRun& run : bill_text_runs(record, layout))
+        boxes.push_back(run_box(run, run_width_pt(measure, run), sheet.height_pt()));
     return boxes;
 }
 

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 namespace bank_draft {
 
@@ -84,6 +85,60 @@ double bounded(double v, double low, double high, const char* name, const char* 
     return v;
 }
 
+CellSpec cells_of(const std::string& key, const ordered_json& v)
+{
+    if (!v.is_object())
+        throw Error(t("err_layout_cells_not_object", {{"key", key}}));
+    CellSpec c;
+    auto count = numeric_member(v, "count", key);
+    if (!count || *count != std::floor(*count) || *count < 1 || *count > CELLS_MAX_COUNT)
+        throw Error(t("err_layout_cells_count", {{"key", key}, {"high", std::int64_t{CELLS_MAX_COUNT}}}));
+    c.count = static_cast<int>(*count);
+    auto pitch = numeric_member(v, "pitch_mm", key);
+    if (!pitch)
+        throw Error(t("err_layout_cells_pitch_absent", {{"key", key}}));
+    c.pitch_mm = *pitch;
+    if (auto it = v.find("groups"); it != v.end()) {
+        if (!it->is_array())
+            throw Error(t("err_layout_cells_groups", {{"key", key}, {"count", std::int64_t{c.count}}}));
+        for (const auto& g : *it) {
+            auto n = number_of(g);
+            if (!n || *n != std::floor(*n) || *n < 1 || *n > CELLS_MAX_COUNT)
+                throw Error(t("err_layout_cells_groups", {{"key", key}, {"count", std::int64_t{c.count}}}));
+            c.groups.push_back(static_cast<int>(*n));
+        }
+    }
+    c.group_gap_mm = numeric_member(v, "group_gap_mm", key).value_or(0.0);
+    if (auto it = v.find("align"); it != v.end()) {
+        const std::string align = it->is_string() ? it->get<std::string>() : it->dump();
+        if (align == "right")
+            c.align = CellSpec::Align::right;
+        else if (align != "left")
+            throw Error(t("err_layout_cells_align", {{"key", key}, {"align", align}}));
+    }
+    if (auto it = v.find("skip"); it != v.end()) {
+        if (!it->is_string())
+            throw Error(t("err_layout_cells_skip", {{"key", key}}));
+        c.skip = it->get<std::string>();
+    }
+    check_cells(key, c);
+    return c;
+}
+
+SheetSize sheet_of(const ordered_json& v)
+{
+    std::optional<double> w, h;
+    if (v.is_array() && v.size() == 2) {
+        w = number_of(v[0]);
+        h = number_of(v[1]);
+    }
+    if (!w || !h)
+        throw Error(t("err_layout_sheet_not_size"));
+    SheetSize sheet{*w, *h};
+    check_sheet(sheet);
+    return sheet;
+}
+
 FieldPlacement placement_of(const std::string& key, const ordered_json& entry)
 {
     // An entry that cannot be placed makes the whole layout unusable rather
@@ -104,10 +159,45 @@ FieldPlacement placement_of(const std::string& key, const ordered_json& entry)
     }
     if (auto it = entry.find("bold"); it != entry.end())
         p.bold = truth_of(*it);
+    if (auto it = entry.find("cells"); it != entry.end())
+        p.cells = cells_of(key, *it);
     return p;
 }
 
 }  // namespace
+
+SheetSize layout_sheet(const std::optional<FormLayout>& layout)
+{
+    return layout && layout->sheet_mm ? *layout->sheet_mm : SheetSize{};
+}
+
+void check_cells(const std::string& key, const CellSpec& c)
+{
+    if (c.count < 1 || c.count > CELLS_MAX_COUNT)
+        throw Error(t("err_layout_cells_count", {{"key", key}, {"high", std::int64_t{CELLS_MAX_COUNT}}}));
+    bounded(c.pitch_mm, CELLS_MIN_PITCH_MM, CELLS_MAX_PITCH_MM, "cells.pitch_mm", "mm", key);
+    if (!c.groups.empty()) {
+        long sum = 0;
+        for (int g : c.groups) {
+            if (g < 1)
+                sum = -1'000'000;
+            sum += g;
+        }
+        if (sum != c.count)
+            throw Error(t("err_layout_cells_groups", {{"key", key}, {"count", std::int64_t{c.count}}}));
+    }
+    if (!(c.group_gap_mm >= 0.0 && c.group_gap_mm <= LAYOUT_MAX_MM))
+        throw Error(t("err_layout_cells_gap", {{"key", key}}));
+}
+
+void check_sheet(const SheetSize& sheet)
+{
+    for (auto [value, name] : {std::pair{sheet.width_mm, "width"}, std::pair{sheet.height_mm, "height"}})
+        if (!(value >= SHEET_MIN_MM && value <= SHEET_MAX_MM))
+            throw Error(t("err_layout_sheet_outside", {{"name", std::string(name)},
+                                                       {"low", static_cast<std::int64_t>(SHEET_MIN_MM)},
+                                                       {"high", static_cast<std::int64_t>(SHEET_MAX_MM)}}));
+}
 
 const std::vector<std::string>& layout_field_keys()
 {
@@ -147,6 +237,8 @@ FormLayout parse_form_layout(const std::string& text)
     layout.has_members = !doc.empty();
     if (auto it = doc.find("image"); it != doc.end() && it->is_string())
         layout.image = it->get<std::string>();
+    if (auto it = doc.find("sheet_mm"); it != doc.end())
+        layout.sheet_mm = sheet_of(*it);
     if (auto it = doc.find("fields"); it != doc.end()) {
         if (!it->is_object())
             throw Error(t("err_layout_fields_not_object"));

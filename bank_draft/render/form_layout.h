@@ -1,6 +1,8 @@
 #pragma once
 
+#include "cells.h"
 #include "layout_status.h"
+#include "render/bill_size.h"
 
 #include <optional>
 #include <string>
@@ -21,6 +23,9 @@ struct FieldPlacement {
     bool bold = true;
     // A wider text is drawn smaller, down to 5 pt, then cut; none: no limit.
     std::optional<double> max_width_mm;
+    // One character to a pre-printed box; x_mm is then the first box's left
+    // edge, and max_width_mm does not apply.
+    std::optional<CellSpec> cells = std::nullopt;
 
     bool operator==(const FieldPlacement&) const = default;
 };
@@ -36,7 +41,18 @@ struct FormLayout {
     bool has_members = false;           // false for an empty JSON object
     std::optional<std::string> image;   // the "image" member when it is a text
     std::vector<FieldPlacement> fields; // in file order
+    std::optional<SheetSize> sheet_mm = std::nullopt;  // none: the 175 x 115 mm bill
 };
+
+// The sheet a layout is made for: its "sheet_mm", else the bill's size.
+// Everything that sizes a page, a preview or a paper asks here.
+SheetSize layout_sheet(const std::optional<FormLayout>& layout);
+
+// Throw Error naming the member when a value is one the reader refuses: a
+// row of cells (count 1 to 64, pitch 1 to 30 mm, groups adding up to the
+// count, no negative gap) or a sheet size (50 to 400 mm each way).
+void check_cells(const std::string& key, const CellSpec& cells);
+void check_sheet(const SheetSize& sheet);
 
 // Every key a layout places a value for: the record's fields but the
 // bookkeeping ones, amount_words, and each of them again with "_2".

@@ -33,6 +33,8 @@ void check_field(const FieldPlacement& f)
                     (!f.max_width_mm || (*f.max_width_mm > 0.0 && *f.max_width_mm <= LAYOUT_MAX_MM));
     if (!ok)
         throw Error(t("err_layout_entry_beyond", {{"key", f.key}}));
+    if (f.cells)
+        check_cells(f.key, *f.cells);
 }
 
 }  // namespace
@@ -70,6 +72,7 @@ LayoutDocument LayoutDocument::from_file(const std::string& path)
     FormLayout layout = read_form_layout(path);
     LayoutDocument doc;
     doc.fields_ = std::move(layout.fields);
+    doc.sheet_ = layout.sheet_mm;
     if (layout.image && !layout.image->empty())
         doc.image_ = resolved_image(path, *layout.image);
     return doc;
@@ -137,6 +140,16 @@ LayoutEdit LayoutDocument::remove(std::size_t index) const
     return e;
 }
 
+LayoutEdit LayoutDocument::set_sheet(const SheetSize& sheet) const
+{
+    LayoutEdit e;
+    e.kind = LayoutEdit::Kind::sheet;
+    e.sheet_before = sheet_;
+    if (!sheet.is_bill())
+        e.sheet_after = SheetSize{hundredths(sheet.width_mm), hundredths(sheet.height_mm)};
+    return e;
+}
+
 LayoutEdit LayoutDocument::set_image(const std::string& path) const
 {
     LayoutEdit e;
@@ -153,6 +166,7 @@ void LayoutDocument::apply(const LayoutEdit& e)
     case LayoutEdit::Kind::add: fields_.insert(fields_.begin() + static_cast<std::ptrdiff_t>(e.index), e.after); break;
     case LayoutEdit::Kind::remove: fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(e.index)); break;
     case LayoutEdit::Kind::image: image_ = e.image_after; break;
+    case LayoutEdit::Kind::sheet: sheet_ = e.sheet_after; break;
     }
 }
 
@@ -163,6 +177,7 @@ void LayoutDocument::revert(const LayoutEdit& e)
     case LayoutEdit::Kind::add: fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(e.index)); break;
     case LayoutEdit::Kind::remove: fields_.insert(fields_.begin() + static_cast<std::ptrdiff_t>(e.index), e.before); break;
     case LayoutEdit::Kind::image: image_ = e.image_before; break;
+    case LayoutEdit::Kind::sheet: sheet_ = e.sheet_before; break;
     }
 }
 
@@ -177,6 +192,8 @@ std::string LayoutDocument::to_json(const std::string& layout_path) const
         const std::u8string name = inside ? rel.generic_u8string() : fs_path(image_).u8string();
         out += "  \"image\": " + json(std::string(name.begin(), name.end())).dump() + ",\n";
     }
+    if (sheet_)
+        out += "  \"sheet_mm\": " + json::array({sheet_->width_mm, sheet_->height_mm}).dump() + ",\n";
     // One field to a line, in its own order: the file stays small enough for
     // the reader's limit and easy to compare. Values are written in full, so
     // that what was read is what is written.
@@ -186,6 +203,19 @@ std::string LayoutDocument::to_json(const std::string& layout_path) const
         json entry = {{"x_mm", f.x_mm}, {"y_mm", f.y_mm}, {"size", f.size}, {"bold", f.bold}};
         if (f.max_width_mm)
             entry["max_width_mm"] = *f.max_width_mm;
+        if (f.cells) {
+            const CellSpec& c = *f.cells;
+            json cells = {{"count", c.count}, {"pitch_mm", c.pitch_mm}};
+            if (!c.groups.empty())
+                cells["groups"] = c.groups;
+            if (c.group_gap_mm != 0.0)
+                cells["group_gap_mm"] = c.group_gap_mm;
+            if (c.align == CellSpec::Align::right)
+                cells["align"] = "right";
+            if (!c.skip.empty())
+                cells["skip"] = c.skip;
+            entry["cells"] = cells;
+        }
         out += (i ? ",\n    " : "\n    ") + json(f.key).dump() + ": " + entry.dump();
     }
     out += fields_.empty() ? "}\n}\n" : "\n  }\n}\n";
@@ -196,6 +226,8 @@ std::string LayoutDocument::save(const std::string& layout_path) const
 {
     std::unordered_set<std::string_view> seen;
     bool prints = false;
+    if (sheet_)
+        check_sheet(*sheet_);
     for (const FieldPlacement& f : fields_) {
         check_field(f);
         if (!seen.insert(f.key).second)
@@ -224,6 +256,7 @@ std::string LayoutDocument::save(const std::string& layout_path) const
     }
     LayoutDocument read;
     read.fields_ = std::move(back.fields);
+    read.sheet_ = back.sheet_mm;
     if (back.image && !back.image->empty())
         read.image_ = resolved_image(layout_path, *back.image);
     LayoutDocument self = *this;

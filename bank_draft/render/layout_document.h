@@ -3,6 +3,7 @@
 #include "form_layout.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,15 +17,17 @@ struct DraftView;
 DraftView layout_sample_record();
 
 // One change to a layout, kept so that it can be undone: a field replaced,
-// added at `index`, removed from `index`, or the background changed.
+// added at `index`, removed from `index`, the background or the sheet changed.
 struct LayoutEdit {
-    enum class Kind { change, add, remove, image };
+    enum class Kind { change, add, remove, image, sheet };
     Kind kind = Kind::change;
     std::size_t index = 0;
     FieldPlacement before;  // change, remove
     FieldPlacement after;   // change, add
     std::string image_before;
     std::string image_after;
+    std::optional<SheetSize> sheet_before = std::nullopt;  // none: the bill's size
+    std::optional<SheetSize> sheet_after = std::nullopt;
 };
 
 // A layout being edited: the fields in the order the user sees and saves
@@ -40,6 +43,9 @@ public:
 
     const std::vector<FieldPlacement>& fields() const { return fields_; }
     const std::string& image() const { return image_; }
+    // The layout's own sheet size; none: the bill's 175 x 115 mm.
+    const std::optional<SheetSize>& sheet_mm() const { return sheet_; }
+    SheetSize sheet() const { return sheet_.value_or(SheetSize{}); }
     // Index of the field with `key`, or fields().size().
     std::size_t find(std::string_view key) const;
 
@@ -52,6 +58,8 @@ public:
     LayoutEdit add(const std::string& key) const;
     LayoutEdit remove(std::size_t index) const;
     LayoutEdit set_image(const std::string& path) const;
+    // The sheet's size; the bill's own size leaves the member out.
+    LayoutEdit set_sheet(const SheetSize& sheet) const;
 
     void apply(const LayoutEdit& edit);
     void revert(const LayoutEdit& edit);
@@ -73,6 +81,7 @@ public:
 private:
     std::vector<FieldPlacement> fields_;
     std::string image_;
+    std::optional<SheetSize> sheet_;
 };
 
 // What lies at a layout path, to notice that another window or program wrote

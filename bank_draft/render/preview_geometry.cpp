@@ -4,9 +4,9 @@
 
 namespace bank_draft {
 
-PixelSize preview_size(double scale)
+PixelSize preview_size(double scale, const SheetSize& sheet)
 {
-    return {static_cast<int>(BILL_PDF_WIDTH_PT * scale), static_cast<int>(BILL_PDF_HEIGHT_PT * scale)};
+    return {static_cast<int>(sheet.width_pt() * scale), static_cast<int>(sheet.height_pt() * scale)};
 }
 
 int wheel_units(int delta)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/bill_size.h"
+
 namespace bank_draft {
 
 // The main window's pane shows the page at 2.0 times its size in points, the
@@ -15,8 +17,8 @@ struct PixelSize {
 };
 
 // The page size in points times `scale`, truncated: 992 x 651 for the pane,
-// 1736 x 1140 for the window.
-PixelSize preview_size(double scale);
+// 1736 x 1140 for the window on the bill's sheet.
+PixelSize preview_size(double scale, const SheetSize& sheet = {});
 
 // Scroll units for a wheel delta: minus the delta divided by 120, rounded
 // down first, so +120 gives -1, -120 gives +1, +60 gives 0 and -60 gives +1.

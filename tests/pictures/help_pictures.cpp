@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -128,6 +129,29 @@ TEST(HelpPictures, LayoutEditor)
         QTest::keyClick(editor.canvas(), Qt::Key_Right);
         save(editor.grab().toImage(),
              std::string(lang) == "en" ? QStringLiteral("layout_editor.png") : QStringLiteral("layout_editor_fr.png"));
+    }
+}
+
+// The account number in its 20 boxes on the example form, the row selected
+// and the cells' values in the side panel, close enough to see the boxes.
+TEST(HelpPictures, LayoutCells)
+{
+    const std::string path = example_layout();
+    for (const char* lang : {"en", "fr"}) {
+        ScopedLanguage use(lang);
+        LayoutEditor editor(LayoutDocument::from_file(path), qs(path), layout_sample_record());
+        editor.show();
+        QApplication::processEvents();
+        editor.select(editor.document().find("account_number"));
+        // The whole row of 67.5 mm in view, centred.
+        constexpr double ZOOM = 6.0;
+        editor.canvas()->set_zoom(ZOOM);
+        QApplication::processEvents();
+        if (auto* scroll = editor.findChild<QScrollArea*>(QStringLiteral("layout_scroll")))
+            scroll->ensureVisible(static_cast<int>(83 * ZOOM), static_cast<int>(40 * ZOOM), 210, 250);
+        QApplication::processEvents();
+        save(editor.grab().toImage(),
+             std::string(lang) == "en" ? QStringLiteral("layout_cells.png") : QStringLiteral("layout_cells_fr.png"));
     }
 }
 

@@ -126,6 +126,35 @@ TEST_F(FormRegistration, AnAddedFormIsThenThePrintersOwnBillEntry)
     EXPECT_EQ(entries[1].label, "A4");
 }
 
+// A layout naming another sheet registers that form, named with its size, and
+// the paper list then offers the printer's own paper of that size first.
+TEST_F(FormRegistration, ALayoutsOwnSheetIsTheFormRegisteredAndOffered)
+{
+    print.printers_table = {FakePrinter("P", {{"A4", mm(210), mm(297)}}), FakePrinter("Q")};
+    const SheetSize sheet{200, 105};
+    const FormInstallReport report = launch_add_print_format(sheet);
+    const PaperSpec form{"Bill Of Exchange 200x105", mm(200), mm(105)};
+    ASSERT_EQ(print.papers_added.size(), 2u);
+    EXPECT_EQ(print.papers_added[0], std::make_pair(std::string("P"), form));
+    EXPECT_EQ(print.papers_added[1], std::make_pair(std::string("Q"), form));
+    EXPECT_EQ(registration_message(report).text.rfind("Format 'Bill Of Exchange 200x105' added to 2 printer(s).", 0),
+              0u)
+        << registration_message(report).text;
+
+    const auto entries = paper_entries(print.papers("P"), "Printer default", sheet);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0], (PaperEntry{"Bill Of Exchange 200x105  (200 x 105 mm)", form}));
+    // The 175 x 115 mm form is not what this layout prints on.
+    EXPECT_FALSE(matches_bill_size(mm(175), mm(115), sheet));
+    EXPECT_TRUE(matches_bill_size(mm(204), mm(101), sheet));
+
+    // Sizes to the hundredth keep their decimals; the bill's own size keeps
+    // the name printers already know.
+    EXPECT_EQ(bill_paper({200.5, 105.25}).form_name, "Bill Of Exchange 200.5x105.25");
+    EXPECT_EQ(bill_paper({175, 115}), (PaperSpec{BILL_FORM_NAME, mm(175), mm(115)}));
+    EXPECT_EQ(bill_entry_suffix({200.5, 105.25}), "  (200.5 x 105.25 mm)");
+}
+
 TEST_F(FormRegistration, WithoutRightsAnElevatedCopyIsStartedOrTheRefusalShown)
 {
     platform.admin = false;

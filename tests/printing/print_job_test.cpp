@@ -46,6 +46,9 @@ TEST(BillOnSheet, TheBillsCornerAtThePlacementItsSizeTimesTheScales)
              Case{{}, {mm(0), mm(0), mm(175), mm(115)}},
              Case{{1.0, -2.0, 1.0, 1.0}, {mm(1), mm(-2), mm(175), mm(115)}},
              Case{{12.7, 3.25, 1.01, 0.99}, {mm(12.7), mm(3.25), mm(176.75), mm(113.85)}},
+             // A layout's own sheet is printed at its own size.
+             Case{{0, 0, 1.0, 1.0, SheetSize{200, 105}}, {mm(0), mm(0), mm(200), mm(105)}},
+             Case{{2.0, 1.0, 1.01, 0.99, SheetSize{200, 105}}, {mm(2), mm(1), mm(202), mm(103.95)}},
          }) {
         EXPECT_EQ(bill_on_sheet(c.at), c.expected) << c.at.x_mm << " " << c.at.scale_x;
     }

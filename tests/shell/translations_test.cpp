@@ -133,6 +133,12 @@ const std::set<std::string> ADDED_KEYS = {
     "layout_field_status", "layout_field_invoice_date", "layout_field_invoice_number", "layout_field_observation",
     "layout_field_amount_words", "layout_field_second", "editor_close_changes", "editor_file_changed",
     "editor_save_no_field", "editor_save_too_large", "editor_save_unreadable", "btn_discard_changes",
+    // Rows of character cells and the layout's own sheet size.
+    "err_layout_cells_not_object", "err_layout_cells_count", "err_layout_cells_pitch_absent", "err_layout_cells_groups",
+    "err_layout_cells_gap", "err_layout_cells_align", "err_layout_cells_skip", "err_layout_sheet_not_size",
+    "err_layout_sheet_outside", "layout_field_cells_full", "editor_cells", "editor_cells_count", "editor_cells_pitch",
+    "editor_cells_groups", "editor_cells_groups_hint", "editor_cells_gap", "editor_cells_align", "editor_cells_left",
+    "editor_cells_right", "editor_cells_skip", "editor_sheet",
     "chart_currency", "export_sheet_drafts", "export_sheet_payees", "export_sheet_drawers", "export_hdr_payee_address",
     "export_hdr_drawer_address", "export_hdr_purpose", "export_hdr_observation", "export_hdr_created_at",
     "export_hdr_updated_at", "export_xlsx_failed", "menu_export_xlsx", "status_amount_invalid",

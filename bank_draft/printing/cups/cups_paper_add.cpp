@@ -83,7 +83,13 @@ PaperAdded add_queue_paper(const std::string& printer, const QueuePapers& papers
     const auto ppd = read_file(original.path);
     if (!ppd)
         return no_temp_file();
-    const PpdPaper added{"BillOfExchange175x115",
+    // The PPD's keyword is the form's name without its blanks:
+    // "BillOfExchange175x115" for the bill's own form.
+    std::string keyword;
+    for (char c : paper.form_name)
+        if (c != ' ')
+            keyword += c;
+    const PpdPaper added{keyword,
                          paper.form_name,
                          width * PT_PER_HUNDREDTH_MM,
                          length * PT_PER_HUNDREDTH_MM,

@@ -74,10 +74,12 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
     const DraftView& record = bill->record;
     if (!reprint_confirmed(*draft_id, record.text("serial")))
         return;
+    const SheetSize sheet = layout_sheet(bill->layout.layout);
     const auto choice = choose_printer(
         t("print_about_draft", {{"serial", record.text("serial")},
                                 {"payee", record.text("payee_name")},
-                                {"amount", fmt_amount(record.amount(), 3, LANG) + " " + record.text("currency")}}));
+                                {"amount", fmt_amount(record.amount(), 3, LANG) + " " + record.text("currency")}}),
+        sheet);
     if (!choice)
         return;
     // Kept for the next bill, whatever becomes of this one.
@@ -85,8 +87,9 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
     remember_print_choice(PRINT_CHOICE, choice->first, choice->second);
     if (PRINT_CHOICE != before)
         save_settings_or_tell(parent_);
-    const SheetPlacement at = corrected_placement(PRINT_OFFSET_X_MM, PRINT_OFFSET_Y_MM,
-                                                  printer_calibration(PRINTER_CALIBRATIONS, choice->first));
+    SheetPlacement at = corrected_placement(PRINT_OFFSET_X_MM, PRINT_OFFSET_Y_MM,
+                                            printer_calibration(PRINTER_CALIBRATIONS, choice->first));
+    at.page = sheet;
     const auto outside = bill_fields_outside(record, choice->first, choice->second, at, bill->layout.layout);
     if (!outside.empty() &&
         !dialogs().ask_yes_no(parent_, qs(t("print_outside_title")),
@@ -97,27 +100,27 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
     composer_.tell_layout(bill->layout, false);
     // The register's record of the sheet: what decided where the bill lands.
     const std::optional<PrinterCalibration> calibration = printer_calibration(PRINTER_CALIBRATIONS, choice->first);
-    SheetRecord sheet;
-    sheet.draft_id = *draft_id;
-    sheet.serial = record.text("serial");
-    sheet.offset_x_mm = PRINT_OFFSET_X_MM;
-    sheet.offset_y_mm = PRINT_OFFSET_Y_MM;
+    SheetRecord sent;
+    sent.draft_id = *draft_id;
+    sent.serial = record.text("serial");
+    sent.offset_x_mm = PRINT_OFFSET_X_MM;
+    sent.offset_y_mm = PRINT_OFFSET_Y_MM;
     if (calibration) {
-        sheet.calibration_offset_x_mm = calibration->offset_x_mm;
-        sheet.calibration_offset_y_mm = calibration->offset_y_mm;
-        sheet.calibration_scale_x = calibration->scale_x;
-        sheet.calibration_scale_y = calibration->scale_y;
+        sent.calibration_offset_x_mm = calibration->offset_x_mm;
+        sent.calibration_offset_y_mm = calibration->offset_y_mm;
+        sent.calibration_scale_x = calibration->scale_x;
+        sent.calibration_scale_y = calibration->scale_y;
     }
     if (bill->layout.layout) {
-        sheet.layout_path = bill->layout.path;
-        sheet.layout_hash = layout_file_hash(bill->layout.path);
+        sent.layout_path = bill->layout.path;
+        sent.layout_hash = layout_file_hash(bill->layout.path);
     }
     auto log = std::make_shared<RegisterSheetLog>(DB_PATH);
     JobRun job =
         job_run_
             ? job_run_
-            : JobRun([at, log, sheet](TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper) {
-                  return print_pdf_or_fallback(std::move(pdf), printer, paper, at, log.get(), sheet);
+            : JobRun([at, log, sent](TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper) {
+                  return print_pdf_or_fallback(std::move(pdf), printer, paper, at, log.get(), sent);
               });
     auto shared = std::make_shared<Bill>(std::move(*bill));
     start(choice->first, [shared, job, printer = choice->first, paper = choice->second] {
@@ -139,15 +142,17 @@ void PrintCommand::run_calibration_page()
 {
     if (refuse_when_busy())
         return;
-    const auto choice = choose_printer();
+    const BillLayout layout = composer_.layout_of_drawer(std::nullopt);
+    SheetPlacement at;
+    at.page = layout_sheet(layout.layout);
+    const auto choice = choose_printer({}, at.page);
     if (!choice)
         return;
-    const BillLayout layout = composer_.layout_of_drawer(std::nullopt);
-    start(choice->first, [layout = layout.layout, printer = choice->first, paper = choice->second] {
+    start(choice->first, [layout = layout.layout, at, printer = choice->first, paper = choice->second] {
         return print_pdf_or_fallback(
             compose_calibration_page(layout), printer, paper,
-            [](const std::string& path, const std::string& p, const std::optional<PaperSpec>& s) {
-                return print_pdf_at(path, p, s, CALIBRATION_JOB_NAME, {});
+            [at](const std::string& path, const std::string& p, const std::optional<PaperSpec>& s) {
+                return print_pdf_at(path, p, s, CALIBRATION_JOB_NAME, at);
             });
     });
 }
@@ -194,14 +199,15 @@ void PrintCommand::start(const std::string& printer, std::function<PrintReport()
     worker_->start();
 }
 
-std::optional<std::pair<std::string, std::optional<PaperSpec>>> PrintCommand::choose_printer(const std::string& about)
+std::optional<std::pair<std::string, std::optional<PaperSpec>>> PrintCommand::choose_printer(const std::string& about,
+                                                                                             const SheetSize& sheet)
 {
     const std::vector<std::string> printers = print_platform().printers();
     if (printers.empty()) {
         dialogs().warning(parent_, qs(t("print_choose_title")), qs(t("print_no_printers")));
         return std::nullopt;
     }
-    return PrinterPaperDialog::ask(printers, parent_, about);
+    return PrinterPaperDialog::ask(printers, parent_, about, sheet);
 }
 
 void PrintCommand::show(const PrintReport& report)

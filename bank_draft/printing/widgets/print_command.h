@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/print_platform.h"
+#include "render/bill_size.h"
 #include "render/temp_file.h"
 
 #include <QObject>
@@ -69,8 +70,9 @@ private:
     bool reprint_confirmed(std::int64_t draft_id, const std::string& serial);
     // The printer and paper, or none once the user has been told there is
     // no printer or has cancelled.
-    // `about` names what is about to be printed.
-    std::optional<std::pair<std::string, std::optional<PaperSpec>>> choose_printer(const std::string& about = {});
+    // `about` names what is about to be printed, on a form of `sheet`.
+    std::optional<std::pair<std::string, std::optional<PaperSpec>>> choose_printer(const std::string& about = {},
+                                                                                   const SheetSize& sheet = {});
     // Runs `job` on a worker; its report (or the Error it threw) is shown
     // when it ends.
     void start(const std::string& printer, std::function<PrintReport()> job);

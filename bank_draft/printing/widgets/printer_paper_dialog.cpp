@@ -22,8 +22,8 @@ constexpr int kListChars = 42;
 }  // namespace
 
 PrinterPaperDialog::PrinterPaperDialog(const std::vector<std::string>& printers, QWidget* parent,
-                                       const std::string& about)
-    : QDialog(parent)
+                                       const std::string& about, const SheetSize& sheet)
+    : QDialog(parent), sheet_(sheet)
 {
     setObjectName("printer_paper_dialog");
     setWindowTitle(qs(t("print_choose_title")));
@@ -102,8 +102,8 @@ bool PrinterPaperDialog::eventFilter(QObject* watched, QEvent* event)
 void PrinterPaperDialog::refresh_papers()
 {
     const std::string printer = ss(printer_->currentText());
-    entries_ =
-        paper_entries(printer.empty() ? std::vector<PaperSpec>{} : print_platform().papers(printer), t("paper_default"));
+    entries_ = paper_entries(printer.empty() ? std::vector<PaperSpec>{} : print_platform().papers(printer),
+                             t("paper_default"), sheet_);
     paper_->clear();
     for (const PaperEntry& e : entries_)
         paper_->addItem(qs(e.label));
@@ -121,9 +121,10 @@ void PrinterPaperDialog::confirm()
 }
 
 std::optional<PrinterPaperDialog::Choice> PrinterPaperDialog::ask(const std::vector<std::string>& printers,
-                                                                 QWidget* parent, const std::string& about)
+                                                                  QWidget* parent, const std::string& about,
+                                                                  const SheetSize& sheet)
 {
-    PrinterPaperDialog dialog(printers, parent, about);
+    PrinterPaperDialog dialog(printers, parent, about, sheet);
     dialog.adjustSize();
     place_centred(&dialog, dialog.width(), dialog.height());
     dialog.exec();

@@ -22,7 +22,9 @@ class PrinterPaperDialog : public QDialog {
 public:
     // `printers` is never empty. `about`, when not empty, names what is
     // about to be printed, above the lists.
-    PrinterPaperDialog(const std::vector<std::string>& printers, QWidget* parent, const std::string& about = {});
+    // The bill paper offered first is the form of `sheet`.
+    PrinterPaperDialog(const std::vector<std::string>& printers, QWidget* parent, const std::string& about = {},
+                       const SheetSize& sheet = {});
 
     // The printer and paper (none: the printer's default) once confirmed.
     using Choice = std::pair<std::string, std::optional<PaperSpec>>;
@@ -30,7 +32,7 @@ public:
 
     // Shows the dialog modally; the choice, or none when cancelled or closed.
     static std::optional<Choice> ask(const std::vector<std::string>& printers, QWidget* parent,
-                                     const std::string& about = {});
+                                     const std::string& about = {}, const SheetSize& sheet = {});
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,6 +43,7 @@ private:
 
     QComboBox* printer_ = nullptr;
     QComboBox* paper_ = nullptr;
+    SheetSize sheet_;
     std::vector<PaperEntry> entries_;
     std::optional<Choice> choice_;
 };

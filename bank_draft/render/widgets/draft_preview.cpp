@@ -26,7 +26,7 @@ DraftPreview::DraftPreview(QWidget* parent, const DraftView& record, const BillL
 {
     setWindowTitle(qs(t("preview_title")));
     setModal(true);
-    PixelSize size = preview_size(WINDOW_SCALE);
+    PixelSize size = preview_size(WINDOW_SCALE, layout_sheet(bill_layout.layout));
     const QSize want(size.width + 2 * PADDING, size.height + 2 * PADDING);
 
     canvas_ = new PreviewCanvas(QSize(size.width, size.height), this);
@@ -55,7 +55,7 @@ DraftPreview::DraftPreview(QWidget* parent, const DraftView& record, const BillL
 
 void DraftPreview::render(const DraftView& record, const BillLayout& bill_layout, Composer& composer)
 {
-    PixelSize size = preview_size(WINDOW_SCALE);
+    PixelSize size = preview_size(WINDOW_SCALE, layout_sheet(bill_layout.layout));
     try {
         std::vector<BillProblem> problems;
         QImage image = to_qimage(

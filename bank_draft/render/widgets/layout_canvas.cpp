@@ -2,6 +2,7 @@
 
 #include "render/bill_composer.h"
 #include "render/bill_size.h"
+#include "render/cells.h"
 #include "render/field_names.h"
 #include "render/field_text.h"
 #include "settings.h"
@@ -132,8 +133,9 @@ void LayoutCanvas::set_selected(std::optional<std::size_t> index)
 
 QSize LayoutCanvas::sizeHint() const
 {
-    return QSize(static_cast<int>(std::ceil(BILL_PDF_WIDTH_MM * zoom_)),
-                 static_cast<int>(std::ceil(BILL_PDF_HEIGHT_MM * zoom_)));
+    const SheetSize sheet = doc_.sheet();
+    return QSize(static_cast<int>(std::ceil(sheet.width_mm * zoom_)),
+                 static_cast<int>(std::ceil(sheet.height_mm * zoom_)));
 }
 
 LayoutCanvas::Shown LayoutCanvas::shown(const FieldPlacement& f) const
@@ -144,7 +146,7 @@ LayoutCanvas::Shown LayoutCanvas::shown(const FieldPlacement& f) const
     if (s.placeholder)
         s.text = qs(layout_field_name(f.key));
     s.size_pt = f.size;
-    if (!f.max_width_mm || s.placeholder)
+    if (!f.max_width_mm || s.placeholder || f.cells)
         return s;
     // As the bill does: smaller down to MIN_FIT_SIZE, then cut.
     const QFontMetricsF m(face(f.bold, false));
@@ -167,7 +169,20 @@ LayoutCanvas::Look LayoutCanvas::look_of(const FieldPlacement& f) const
     const double k = l.shown.size_pt / PT_PER_MM / REF_PX;
     l.unit_box = QRectF(f.x_mm, f.y_mm - m.ascent() * k, m.horizontalAdvance(l.shown.text) * k,
                         (m.ascent() + m.descent()) * k);
-    if (f.max_width_mm) {
+    if (f.cells) {
+        // A row of thin boxes, as tall as the text: the whole row is what
+        // is grabbed and dragged.
+        const QFontMetricsF upright(face(f.bold, false));
+        const double kf = f.size / PT_PER_MM / REF_PX;
+        const double top = f.y_mm - upright.ascent() * kf;
+        const double height = (upright.ascent() + upright.descent()) * kf;
+        for (int i = 0; i < f.cells->count; ++i)
+            l.unit_cells.emplace_back(f.x_mm + cell_centre_mm(*f.cells, i) - f.cells->pitch_mm / 2, top,
+                                      f.cells->pitch_mm, height);
+        l.unit_box = QRectF(f.x_mm, top, cells_width_mm(*f.cells), height);
+        if (!l.shown.placeholder)
+            l.overfull = !place_in_cells(ss(l.shown.text), *f.cells).fits;
+    } else if (f.max_width_mm) {
         const QFontMetricsF upright(face(f.bold, false));
         const double kf = f.size / PT_PER_MM / REF_PX;
         l.unit_frame = QRectF(f.x_mm, f.y_mm - upright.ascent() * kf, *f.max_width_mm,
@@ -205,6 +220,21 @@ QRectF zoomed(const QRectF& b, double zoom)
 }  // namespace
 
 QRectF LayoutCanvas::text_box(std::size_t index) const { return zoomed(look(index).unit_box, zoom_); }
+
+std::vector<QRectF> LayoutCanvas::cell_boxes(std::size_t index) const
+{
+    std::vector<QRectF> boxes;
+    for (const QRectF& b : look(index).unit_cells)
+        boxes.push_back(zoomed(b, zoom_));
+    return boxes;
+}
+
+void LayoutCanvas::sheet_changed()
+{
+    scaled_ = QPixmap();
+    setFixedSize(sizeHint());
+    update();
+}
 
 QRectF LayoutCanvas::width_frame(std::size_t index) const { return zoomed(look(index).unit_frame, zoom_); }
 
@@ -254,6 +284,11 @@ void LayoutCanvas::paintEvent(QPaintEvent* event)
         const FieldPlacement f = drawn(i);
         const Shown& s = l->shown;
         const double k = s.size_pt * zoom_ / PT_PER_MM / REF_PX;
+        if (f.cells) {
+            paint_cells(p, f, *l);
+            if (!s.placeholder)
+                continue;
+        }
         p.save();
         p.translate(f.x_mm * zoom_, f.y_mm * zoom_);
         p.scale(k, k);
@@ -272,6 +307,35 @@ void LayoutCanvas::paintEvent(QPaintEvent* event)
         p.setPen(QPen(QColor(220, 0, 0), 1, Qt::DashLine));
         p.drawRect(text_box(*selected_).adjusted(-1, -1, 1, 1));
     }
+}
+
+void LayoutCanvas::paint_cells(QPainter& p, const FieldPlacement& f, const Look& l) const
+{
+    // Thin boxes, red when the value has more characters than boxes (the
+    // bill then puts none in).
+    p.setPen(QPen(l.overfull ? QColor(220, 0, 0) : QColor(230, 120, 0), 1));
+    for (const QRectF& b : l.unit_cells)
+        p.drawRect(zoomed(b, zoom_));
+    if (l.shown.placeholder || l.overfull)
+        return;
+    const double k = f.size * zoom_ / PT_PER_MM / REF_PX;
+    const QFont font = face(f.bold, false);
+    const QFontMetricsF m(font);
+    p.save();
+    p.setFont(font);
+    p.setPen(QColor(0, 0, 255));
+    for (const PlacedChar& c : place_in_cells(ss(l.shown.text), *f.cells).placed) {
+        const QString ch = qs(c.text);
+        // Centred on the letter's ink, as the bill centres it.
+        const QRectF ink = m.tightBoundingRect(ch);
+        const double middle = ink.isEmpty() ? m.horizontalAdvance(ch) / 2 : ink.center().x();
+        p.save();
+        p.translate((f.x_mm + c.centre_mm) * zoom_, f.y_mm * zoom_);
+        p.scale(k, k);
+        p.drawText(QPointF(-middle, 0), ch);
+        p.restore();
+    }
+    p.restore();
 }
 
 void LayoutCanvas::mousePressEvent(QMouseEvent* event)

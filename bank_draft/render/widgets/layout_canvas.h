@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <optional>
+
+class QPainter;
 #include <vector>
 
 namespace bank_draft {
@@ -39,6 +41,8 @@ public:
     void field_changed(std::size_t index);
     void field_inserted(std::size_t index);
     void field_removed(std::size_t index);
+    // The document's sheet size changed: the canvas and the scan take it.
+    void sheet_changed();
 
     // Where field `index` is drawn, in canvas pixels: its text's box, and the
     // frame of its width (empty without max_width_mm).
@@ -47,6 +51,8 @@ public:
 
     // The text field `index` shows: its value as drawn, or its name.
     QString text_of(std::size_t index) const { return look(index).shown.text; }
+    // The boxes of field `index`'s cells in canvas pixels; empty without cells.
+    std::vector<QRectF> cell_boxes(std::size_t index) const;
 
     QSize sizeHint() const override;
 
@@ -81,6 +87,8 @@ private:
         Shown shown;
         QRectF unit_box;
         QRectF unit_frame;  // the width's frame; empty without one
+        std::vector<QRectF> unit_cells;  // the boxes of a row of cells
+        bool overfull = false;           // more characters than boxes
     };
     Shown shown(const FieldPlacement& f) const;
     Look look_of(const FieldPlacement& f) const;
@@ -94,6 +102,7 @@ private:
     QRect extent_of(const Look& look) const;
     void update_field(std::size_t index);
     std::optional<std::size_t> field_at(QPointF p) const;
+    void paint_cells(QPainter& p, const FieldPlacement& f, const Look& look) const;
 
     const LayoutDocument& doc_;
     std::vector<Look> looks_;  // one per field of doc_

@@ -146,9 +146,16 @@ LayoutEditor::LayoutEditor(LayoutDocument document, const QString& path, const D
     connect(panel_, &LayoutSidePanel::bold_set, this, [this](bool v) { change_field([v](auto& f) { f.bold = v; }); });
     connect(panel_, &LayoutSidePanel::max_width_set, this,
             [this](std::optional<double> v) { change_field([v](auto& f) { f.max_width_mm = v; }); });
+    connect(panel_, &LayoutSidePanel::cells_set, this,
+            [this](const std::optional<CellSpec>& cells) { set_cells(cells); });
+    connect(panel_, &LayoutSidePanel::sheet_set, this, [this](SheetSize sheet) {
+        if (sheet != doc_.sheet())
+            push(doc_.set_sheet(sheet), Merge::none);
+    });
 
     panel_->show_fields(doc_.fields());
     panel_->offer_keys(doc_.fields());
+    panel_->show_sheet(doc_.sheet());
     load_background();
     select(doc_.fields().empty() ? std::nullopt : std::optional<std::size_t>(0));
     show_values();
@@ -193,6 +200,11 @@ void LayoutEditor::edited(const LayoutEdit& e, bool undone)
     } else if (e.kind == Kind::image) {
         load_background();
         selection = canvas_->selected();
+    } else if (e.kind == Kind::sheet) {
+        // The scan is stretched over the new size, as the bill stretches it.
+        canvas_->sheet_changed();
+        panel_->show_sheet(doc_.sheet());
+        selection = canvas_->selected();
     } else {
         const bool inserted = (e.kind == Kind::add) != undone;
         if (inserted) {
@@ -223,6 +235,32 @@ void LayoutEditor::change_field(const std::function<void(FieldPlacement&)>& set)
         return;
     FieldPlacement f = doc_.fields()[*index];
     set(f);
+    push(doc_.change(*index, f), Merge::values);
+}
+
+void LayoutEditor::set_cells(const std::optional<CellSpec>& cells)
+{
+    const auto index = canvas_->selected();
+    if (!index)
+        return;
+    const FieldPlacement& now = doc_.fields()[*index];
+    if (cells == now.cells) {
+        panel_->show_cells_problem(QString());
+        return;
+    }
+    // Values the reader would refuse stay in the boxes, with why, and out of
+    // the layout.
+    if (cells) {
+        try {
+            check_cells(now.key, *cells);
+        } catch (const Error& e) {
+            panel_->show_cells_problem(QString::fromUtf8(e.what()));
+            return;
+        }
+    }
+    panel_->show_cells_problem(QString());
+    FieldPlacement f = now;
+    f.cells = cells;
     push(doc_.change(*index, f), Merge::values);
 }
 
@@ -274,7 +312,8 @@ void LayoutEditor::load_background()
 void LayoutEditor::zoom_to_fit()
 {
     const QSize view = scroll_->viewport()->size();
-    canvas_->set_zoom(std::min((view.width() - 2) / BILL_PDF_WIDTH_MM, (view.height() - 2) / BILL_PDF_HEIGHT_MM));
+    const SheetSize sheet = doc_.sheet();
+    canvas_->set_zoom(std::min((view.width() - 2) / sheet.width_mm, (view.height() - 2) / sheet.height_mm));
 }
 
 void LayoutEditor::zoom_actual_size() { canvas_->set_zoom(logicalDpiX() / 25.4); }

@@ -63,6 +63,7 @@ private:
     void show_values();
     // A value of the selected field set in the side panel.
     void change_field(const std::function<void(FieldPlacement&)>& set);
+    void set_cells(const std::optional<CellSpec>& cells);
     void add_field(const QString& key);
     void remove_field();
     void choose_background();

@@ -10,9 +10,12 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <string_view>
@@ -45,6 +48,18 @@ QPushButton* button(QWidget* parent, const char* name, const char* key, const ch
 }
 
 QString mm_text(double v) { return QString::number(v, 'f', 1); }
+
+// A row new to cells: ten boxes of 5 mm, to be set to the form's.
+constexpr int kNewCellCount = 10;
+constexpr double kNewCellPitch = 5.0;
+
+QString groups_text(const std::vector<int>& groups)
+{
+    QStringList parts;
+    for (int g : groups)
+        parts << QString::number(g);
+    return parts.join(QLatin1Char(' '));
+}
 
 QListWidgetItem* field_item(const std::string& key)
 {
@@ -84,6 +99,48 @@ LayoutSidePanel::LayoutSidePanel(QWidget* parent) : QWidget(parent)
     position_ = new QLabel(this);
     position_->setObjectName(QStringLiteral("layout_position"));
     side->addWidget(position_);
+
+    // The form's own boxes: one character to each.
+    cells_on_ = new QCheckBox(qs(t("editor_cells")), this);
+    cells_on_->setObjectName(QStringLiteral("layout_cells"));
+    cells_count_ = new QSpinBox(this);
+    cells_count_->setObjectName(QStringLiteral("layout_cells_count"));
+    cells_count_->setRange(1, CELLS_MAX_COUNT);
+    cells_count_->setKeyboardTracking(false);
+    cells_pitch_ = spin(this, "layout_cells_pitch", CELLS_MIN_PITCH_MM, CELLS_MAX_PITCH_MM, 2, 0.1);
+    cells_groups_ = new QLineEdit(this);
+    cells_groups_->setObjectName(QStringLiteral("layout_cells_groups"));
+    cells_groups_->setPlaceholderText(qs(t("editor_cells_groups_hint")));
+    cells_gap_ = spin(this, "layout_cells_gap", 0, 100, 2, 0.1);
+    cells_align_ = new QComboBox(this);
+    cells_align_->setObjectName(QStringLiteral("layout_cells_align"));
+    cells_align_->addItem(qs(t("editor_cells_left")));
+    cells_align_->addItem(qs(t("editor_cells_right")));
+    cells_skip_ = new QLineEdit(this);
+    cells_skip_->setObjectName(QStringLiteral("layout_cells_skip"));
+    auto* cells_form = new QFormLayout;
+    cells_form->addRow(QString(), cells_on_);
+    cells_form->addRow(qs(t("editor_cells_count")), cells_count_);
+    cells_form->addRow(qs(t("editor_cells_pitch")), cells_pitch_);
+    cells_form->addRow(qs(t("editor_cells_groups")), cells_groups_);
+    cells_form->addRow(qs(t("editor_cells_gap")), cells_gap_);
+    cells_form->addRow(qs(t("editor_cells_align")), cells_align_);
+    cells_form->addRow(qs(t("editor_cells_skip")), cells_skip_);
+    side->addLayout(cells_form);
+    cells_problem_ = new QLabel(this);
+    cells_problem_->setObjectName(QStringLiteral("layout_cells_problem"));
+    cells_problem_->setWordWrap(true);
+    cells_problem_->setStyleSheet(QStringLiteral("color: red"));
+    side->addWidget(cells_problem_);
+
+    sheet_width_ = spin(this, "layout_sheet_width", SHEET_MIN_MM, SHEET_MAX_MM, 1, 1.0);
+    sheet_height_ = spin(this, "layout_sheet_height", SHEET_MIN_MM, SHEET_MAX_MM, 1, 1.0);
+    auto* sheet_row = new QHBoxLayout;
+    sheet_row->addWidget(new QLabel(qs(t("editor_sheet")), this));
+    sheet_row->addWidget(sheet_width_, 1);
+    sheet_row->addWidget(new QLabel(QStringLiteral("x"), this));
+    sheet_row->addWidget(sheet_height_, 1);
+    side->addLayout(sheet_row);
 
     auto* add_row = new QHBoxLayout;
     add_key_ = new QComboBox(this);
@@ -160,6 +217,69 @@ LayoutSidePanel::LayoutSidePanel(QWidget* parent) : QWidget(parent)
         if (!syncing_)
             emit max_width_set(v > 0 ? std::optional<double>(v) : std::nullopt);
     });
+    connect(cells_on_, &QCheckBox::toggled, this, [this] { tell_cells(); });
+    connect(cells_count_, &QSpinBox::valueChanged, this, [this] { tell_cells(); });
+    connect(cells_pitch_, &QDoubleSpinBox::valueChanged, this, [this] { tell_cells(); });
+    connect(cells_groups_, &QLineEdit::editingFinished, this, [this] { tell_cells(); });
+    connect(cells_gap_, &QDoubleSpinBox::valueChanged, this, [this] { tell_cells(); });
+    connect(cells_align_, &QComboBox::currentIndexChanged, this, [this] { tell_cells(); });
+    connect(cells_skip_, &QLineEdit::editingFinished, this, [this] { tell_cells(); });
+    auto tell_sheet = [this] {
+        if (!syncing_)
+            emit sheet_set(SheetSize{sheet_width_->value(), sheet_height_->value()});
+    };
+    connect(sheet_width_, &QDoubleSpinBox::valueChanged, this, tell_sheet);
+    connect(sheet_height_, &QDoubleSpinBox::valueChanged, this, tell_sheet);
+}
+
+std::optional<CellSpec> LayoutSidePanel::cells_read() const
+{
+    if (!cells_on_->isChecked())
+        return std::nullopt;
+    CellSpec c;
+    c.count = cells_count_->value();
+    c.pitch_mm = cells_pitch_->value();
+    // Whole numbers apart by blanks or commas; anything else is a group of
+    // 0, which the editor refuses with the reader's own words.
+    for (const QString& part :
+         cells_groups_->text().split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int g = part.toInt(&ok);
+        c.groups.push_back(ok ? g : 0);
+    }
+    c.group_gap_mm = cells_gap_->value();
+    c.align = cells_align_->currentIndex() == 1 ? CellSpec::Align::right : CellSpec::Align::left;
+    c.skip = ss(cells_skip_->text());
+    return c;
+}
+
+void LayoutSidePanel::tell_cells()
+{
+    if (syncing_)
+        return;
+    enable_cells(true);
+    emit cells_set(cells_read());
+}
+
+void LayoutSidePanel::enable_cells(bool field_selected)
+{
+    cells_on_->setEnabled(field_selected);
+    const bool on = field_selected && cells_on_->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{cells_count_, cells_pitch_, cells_groups_, cells_gap_,
+                                                      cells_align_, cells_skip_})
+        w->setEnabled(on);
+    // A row of cells is as wide as its boxes.
+    max_width_->setEnabled(field_selected && !on);
+}
+
+void LayoutSidePanel::show_cells_problem(const QString& text) { cells_problem_->setText(text); }
+
+void LayoutSidePanel::show_sheet(const SheetSize& sheet)
+{
+    syncing_ = true;
+    sheet_width_->setValue(sheet.width_mm);
+    sheet_height_->setValue(sheet.height_mm);
+    syncing_ = false;
 }
 
 void LayoutSidePanel::show_fields(const std::vector<FieldPlacement>& fields)
@@ -200,9 +320,21 @@ void LayoutSidePanel::show_values(const FieldPlacement* f)
         bold_->setChecked(f->bold);
         max_width_->setValue(f->max_width_mm.value_or(0.0));
         show_position(f->x_mm, f->y_mm);
+        const CellSpec c =
+            f->cells.value_or(CellSpec{kNewCellCount, kNewCellPitch, {}, 0.0, CellSpec::Align::left, {}});
+        cells_on_->setChecked(f->cells.has_value());
+        cells_count_->setValue(c.count);
+        cells_pitch_->setValue(c.pitch_mm);
+        cells_groups_->setText(groups_text(c.groups));
+        cells_gap_->setValue(c.group_gap_mm);
+        cells_align_->setCurrentIndex(c.align == CellSpec::Align::right ? 1 : 0);
+        cells_skip_->setText(qs(c.skip));
     } else {
         position_->clear();
+        cells_on_->setChecked(false);
     }
+    cells_problem_->clear();
+    enable_cells(f != nullptr);
     syncing_ = false;
 }
 

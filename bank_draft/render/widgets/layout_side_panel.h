@@ -13,8 +13,10 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QSpinBox;
 
 namespace bank_draft {
 
@@ -39,6 +41,10 @@ public:
     // The field keys not placed yet, offered by name.
     void offer_keys(const std::vector<FieldPlacement>& placed);
     void show_scan_problem(const QString& text);
+    // A row of cells the editor refused, and why; empty: none.
+    void show_cells_problem(const QString& text);
+    // The layout's sheet size.
+    void show_sheet(const SheetSize& sheet);
     void set_can_undo(bool can);
     void set_can_redo(bool can);
 
@@ -50,6 +56,9 @@ signals:
     void size_set(double pt);
     void bold_set(bool bold);
     void max_width_set(std::optional<double> mm);  // none: no limit
+    // The selected field's cells as the boxes now read; none: one line of text.
+    void cells_set(std::optional<CellSpec> cells);
+    void sheet_set(SheetSize sheet);
     void add_requested(const QString& key);
     void remove_requested();
     void background_requested();
@@ -69,12 +78,26 @@ private:
     QCheckBox* bold_;
     QDoubleSpinBox* max_width_;
     QLabel* position_;
+    QCheckBox* cells_on_;
+    QSpinBox* cells_count_;
+    QDoubleSpinBox* cells_pitch_;
+    QLineEdit* cells_groups_;
+    QDoubleSpinBox* cells_gap_;
+    QComboBox* cells_align_;
+    QLineEdit* cells_skip_;
+    QLabel* cells_problem_;
+    QDoubleSpinBox* sheet_width_;
+    QDoubleSpinBox* sheet_height_;
     QLabel* scan_problem_;
     QComboBox* add_key_;
     QPushButton* remove_;
     QPushButton* undo_;
     QPushButton* redo_;
     bool syncing_ = false;  // the boxes are being set from the document
+
+    std::optional<CellSpec> cells_read() const;
+    void tell_cells();
+    void enable_cells(bool field_selected);
 };
 
 }  // namespace bank_draft

@@ -67,7 +67,7 @@ void PreviewPane::show_draft(std::int64_t id)
         held_ = QImage();  // a resize must not bring a deleted draft back
         return;
     }
-    const PixelSize size = preview_size(PANE_SCALE);
+    const PixelSize size = preview_size(PANE_SCALE, layout_sheet(bill->layout.layout));
     const QRect region(0, 0, size.width, size.height);
     try {
         std::vector<BillProblem> problems;

@@ -5,6 +5,7 @@
 #include "printing/cups/cups_job.h"
 #include "printing/cups/cups_queue.h"
 #include "printing/cups/sheet_pdf.h"
+#include "printing/paper_choice.h"
 #include "printing/lab/lab_files.h"
 #include "printing/print_job.h"
 #include "printing/print_platform.h"
@@ -177,6 +178,48 @@ TEST_F(CupsLab, BillArrivesAtTrueSizeWhereThePlacementPutsIt)
     EXPECT_NEAR(b.top, px(7, 600), 1);
     EXPECT_NEAR(b.right, px(10 + 120, 600), 1);
     EXPECT_NEAR(b.bottom, px(7 + 75, 600), 1);
+}
+
+// A layout's own sheet of 200 x 105 mm: its form asked of the queue and the
+// page placed at that size, so that a mark 15 mm past the bill's 175 mm
+// arrives where the layout put it.
+TEST_F(CupsLab, AFormOfAnotherSizeArrivesAtThatSize)
+{
+    const SheetSize sheet{200, 105};
+    TempFile file(".pdf");
+    {
+        HPDF_Doc pdf = HPDF_New(nullptr, nullptr);
+        HPDF_Page page = HPDF_AddPage(pdf);
+        const double h = 105 * PT_PER_MM;
+        HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(200 * PT_PER_MM));
+        HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(h));
+        HPDF_Page_SetRGBFill(page, 0, 0, 0);
+        // 150 to 190 mm from the left, 60 to 95 mm from the top.
+        HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(150 * PT_PER_MM), static_cast<HPDF_REAL>(h - 95 * PT_PER_MM),
+                            static_cast<HPDF_REAL>(40 * PT_PER_MM), static_cast<HPDF_REAL>(35 * PT_PER_MM));
+        HPDF_Page_Fill(page);
+        HPDF_SaveToFile(pdf, file.path().c_str());
+        HPDF_Free(pdf);
+    }
+    SheetPlacement at;
+    at.page = sheet;
+    const auto before = received("A");
+    const PrintOutcome out = print_pdf_at(file.path(), "LabA", bill_paper(sheet), BILL_JOB_NAME, at);
+    ASSERT_EQ(out.kind, PrintOutcome::Kind::printed) << out.failure.words;
+    // The sheet in the queue's whole points less the margins of 3 + 4 and 5 + 6 mm.
+    EXPECT_NEAR(out.width_mm, 200 - 7, 0.5);
+    EXPECT_NEAR(out.height_mm, 105 - 11, 0.5);
+
+    const fs::path doc = new_document("A", before);
+    ASSERT_FALSE(doc.empty());
+    const PageInfo info = pdf_info(doc);
+    EXPECT_NEAR(info.width_pt, 200 * PT_PER_MM, 1);
+    EXPECT_NEAR(info.height_pt, 105 * PT_PER_MM, 1);
+    const Box b = dark_box(doc, 600);
+    EXPECT_NEAR(b.left, px(150, 600), 1);
+    EXPECT_NEAR(b.right, px(190, 600), 1);
+    EXPECT_NEAR(b.top, px(60, 600), 1);
+    EXPECT_NEAR(b.bottom, px(95, 600), 1);
 }
 
 // The centre of the dark run across `line` (a row when `across_x`, else a

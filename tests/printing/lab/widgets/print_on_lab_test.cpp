@@ -7,6 +7,8 @@
 #include "printing/lab/lab_files.h"
 #include "printing/paper_choice.h"
 #include "printing/print_platform.h"
+#include "render/widgets/preview_canvas.h"
+#include "render/widgets/preview_pane.h"
 #include "shell/widgets/main_window_fixture.h"
 
 #include <cups/ipp.h>
@@ -96,6 +98,47 @@ TEST_F(PrintOnLab, TheQueueOf140MmMinimumPrintsOn175By141WithTheContentAtTheTop)
     ASSERT_GE(ink.bottom, 0) << "the bill is on the page";
     EXPECT_LE(ink.bottom, 115 * 72 / 25.4) << "nothing below the bill's own height";
     EXPECT_LT(ink.top, 30 * 72 / 25.4);
+}
+
+// A layout of another sheet size, previewed and printed through the window:
+// the preview shows the 200 x 105 mm page, the bill paper offered first is
+// that form, and the queue receives a page of that size.
+TEST_F(PrintOnLab, ALayoutOfAnotherSizeIsPreviewedAndPrintedAtThatSize)
+{
+    dir.write("form_layout.json", R"({"sheet_mm": [200, 105], "fields": {
+        "payee_name": {"x_mm": 180, "y_mm": 60, "size": 12}}})");
+    ui().button("btn_preview")->click();
+    process_events();
+    QImage shown;
+    for (const auto& item : ui().preview()->canvas()->items())
+        if (!item.image.isNull())
+            shown = item.image;
+    EXPECT_EQ(shown.width(), static_cast<int>(200 * 72 / 25.4 * 2.0));
+    EXPECT_EQ(shown.height(), static_cast<int>(105 * 72 / 25.4 * 2.0));
+
+    std::vector<PaperEntry> offered;
+    QObject::connect(&answer_, &QTimer::timeout, [this, &offered] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        auto* papers = dialog->findChild<QComboBox*>("paper_list");
+        if (papers)
+            offered.push_back({papers->itemText(0).toStdString(), std::nullopt});
+    });
+    const auto before = received("A");
+    print_on("LabA");
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered[0].label, "Bill Of Exchange 200x105  (200 x 105 mm)");
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].kind, "information") << fake->shown[0].text.toStdString();
+    const fs::path document = new_document("A", before);
+    const PageInfo page = pdf_info(document);
+    EXPECT_NEAR(page.width_pt, 200 * 72 / 25.4, 1);
+    EXPECT_NEAR(page.height_pt, 105 * 72 / 25.4, 1);
+    // The payee's name, past the bill's 175 mm, arrives where it was put.
+    const Box ink = dark_box(document, 72);
+    EXPECT_GT(ink.right, 175 * 72 / 25.4);
+    EXPECT_NEAR(ink.left, 180 * 72 / 25.4, 2);
 }
 
 class RegisterOnLab : public PrintOnLab {
