@@ -16,22 +16,24 @@ void remove(TempFile& pdf)
     TempFile gone(std::move(pdf));
 }
 
-PrintReport information(std::string text) { return {PrintReport::Box::information, t("print_choose_title"), std::move(text), {}}; }
-PrintReport error(std::string text) { return {PrintReport::Box::error, t("err_title"), std::move(text), {}}; }
+PrintReport information(std::string text) { return {PrintReport::Box::information, t("print_choose_title"), std::move(text), {}, 0}; }
+PrintReport error(std::string text) { return {PrintReport::Box::error, t("err_title"), std::move(text), {}, 0}; }
 
-PrintReport warning(std::string text) { return {PrintReport::Box::warning, t("print_choose_title"), std::move(text), {}}; }
+PrintReport warning(std::string text) { return {PrintReport::Box::warning, t("print_choose_title"), std::move(text), {}, 0}; }
 
 // A job the spooler holds without printing it: said as such, never as printed.
-PrintReport not_printed_yet(const std::string& printer, JobState state)
+PrintReport not_printed_yet(const std::string& printer, JobState state) { return warning(pending_text(printer, state)); }
+
+}  // namespace
+
+std::string pending_text(const std::string& printer, JobState state)
 {
     const char* key = state == JobState::paused    ? "print_pending_paused"
                       : state == JobState::stopped ? "print_pending_stopped"
                       : state == JobState::gone    ? "print_pending_gone"
                                                    : "print_pending_waiting";
-    return warning(t(key, {{"printer", printer}}));
+    return t(key, {{"printer", printer}});
 }
-
-}  // namespace
 
 PrintReport print_pdf_or_fallback(TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper,
                                   const PrintFunction& print)
