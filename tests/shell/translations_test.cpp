@@ -129,6 +129,11 @@ const std::set<std::string> ADDED_KEYS = {
     "export_hdr_drawer_address", "export_hdr_purpose", "export_hdr_observation", "export_hdr_created_at",
     "export_hdr_updated_at", "export_xlsx_failed", "menu_export_xlsx", "status_amount_invalid",
     "status_amounts_left_out", "field_leave_out_cancelled",
+    // A run of bills: its progress, the pause on a printer error, its outcome.
+    "btn_retry", "btn_skip", "btn_stop", "run_about", "run_refused", "run_refused_line", "run_outside_ask",
+    "run_progress", "run_cancelling", "run_error_title", "run_error_ask", "run_outcome_title", "run_outcome_summary",
+    "run_outcome_fallback", "run_outcome_cancelled", "run_col_bill", "run_col_outcome", "run_printed", "run_pending",
+    "run_failed", "run_not_printed", "run_all_good", "run_reprint",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

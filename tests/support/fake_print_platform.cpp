@@ -63,7 +63,7 @@ PrintResult FakePrintPlatform::print_image(const std::string& printer, const std
     if (!p)
         return {PrintResult::Kind::failed, JobState::printed, NO_SUCH_PRINTER};
     if (!keep_pixels)
-        image.pixels.clear();
+        std::vector<unsigned char>().swap(image.pixels);  // its memory goes now, not with the job
     jobs.push_back({printer, paper, job_name, std::move(image), at});
     if (p->unreachable)
         return {PrintResult::Kind::failed, JobState::printed, *p->unreachable};

@@ -2,6 +2,7 @@
 
 #include "app_paths.h"
 #include "printer_paper_dialog.h"
+#include "run_bridge.h"
 #include "printing/calibration.h"
 #include "printing/paper_choice.h"
 #include "printing/print_fallback.h"
@@ -36,6 +37,8 @@ PrintCommand::PrintCommand(Composer& composer, QWidget* parent) : QObject(parent
 
 PrintCommand::~PrintCommand()
 {
+    if (bridge_)
+        bridge_->close();  // a run waiting for an answer stops
     if (worker_) {
         worker_->wait();
         delete worker_;
@@ -95,10 +98,16 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
                           : JobRun([at](TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper) {
                                 return print_pdf_or_fallback(std::move(pdf), printer, paper, at);
                             });
+    const RunBill one{*draft_id, record.text("serial")};
     auto shared = std::make_shared<Bill>(std::move(*bill));
-    start(choice->first, [shared, job, printer = choice->first, paper = choice->second] {
-        return job(compose_bill(shared->record, shared->layout, false), printer, paper);
-    });
+    start(
+        choice->first,
+        [shared, job, printer = choice->first, paper = choice->second] {
+            return job(compose_bill(shared->record, shared->layout, false), printer, paper);
+        },
+        [this, setup = run_setup(choice->first, choice->second), one](const PrintReport& report) {
+            follow_single(setup, one, report);
+        });
 }
 
 void PrintCommand::run_calibration_page()
@@ -118,7 +127,8 @@ void PrintCommand::run_calibration_page()
     });
 }
 
-void PrintCommand::start(const std::string& printer, std::function<PrintReport()> job)
+void PrintCommand::start(const std::string& printer, std::function<PrintReport()> job,
+                         std::function<void(const PrintReport&)> then)
 {
     // What the worker leaves for the GUI thread: a report, or why it failed.
     using Result = std::variant<std::monostate, PrintReport, std::string>;
@@ -142,16 +152,18 @@ void PrintCommand::start(const std::string& printer, std::function<PrintReport()
     progress_->setAutoReset(false);
     // QThread::finished comes from the worker; the slot runs on this
     // object's thread, once the job has ended.
-    connect(worker_, &QThread::finished, this, [this, result] {
+    connect(worker_, &QThread::finished, this, [this, result, then = std::move(then)] {
         worker_->wait();
         worker_->deleteLater();
         worker_ = nullptr;
         progress_->deleteLater();
         progress_->hide();
         progress_ = nullptr;
-        if (auto* report = std::get_if<PrintReport>(result.get()))
+        if (auto* report = std::get_if<PrintReport>(result.get())) {
             show(*report);
-        else if (auto* reason = std::get_if<std::string>(result.get()))
+            if (then)
+                then(*report);
+        } else if (auto* reason = std::get_if<std::string>(result.get()))
             dialogs().error(parent_, qs(t("err_title")), qs(*reason));
         result->emplace<std::monostate>();  // a failed job's file goes once it has been told
         emit finished();
