@@ -20,8 +20,9 @@ constexpr double PT_PER_MM = 72 / 25.4;
 
 int px(double mm, int dpi) { return static_cast<int>(std::lround(mm / 25.4 * dpi)); }
 
-// A bill-sized sheet with one block 20 mm from the left and 15 mm from the
-// top, `width_mm` wide and 60 mm high: each bill of a run its own width.
+// A bill-sized sheet with a 5 mm square in its top-left corner and a block
+// 20 mm from the left and 15 mm from the top, `width_mm` wide and 60 mm
+// high: each bill of a run its own width.
 TempFile block_bill(double width_mm)
 {
     TempFile file(".pdf");
@@ -31,6 +32,8 @@ TempFile block_bill(double width_mm)
     HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(175 * PT_PER_MM));
     HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(h));
     HPDF_Page_SetRGBFill(page, 0, 0, 0);
+    HPDF_Page_Rectangle(page, 0, static_cast<HPDF_REAL>(h - 5 * PT_PER_MM), static_cast<HPDF_REAL>(5 * PT_PER_MM),
+                        static_cast<HPDF_REAL>(5 * PT_PER_MM));
     HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(20 * PT_PER_MM), static_cast<HPDF_REAL>(h - 75 * PT_PER_MM),
                         static_cast<HPDF_REAL>(width_mm * PT_PER_MM), static_cast<HPDF_REAL>(60 * PT_PER_MM));
     HPDF_Page_Fill(page);
@@ -109,10 +112,11 @@ TEST_F(RunLab, ThreeBillsToLabAArriveAsThreeEachAtItsPlace)
         EXPECT_EQ(info.pages, 1);
         EXPECT_DOUBLE_EQ(info.width_pt, 496);
         EXPECT_DOUBLE_EQ(info.height_pt, 325);
-        // Bill i's block, at the offsets, to one device pixel at 600 dpi.
+        // Bill i: its corner on the offsets, its own block's end, to one
+        // device pixel at 600 dpi.
         const Box b = dark_box(docs[i], 600);
-        EXPECT_NEAR(b.left, px(10 + 20, 600), 1);
-        EXPECT_NEAR(b.top, px(7 + 15, 600), 1);
+        EXPECT_NEAR(b.left, px(10, 600), 1);
+        EXPECT_NEAR(b.top, px(7, 600), 1);
         EXPECT_NEAR(b.right, px(10 + 20 + 100 + 10 * static_cast<double>(i), 600), 1);
         EXPECT_NEAR(b.bottom, px(7 + 75, 600), 1);
     }
@@ -134,8 +138,8 @@ TEST_F(RunLab, ARunToLabCTakesTheFallbackOnceAndPrintsEveryBillOnTheMeasuredHeig
         EXPECT_DOUBLE_EQ(info.width_pt, 496);
         EXPECT_DOUBLE_EQ(info.height_pt, 399);  // 141 mm
         const Box b = dark_box(docs[i], 406);
-        EXPECT_NEAR(b.left, px(20, 406), 1);
-        EXPECT_NEAR(b.top, px(15, 406), 1);
+        EXPECT_NEAR(b.left, 0, 1);  // content at the top-left corner
+        EXPECT_NEAR(b.top, 0, 1);
         EXPECT_NEAR(b.right, px(20 + 100 + 10 * static_cast<double>(i), 406), 1);
     }
 }
