@@ -209,11 +209,13 @@ void PrintCommand::show_outcome(std::shared_ptr<PrintRun> run, const RunResult& 
             if (tick)
                 again.push_back(sheets[i].bill);
         }
+        // While another print runs the window stays, with the user's ticks.
+        if (refuse_when_busy())
+            return;
+        window->close();
         run_command(parent_, [&] {
             run->judge(good, SheetState::good);
             run->judge(spoiled, SheetState::spoiled);
-            if (refuse_when_busy())
-                return;
             start_run(run, std::move(again));
         });
     });

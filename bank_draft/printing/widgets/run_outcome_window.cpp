@@ -92,10 +92,7 @@ RunOutcomeWindow::RunOutcomeWindow(const std::string& printer, const RunResult& 
         emit all_good();
         close();
     });
-    connect(reprint_, &QPushButton::clicked, this, [this] {
-        emit reprint();
-        close();
-    });
+    connect(reprint_, &QPushButton::clicked, this, &RunOutcomeWindow::reprint);
     connect(close_button, &QPushButton::clicked, this, &QDialog::close);
 
     auto* layout = new QVBoxLayout(this);

@@ -28,7 +28,8 @@ public:
 signals:
     // Every printed sheet came out right.
     void all_good();
-    // The ticked bills are to be printed again.
+    // The ticked bills are to be printed again; the receiver closes the
+    // window once the reprint has started.
     void reprint();
 
 private:

@@ -4,6 +4,7 @@
 #include "widgets/table_style.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -73,7 +74,10 @@ bool DraftList::select_id(std::int64_t id)
     const std::optional<int> row = row_of(id);
     if (!row)
         return false;
-    selectRow(*row);
+    // That row alone, whatever modifier keys are held when it is called.
+    selectionModel()->setCurrentIndex(model_->index(*row, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(model_->index(*row, 0));
     return true;
 }
 

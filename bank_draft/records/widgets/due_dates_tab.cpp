@@ -186,7 +186,10 @@ bool DueDatesTab::select_id(std::int64_t id)
     const std::optional<int> row = model_->row_of(id);
     if (!row)
         return false;
-    table_->selectRow(*row);
+    // That row alone, whatever modifier keys are held when it is called.
+    table_->selectionModel()->setCurrentIndex(model_->index(*row, 0),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table_->scrollTo(model_->index(*row, 0));
     return true;
 }
 

@@ -317,5 +317,43 @@ TEST_F(PrintRunCommandTest, TheOutcomeWindowFollowsASinglePrint)
     EXPECT_EQ(log.serials, (std::vector<std::string>{"S1"})) << "the reprint's sheet is logged";
 }
 
+// Reprint while another print runs is refused with the usual message; the
+// window stays with the user's ticks, and nothing is judged yet.
+TEST_F(PrintRunCommandTest, ReprintWhileAnotherPrintRunsIsRefusedAndTheWindowStays)
+{
+    select_all();
+    ui().button("btn_print")->click();
+    process_events();
+    RunOutcomeWindow* w = outcome();
+    ASSERT_NE(w, nullptr);
+    w->set_ticked(1, true);
+
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> started{false};
+    command->set_job_run([&](TempFile, const std::string&, const std::optional<PaperSpec>&) {
+        started = true;
+        released.wait();
+        return PrintReport{PrintReport::Box::information, "Print", "held", std::nullopt, 0};
+    });
+    ui().drafts()->select_id(ids[0]);
+    ui().button("btn_print")->click();
+    for (int i = 0; i < 3000 && !started; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(started) << "the single print is held on its worker";
+    log.events.clear();
+    w->findChild<QPushButton*>("btn_reprint")->click();
+    release.set_value();
+    ASSERT_FALSE(fake->shown.empty());
+    EXPECT_EQ(fake->shown[0].text, qs(t("print_busy")));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->ticked(), (std::vector<std::size_t>{1}));
+    EXPECT_TRUE(log.events.empty()) << "nothing judged";
+    process_events();
+    command->set_job_run({});
+}
+
 }  // namespace
 }  // namespace bank_draft::testing
