@@ -35,6 +35,9 @@ constexpr Entry ENTRIES[] = {
     {"btn_save", "Save", "Enregistrer"},
     {"btn_cancel", "Cancel", "Annuler"},
     {"btn_discard_changes", "Discard", "Ne pas enregistrer"},
+    {"btn_retry", "Retry", "Reessayer"},
+    {"btn_skip", "Skip", "Passer"},
+    {"btn_stop", "Stop", "Arreter"},
     {"btn_load_layout", "Load Layout", "Charger la mise en page"},
     {"btn_ok", "OK", "OK"},
 
@@ -703,6 +706,48 @@ constexpr Entry ENTRIES[] = {
     {"history_export_done", "Exported {n} sheets to:\n{path}", "{n} feuilles exportees vers :\n{path}"},
     {"history_select", "Select a draft to see its print history.",
      "Selectionnez une traite pour voir son historique d'impression."},
+    {"run_about", "{n} bills, from {first} to {last}", "{n} traites, de {first} a {last}"},
+    {"run_refused", "These bills cannot be printed; deselect them to print the others:\n{list}",
+     "Ces traites ne peuvent pas etre imprimees ; deselectionnez-les pour imprimer les autres :\n{list}"},
+    {"run_refused_line", "{serial}: {reason}", "{serial} : {reason}"},
+    {"run_guard_line", "{serial}: {when} on {printer}", "{serial} : le {when} sur {printer}"},
+    {"run_guard_ask",
+     "These bills were already printed, on sheets confirmed good:\n{list}\n"
+     "Printing them again makes second bills. Print the whole run again?",
+     "Ces traites ont deja ete imprimees, sur des feuilles confirmees bonnes :\n{list}\n"
+     "Les imprimer a nouveau cree des secondes traites. Imprimer de nouveau toute la serie ?"},
+    {"run_outside_ask",
+     "{printer} cannot print all of these bills:\n{list}\nThese values would be cut off or missing. Print anyway?",
+     "{printer} ne peut pas imprimer toutes ces traites :\n{list}\nCes valeurs seraient coupees ou absentes. "
+     "Imprimer quand meme ?"},
+    {"run_progress", "Bill {i} of {n} on {printer}: {serial}", "Traite {i} sur {n} sur {printer} : {serial}"},
+    {"run_cancelling", "Stopping after the sheet being printed...", "Arret apres la feuille en cours d'impression..."},
+    {"run_error_title", "Printing paused", "Impression en pause"},
+    {"run_error_ask",
+     "Bill {serial} ({i} of {n}) did not print:\n{err}\n\n"
+     "Retry prints it again, Skip goes on with the next bill, Stop prints no more.",
+     "La traite {serial} ({i} sur {n}) n'a pas ete imprimee :\n{err}\n\n"
+     "Reessayer l'imprime de nouveau, Passer continue avec la traite suivante, Arreter n'imprime plus rien."},
+    {"run_outcome_title", "Print Outcome", "Resultat de l'Impression"},
+    {"run_outcome_summary",
+     "{printed} of {n} bills printed on {printer}. Tick the sheets that came out spoiled (jammed, askew, torn) and "
+     "press Reprint to print exactly those again.",
+     "{printed} traites sur {n} imprimees sur {printer}. Cochez les feuilles abimees (coincees, de travers, "
+     "dechirees) et appuyez sur Reimprimer pour imprimer exactement celles-la de nouveau."},
+    {"run_outcome_fallback",
+     "This printer cannot feed the 175 x 115 mm form: the bills went on 175 x {min_h:.0f} mm, content at the top.",
+     "Cette imprimante ne peut pas alimenter le format 175 x 115 mm : les traites sont sorties en 175 x {min_h:.0f} "
+     "mm, contenu en haut."},
+    {"run_outcome_cancelled", "The run was cancelled: the bills after it were not printed.",
+     "L'impression a ete annulee : les traites suivantes n'ont pas ete imprimees."},
+    {"run_col_bill", "Bill (tick: print again)", "Traite (cochee : a reimprimer)"},
+    {"run_col_outcome", "Outcome", "Resultat"},
+    {"run_printed", "Printed", "Imprimee"},
+    {"run_pending", "Sent; the printer has not printed it yet", "Envoyee ; l'imprimante ne l'a pas encore imprimee"},
+    {"run_failed", "Failed: {err}", "Echec : {err}"},
+    {"run_not_printed", "Not printed", "Non imprimee"},
+    {"run_all_good", "All Good", "Tout est Bon"},
+    {"run_reprint", "Reprint", "Reimprimer"},
     {"menu_backup", "Back Up Register...", "Sauvegarder le Registre..."},
     {"menu_restore", "Restore Register...", "Restaurer le Registre..."},
     {"backup_title", "Back Up Register", "Sauvegarde du Registre"},

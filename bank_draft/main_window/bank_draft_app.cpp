@@ -137,7 +137,12 @@ void BankDraftApp::_run(const std::function<void()>& command) { run_command(wind
 
 void BankDraftApp::print_draft()
 {
-    print_->run(get_selected_id());
+    // Several drafts make a run; one prints as it always has.
+    const std::vector<std::int64_t> ids = get_selected_ids();
+    if (ids.size() > 1)
+        print_->run_many(ids);
+    else
+        print_->run(get_selected_id());
 }
 
 void BankDraftApp::_do(Command command)

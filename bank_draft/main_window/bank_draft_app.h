@@ -56,6 +56,8 @@ public:
 
     void load_drafts();
     std::optional<std::int64_t> get_selected_id() const;
+    // Every draft selected on the tab in front, in its order.
+    std::vector<std::int64_t> get_selected_ids() const;
     void new_draft();
     void edit_draft();
     void delete_draft();

@@ -45,6 +45,17 @@ std::optional<std::int64_t> BankDraftApp::get_selected_id() const
     return std::nullopt;
 }
 
+std::vector<std::int64_t> BankDraftApp::get_selected_ids() const
+{
+    if (!tabs_)
+        return {};
+    if (tabs_->currentWidget() == drafts_)
+        return drafts_->selected_ids();
+    if (tabs_->currentWidget() == due_dates_)
+        return due_dates_->selected_ids();
+    return {};
+}
+
 void BankDraftApp::_reload_drafts(std::optional<std::int64_t> keep)
 {
     const bool due_shown = tabs_->currentWidget() == due_dates_;

@@ -5,6 +5,7 @@
 #include "render/temp_file.h"
 #include "store/sheet_log.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,7 +22,12 @@ struct PrintReport {
     std::string text;
     // A failed job's file, removed only after its message has been shown.
     std::optional<TempFile> kept;
+    // The log's id of the sheet the job sent; 0: none, or no log kept.
+    std::int64_t sheet_id = 0;
 };
+
+// Why a job the spooler took has not printed, in the user's words.
+std::string pending_text(const std::string& printer, JobState state);
 
 using PrintFunction = std::function<PrintOutcome(const std::string& pdf_path, const std::string& printer,
                                                  const std::optional<PaperSpec>& paper)>;

@@ -61,15 +61,12 @@ PrintOutcome run_print_job(const PrintRequest& request, const PageRaster& raster
             // record stays "sent", which is never more than the truth.
         }
     }
-    switch (result.kind) {
-        case PrintResult::Kind::printed:
-            return PrintOutcome::printed(sheet.printable_width().mm(), sheet.printable_height().mm());
-        case PrintResult::Kind::pending:
-            return PrintOutcome::pending(result.state);
-        case PrintResult::Kind::failed:
-            break;
-    }
-    return PrintOutcome::failed(result.failure);
+    PrintOutcome outcome = result.kind == PrintResult::Kind::printed
+                               ? PrintOutcome::printed(sheet.printable_width().mm(), sheet.printable_height().mm())
+                           : result.kind == PrintResult::Kind::pending ? PrintOutcome::pending(result.state)
+                                                                       : PrintOutcome::failed(result.failure);
+    outcome.sheet_id = sheet_id;
+    return outcome;
 }
 
 std::optional<PrintableArea> measure_printable_area(const std::string& printer, const std::optional<PaperSpec>& paper)

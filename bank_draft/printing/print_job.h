@@ -6,6 +6,7 @@
 #include "render/rgb_image.h"
 #include "store/sheet_log.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ struct PrintOutcome {
     double height_mm = 0;
     PrintFailure failure;                // failed: the system's code and its words
     JobState state = JobState::printed;  // pending: why it has not printed
+    std::int64_t sheet_id = 0;           // the log's record of the sheet sent; 0: none
 
     static PrintOutcome printed(double w, double h) { return {Kind::printed, w, h, {}, JobState::printed}; }
     static PrintOutcome failed(PrintFailure why) { return {Kind::failed, 0, 0, std::move(why), JobState::printed}; }

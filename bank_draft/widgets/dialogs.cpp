@@ -48,6 +48,25 @@ public:
             return Unsaved::discard;
         return Unsaved::cancel;
     }
+    Retry ask_retry_skip_stop(QWidget* parent, const QString& title, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+        QPushButton* retry = box.addButton(qs(t("btn_retry")), QMessageBox::AcceptRole);
+        QAbstractButton* skip = box.addButton(qs(t("btn_skip")), QMessageBox::DestructiveRole);
+        QPushButton* stop = box.addButton(qs(t("btn_stop")), QMessageBox::RejectRole);
+        retry->setObjectName(QStringLiteral("btn_retry"));
+        skip->setObjectName(QStringLiteral("btn_skip"));
+        stop->setObjectName(QStringLiteral("btn_stop"));
+        // Retry once the paper is cleared; Escape stops, printing nothing more.
+        box.setDefaultButton(retry);
+        box.setEscapeButton(stop);
+        box.exec();
+        if (box.clickedButton() == retry)
+            return Retry::retry;
+        if (box.clickedButton() == skip)
+            return Retry::skip;
+        return Retry::stop;
+    }
     QString open_file_name(QWidget* parent, const QString& title, const QString& dir,
                            const QStringList& filters) override
     {

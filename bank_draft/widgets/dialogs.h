@@ -21,6 +21,9 @@ public:
     // Unsaved changes before closing: save them, discard them, or stay.
     enum class Unsaved { save, discard, cancel };
     virtual Unsaved ask_save_discard(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A step that failed and can be tried again: again, this one left, or all stopped.
+    enum class Retry { retry, skip, stop };
+    virtual Retry ask_retry_skip_stop(QWidget* parent, const QString& title, const QString& text) = 0;
     // An empty result means the user cancelled. Filters as "JSON files (*.json)".
     virtual QString open_file_name(QWidget* parent, const QString& title, const QString& dir,
                                    const QStringList& filters) = 0;

@@ -145,6 +145,11 @@ const std::set<std::string> ADDED_KEYS = {
     "status_amounts_left_out", "field_leave_out_cancelled",
     "cli_help", "cli_version", "cli_try_help", "cli_unknown_option", "cli_unexpected_argument", "cli_missing_value",
     "cli_empty_value", "err_data_dir_create", "err_data_dir_not_folder", "err_data_dir_none", "about_data_dir",
+    // A run of bills: its progress, the pause on a printer error, its outcome.
+    "btn_retry", "btn_skip", "btn_stop", "run_about", "run_refused", "run_refused_line", "run_outside_ask",
+    "run_progress", "run_cancelling", "run_error_title", "run_error_ask", "run_outcome_title", "run_outcome_summary",
+    "run_outcome_fallback", "run_outcome_cancelled", "run_col_bill", "run_col_outcome", "run_printed", "run_pending",
+    "run_failed", "run_not_printed", "run_all_good", "run_reprint", "run_guard_line", "run_guard_ask",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

@@ -33,6 +33,16 @@ Dialogs::Unsaved FakeDialogs::ask_save_discard(QWidget*, const QString& title, c
     return a;
 }
 
+Dialogs::Retry FakeDialogs::ask_retry_skip_stop(QWidget*, const QString& title, const QString& text)
+{
+    record("retry_skip_stop", title, text);
+    if (retry_answers.empty())
+        return Retry::stop;
+    Retry a = retry_answers.front();
+    retry_answers.pop_front();
+    return a;
+}
+
 QString FakeDialogs::open_file_name(QWidget*, const QString& title, const QString& dir, const QStringList& filters)
 {
     return file_answer("open_file", title, dir, filters);

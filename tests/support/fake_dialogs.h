@@ -15,7 +15,7 @@ namespace bank_draft::testing {
 class FakeDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind;  // "information", "warning", "error", "question", "save_discard", "open_file", "save_file", "open_document"
+        QString kind;  // "information", "warning", "error", "question", "save_discard", "retry_skip_stop", "open_file", "save_file", "open_document"
         QString title;
         QString text;
     };
@@ -25,6 +25,7 @@ public:
     void error(QWidget*, const QString& title, const QString& text) override;
     bool ask_yes_no(QWidget*, const QString& title, const QString& text) override;
     Unsaved ask_save_discard(QWidget*, const QString& title, const QString& text) override;
+    Retry ask_retry_skip_stop(QWidget*, const QString& title, const QString& text) override;
     QString open_file_name(QWidget*, const QString& title, const QString& dir, const QStringList& filters) override;
     QString save_file_name(QWidget*, const QString& title, const QString& path, const QStringList& filters) override;
     bool open_document(const QString& path) override;
@@ -32,6 +33,7 @@ public:
     std::vector<Shown> shown;
     std::deque<bool> yes_no_answers;     // default: yes
     std::deque<Unsaved> unsaved_answers; // default: cancel
+    std::deque<Retry> retry_answers;     // default: stop
     std::deque<QString> file_answers;    // default: cancelled
     QStringList last_filters;
     QString last_dir;  // or the path offered to save

@@ -59,14 +59,19 @@ SheetFound FakePrintPlatform::sheet_for(const std::string& printer, const std::o
 PrintResult FakePrintPlatform::print_image(const std::string& printer, const std::optional<PaperSpec>& paper,
                                            const std::string& job_name, RgbImage image, const ImagePlacement& at)
 {
-    const FakePrinter* p = find(printer);
+    FakePrinter* p = find(printer);
     if (!p)
         return {PrintResult::Kind::failed, JobState::printed, NO_SUCH_PRINTER};
     if (!keep_pixels)
-        image.pixels.clear();
+        std::vector<unsigned char>().swap(image.pixels);  // its memory goes now, not with the job
     jobs.push_back({printer, paper, job_name, std::move(image), at});
     if (p->unreachable)
         return {PrintResult::Kind::failed, JobState::printed, *p->unreachable};
+    if (!p->next_jobs.empty()) {
+        const PrintResult next = p->next_jobs.front();
+        p->next_jobs.pop_front();
+        return next;
+    }
     return p->job;
 }
 

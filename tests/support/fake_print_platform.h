@@ -3,6 +3,7 @@
 #include "printing/print_platform.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -32,6 +33,8 @@ struct FakePrinter {
     std::set<std::string> refused;            // paper names it refuses outright
     std::optional<PrintFailure> unreachable;  // every sheet and job fails with this
     PrintResult job{PrintResult::Kind::printed, JobState::printed, {}};
+    // What the next jobs come to, in turn, before `job` again.
+    std::deque<PrintResult> next_jobs;
     // None: added, and the paper joins `papers`.
     std::optional<PaperAdded> add_answer;
 };

@@ -2,6 +2,7 @@
 
 #include "app_paths.h"
 #include "printer_paper_dialog.h"
+#include "run_bridge.h"
 #include "printing/calibration.h"
 #include "printing/paper_choice.h"
 #include "printing/print_fallback.h"
@@ -32,12 +33,15 @@
 
 namespace bank_draft {
 
-PrintCommand::PrintCommand(Composer& composer, QWidget* parent) : QObject(parent), composer_(composer), parent_(parent)
+PrintCommand::PrintCommand(Composer& composer, QWidget* parent)
+    : QObject(parent), composer_(composer), parent_(parent), register_log_(DB_PATH)
 {
 }
 
 PrintCommand::~PrintCommand()
 {
+    if (bridge_)
+        bridge_->close();  // a run waiting for an answer stops
     if (worker_) {
         worker_->wait();
         delete worker_;
@@ -115,17 +119,24 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
         sent.layout_path = bill->layout.path;
         sent.layout_hash = layout_file_hash(bill->layout.path);
     }
-    auto log = std::make_shared<RegisterSheetLog>(DB_PATH);
+    // The command outlives the worker (its destructor waits), and so its log.
     JobRun job =
         job_run_
             ? job_run_
-            : JobRun([at, log, sent](TempFile pdf, const std::string& printer, const std::optional<PaperSpec>& paper) {
-                  return print_pdf_or_fallback(std::move(pdf), printer, paper, at, log.get(), sent);
+            : JobRun([at, log = log_, sent](TempFile pdf, const std::string& printer,
+                                             const std::optional<PaperSpec>& paper) {
+                  return print_pdf_or_fallback(std::move(pdf), printer, paper, at, log, sent);
               });
+    const RunBill one{*draft_id, record.text("serial")};
     auto shared = std::make_shared<Bill>(std::move(*bill));
-    start(choice->first, [shared, job, printer = choice->first, paper = choice->second] {
-        return job(compose_bill(shared->record, shared->layout, false), printer, paper);
-    });
+    start(
+        choice->first,
+        [shared, job, printer = choice->first, paper = choice->second] {
+            return job(compose_bill(shared->record, shared->layout, false), printer, paper);
+        },
+        [this, setup = run_setup(choice->first, choice->second), one](const PrintReport& report) {
+            follow_single(setup, one, report);
+        });
 }
 
 bool PrintCommand::reprint_confirmed(std::int64_t draft_id, const std::string& serial)
@@ -157,7 +168,8 @@ void PrintCommand::run_calibration_page()
     });
 }
 
-void PrintCommand::start(const std::string& printer, std::function<PrintReport()> job)
+void PrintCommand::start(const std::string& printer, std::function<PrintReport()> job,
+                         std::function<void(const PrintReport&)> then)
 {
     // What the worker leaves for the GUI thread: a report, or why it failed.
     using Result = std::variant<std::monostate, PrintReport, std::string>;
@@ -181,16 +193,18 @@ void PrintCommand::start(const std::string& printer, std::function<PrintReport()
     progress_->setAutoReset(false);
     // QThread::finished comes from the worker; the slot runs on this
     // object's thread, once the job has ended.
-    connect(worker_, &QThread::finished, this, [this, result] {
+    connect(worker_, &QThread::finished, this, [this, result, then = std::move(then)] {
         worker_->wait();
         worker_->deleteLater();
         worker_ = nullptr;
         progress_->deleteLater();
         progress_->hide();
         progress_ = nullptr;
-        if (auto* report = std::get_if<PrintReport>(result.get()))
+        if (auto* report = std::get_if<PrintReport>(result.get())) {
             show(*report);
-        else if (auto* reason = std::get_if<std::string>(result.get()))
+            if (then)
+                then(*report);
+        } else if (auto* reason = std::get_if<std::string>(result.get()))
             dialogs().error(parent_, qs(t("err_title")), qs(*reason));
         result->emplace<std::monostate>();  // a failed job's file goes once it has been told
         emit finished();

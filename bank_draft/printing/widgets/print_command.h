@@ -2,15 +2,20 @@
 
 #include "printing/print_platform.h"
 #include "render/bill_size.h"
+#include "printing/print_run.h"
 #include "render/temp_file.h"
+#include "store/sheet_history.h"
+#include "store/sheet_log.h"
 
 #include <QObject>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QProgressDialog;
 class QThread;
@@ -20,6 +25,7 @@ namespace bank_draft {
 
 class Composer;
 struct PrintReport;
+struct RunBridge;
 
 // The print command: the selected draft's bill (record and layout, resolved
 // once), the printer and paper chosen, the bill composed without background
@@ -48,6 +54,11 @@ public:
     ~PrintCommand() override;
 
     void run(std::optional<std::int64_t> draft_id);
+    // Several drafts, in the order given: the printer and paper asked once,
+    // one sheet each on the worker with "bill 7 of 30" and Cancel, a printer
+    // error paused on for Retry / Skip / Stop, and the outcome window at the
+    // end. One draft or none: run().
+    void run_many(const std::vector<std::int64_t>& draft_ids);
     // The calibration page on a printer and paper the user chooses, with no
     // offset and no calibration.
     void run_calibration_page();
@@ -57,6 +68,10 @@ public:
     // Test seam: what a bill's job runs on the worker; an empty function
     // restores print_pdf_or_fallback.
     void set_job_run(JobRun run);
+    // Where every sheet sent and the user's word on it are reported (not
+    // owned; it must outlive the command); nullptr: nowhere. The register's
+    // print history until told otherwise.
+    void set_sheet_log(SheetLog* log) { log_ = log ? log : &no_log_; }
 
 signals:
     // The outcome of a print has been shown.
@@ -75,14 +90,28 @@ private:
                                                                                    const SheetSize& sheet = {});
     // Runs `job` on a worker; its report (or the Error it threw) is shown
     // when it ends.
-    void start(const std::string& printer, std::function<PrintReport()> job);
+    // `then` runs once the report has been shown.
+    void start(const std::string& printer, std::function<PrintReport()> job,
+               std::function<void(const PrintReport&)> then = {});
     void show(const PrintReport& report);
+
+    // Prints `bills` through `run` on a worker, then shows the outcome.
+    void start_run(std::shared_ptr<PrintRun> run, std::vector<RunBill> bills);
+    // The outcome window over `result`; its Reprint runs `run` again.
+    void show_outcome(std::shared_ptr<PrintRun> run, const RunResult& result);
+    // The single print's outcome, as its report told it, in the same window.
+    void follow_single(const RunSetup& setup, const RunBill& bill, const PrintReport& report);
+    RunSetup run_setup(const std::string& printer, const std::optional<PaperSpec>& paper) const;
 
     Composer& composer_;
     QWidget* parent_;
     JobRun job_run_;
     QThread* worker_ = nullptr;
     QProgressDialog* progress_ = nullptr;
+    NoSheetLog no_log_;
+    RegisterSheetLog register_log_;
+    SheetLog* log_ = &register_log_;
+    std::shared_ptr<RunBridge> bridge_;
 };
 
 }  // namespace bank_draft

@@ -4,6 +4,7 @@
 #include "widgets/table_style.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -14,7 +15,7 @@ DraftList::DraftList(QWidget* parent) : QTableView(parent), model_(new DraftList
 {
     setModel(model_);
     style_table(this);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -44,10 +45,26 @@ std::int64_t DraftList::id_at(int row) const { return model_->id_at(row); }
 
 std::optional<std::int64_t> DraftList::selected_id() const
 {
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    if (rows.isEmpty())
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        return model_->id_at(current.row());
+    const std::vector<std::int64_t> ids = selected_ids();
+    if (ids.empty())
         return std::nullopt;
-    return model_->id_at(rows.front().row());
+    return ids.front();
+}
+
+std::vector<std::int64_t> DraftList::selected_ids() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::int64_t> ids;
+    ids.reserve(rows.size());
+    for (const int row : rows)
+        ids.push_back(model_->id_at(row));
+    return ids;
 }
 
 std::optional<int> DraftList::row_of(std::int64_t id) const { return model_->row_of(id); }
@@ -57,7 +74,10 @@ bool DraftList::select_id(std::int64_t id)
     const std::optional<int> row = row_of(id);
     if (!row)
         return false;
-    selectRow(*row);
+    // That row alone, whatever modifier keys are held when it is called.
+    selectionModel()->setCurrentIndex(model_->index(*row, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(model_->index(*row, 0));
     return true;
 }
 

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace bank_draft {
 
 class DraftListModel;
 
-// The drafts table of the main window: one selected row at a time, the
+// The drafts table of the main window: rows selected by Shift/Ctrl click,
+// Shift+arrows or Ctrl+A, one of them current; the
 // thirteen columns with their widths and alignments, striped rows. Wider than
 // the columns' sum, the table shares the room out among them in proportion,
 // until the user sizes a column by hand.
@@ -24,8 +26,11 @@ public:
     int row_count() const;
     std::int64_t id_at(int row) const;
     std::optional<int> row_of(std::int64_t id) const;
-    // The id of the selected row, if any.
+    // The draft the single-draft commands act on: the current row when it is
+    // selected, else the first selected row; none without a selection.
     std::optional<std::int64_t> selected_id() const;
+    // Every selected draft, in the list's order.
+    std::vector<std::int64_t> selected_ids() const;
     // Selects the row of `id`; false when the list does not show it.
     bool select_id(std::int64_t id);
     void relabel();

@@ -53,6 +53,8 @@ bool DraftsTab::eventFilter(QObject* watched, QEvent* event)
 
 std::optional<std::int64_t> DraftsTab::selected_id() const { return list_->selected_id(); }
 
+std::vector<std::int64_t> DraftsTab::selected_ids() const { return list_->selected_ids(); }
+
 bool DraftsTab::select_id(std::int64_t id) { return list_->select_id(id); }
 
 std::optional<std::int64_t> DraftsTab::neighbour_id(std::int64_t id) const

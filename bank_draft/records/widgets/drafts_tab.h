@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QAction;
 
@@ -26,7 +27,10 @@ public:
     // many it shows; the selection is dropped. When the query fails the list
     // keeps its rows and the Error passes on.
     std::int64_t load(const std::string& search);
+    // The draft single-draft commands act on (see DraftList::selected_id).
     std::optional<std::int64_t> selected_id() const;
+    // Every selected draft, in the list's order.
+    std::vector<std::int64_t> selected_ids() const;
     // Selects the row of `id`; false when the list does not show it.
     bool select_id(std::int64_t id);
     // The draft listed after `id`, or before it when it is the last: the one

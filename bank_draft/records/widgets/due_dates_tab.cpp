@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace bank_draft {
 
 DueDatesTab::DueDatesTab(QWidget* parent)
@@ -33,7 +35,7 @@ DueDatesTab::DueDatesTab(QWidget* parent)
 
     table_->setModel(model_);
     style_table(table_);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     QHeaderView* header = table_->horizontalHeader();
     header->setStretchLastSection(true);
@@ -149,8 +151,28 @@ void DueDatesTab::_span_headings()
 
 const DueDraft* DueDatesTab::_selected() const
 {
-    const QModelIndexList rows = table_->selectionModel()->selectedRows();
-    return rows.isEmpty() ? nullptr : model_->draft_at(rows.front().row());
+    const QModelIndex current = table_->currentIndex();
+    if (current.isValid() && table_->selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        if (const DueDraft* d = model_->draft_at(current.row()))
+            return d;
+    std::vector<int> rows;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows())
+        if (model_->draft_at(index.row()))
+            rows.push_back(index.row());
+    return rows.empty() ? nullptr : model_->draft_at(*std::min_element(rows.begin(), rows.end()));
+}
+
+std::vector<std::int64_t> DueDatesTab::selected_ids() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::int64_t> ids;
+    for (const int row : rows)
+        if (const DueDraft* d = model_->draft_at(row))
+            ids.push_back(d->id);
+    return ids;
 }
 
 std::optional<std::int64_t> DueDatesTab::selected_id() const
@@ -164,7 +186,10 @@ bool DueDatesTab::select_id(std::int64_t id)
     const std::optional<int> row = model_->row_of(id);
     if (!row)
         return false;
-    table_->selectRow(*row);
+    // That row alone, whatever modifier keys are held when it is called.
+    table_->selectionModel()->setCurrentIndex(model_->index(*row, 0),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table_->scrollTo(model_->index(*row, 0));
     return true;
 }
 

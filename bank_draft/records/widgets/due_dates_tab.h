@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QPushButton;
 class QTableView;
@@ -25,7 +26,11 @@ public:
 
     // Reads the register again against today's date; the selection is dropped.
     void load();
+    // The draft single-draft commands act on: the current row when it is a
+    // selected draft, else the first selected draft.
     std::optional<std::int64_t> selected_id() const;
+    // Every selected draft, in the tab's order.
+    std::vector<std::int64_t> selected_ids() const;
     // Selects the row of `id`; false when the tab does not show it.
     bool select_id(std::int64_t id);
     void relabel();

@@ -209,6 +209,34 @@ TEST_F(DraftListTest, DeleteAsksFirst)
     EXPECT_EQ(conn.query("SELECT id FROM payees WHERE id = 2").size(), 1u) << "the payee stays";
 }
 
+// Several drafts are selected from the keyboard or the mouse; the commands
+// on one draft (edit, delete, preview) act on the current one, which the
+// confirmation names.
+TEST_F(DraftListTest, ShiftArrowsCtrlAAndCtrlClickSelectSeveralAndOneDraftCommandsTakeTheCurrent)
+{
+    tree->setFocus();
+    tree->select_id(4);
+    QTest::keyClick(tree, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(app->get_selected_ids(), (std::vector<std::int64_t>{4, 3}));
+    EXPECT_EQ(app->get_selected_id(), 3) << "the current row";
+
+    QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(app->get_selected_ids(), (std::vector<std::int64_t>{4, 3, 2, 1}));
+    EXPECT_EQ(app->get_selected_id(), 3);
+
+    // Ctrl+click takes a row out; the current row is then not selected, and
+    // the first selected one counts.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier, row_centre(2));
+    EXPECT_EQ(app->get_selected_ids(), (std::vector<std::int64_t>{4, 3, 1}));
+    EXPECT_EQ(app->get_selected_id(), 4);
+
+    fake->yes_no_answers = {false};
+    ui().button("btn_delete")->click();
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_TRUE(fake->shown[0].text.contains(QStringLiteral("S4"))) << fake->shown[0].text.toStdString();
+    EXPECT_EQ(listed().size(), 4u);
+}
+
 TEST_F(DraftListTest, DeletingADraftAlreadyGoneJustReloads)
 {
     tree->select_id(2);
