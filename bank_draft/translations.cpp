@@ -710,6 +710,10 @@ constexpr Entry ENTRIES[] = {
     {"run_refused", "These bills cannot be printed; deselect them to print the others:\n{list}",
      "Ces traites ne peuvent pas etre imprimees ; deselectionnez-les pour imprimer les autres :\n{list}"},
     {"run_refused_line", "{serial}: {reason}", "{serial} : {reason}"},
+    {"run_mixed_sheets",
+     "These bills use layouts of different sheet sizes, which one paper cannot take. Print each size on its own.",
+     "Ces traites utilisent des mises en page de formats differents, qu'un seul papier ne peut pas recevoir. "
+     "Imprimez chaque format a part."},
     {"run_guard_line", "{serial}: {when} on {printer}", "{serial} : le {when} sur {printer}"},
     {"run_guard_ask",
      "These bills were already printed, on sheets confirmed good:\n{list}\n"

@@ -21,6 +21,7 @@ PrintRun::PrintRun(RunSetup setup, SheetLog& log)
     : setup_(std::move(setup)), log_(log),
       at_(corrected_placement(setup_.offset_x_mm, setup_.offset_y_mm, setup_.calibration))
 {
+    at_.page = setup_.page;
 }
 
 std::optional<std::string> PrintRun::settle_paper()

@@ -65,6 +65,7 @@ struct RunSetup {
     double offset_y_mm = 0;
     std::optional<PrinterCalibration> calibration;
     std::string job_name = BILL_JOB_NAME;
+    SheetSize page = {};  // the layouts' sheet: one size for the whole run
 };
 
 // How a run meets the world: the bill composed, the job, the user.

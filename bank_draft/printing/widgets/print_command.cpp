@@ -134,7 +134,7 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
         [shared, job, printer = choice->first, paper = choice->second] {
             return job(compose_bill(shared->record, shared->layout, false), printer, paper);
         },
-        [this, setup = run_setup(choice->first, choice->second), one](const PrintReport& report) {
+        [this, setup = run_setup(choice->first, choice->second, sheet), one](const PrintReport& report) {
             follow_single(setup, one, report);
         });
 }

@@ -101,7 +101,7 @@ private:
     void show_outcome(std::shared_ptr<PrintRun> run, const RunResult& result);
     // The single print's outcome, as its report told it, in the same window.
     void follow_single(const RunSetup& setup, const RunBill& bill, const PrintReport& report);
-    RunSetup run_setup(const std::string& printer, const std::optional<PaperSpec>& paper) const;
+    RunSetup run_setup(const std::string& printer, const std::optional<PaperSpec>& paper, const SheetSize& page) const;
 
     Composer& composer_;
     QWidget* parent_;

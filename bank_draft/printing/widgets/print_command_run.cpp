@@ -11,6 +11,7 @@
 #include "printing/printable_area.h"
 #include "printing/run_bill.h"
 #include "render/bill.h"
+#include "render/form_layout.h"
 #include "render/widgets/composer.h"
 #include "run_bridge.h"
 #include "run_outcome_window.h"
@@ -45,10 +46,11 @@ std::string serial_list(const std::vector<std::string>& lines)
 
 }  // namespace
 
-RunSetup PrintCommand::run_setup(const std::string& printer, const std::optional<PaperSpec>& paper) const
+RunSetup PrintCommand::run_setup(const std::string& printer, const std::optional<PaperSpec>& paper,
+                                 const SheetSize& page) const
 {
     return {printer, paper, PRINT_OFFSET_X_MM, PRINT_OFFSET_Y_MM, printer_calibration(PRINTER_CALIBRATIONS, printer),
-            BILL_JOB_NAME};
+            BILL_JOB_NAME, page};
 }
 
 void PrintCommand::run_many(const std::vector<std::int64_t>& draft_ids)
@@ -62,6 +64,9 @@ void PrintCommand::run_many(const std::vector<std::int64_t>& draft_ids)
     // Every bill is checked before the printer is chosen; none is kept.
     std::vector<RunBill> bills;
     std::vector<std::string> refused;
+    // One paper for the run: the bills' layouts must share a sheet size.
+    std::optional<SheetSize> page;
+    bool mixed = false;
     for (const std::int64_t id : draft_ids) {
         const std::optional<Bill> bill = composer_.bill_of_draft(id);
         if (!bill) {
@@ -69,12 +74,19 @@ void PrintCommand::run_many(const std::vector<std::int64_t>& draft_ids)
             continue;
         }
         const std::string serial = bill->record.text("serial");
+        const SheetSize sheet = layout_sheet(bill->layout.layout);
+        mixed = mixed || (page && *page != sheet);
+        page = page.value_or(sheet);
         if (const auto refusal = bill_print_refusal(bill->record, bill->layout))
             refused.push_back(t("run_refused_line", {{"serial", serial}, {"reason", *refusal}}));
         bills.push_back({id, serial});
     }
     if (!refused.empty()) {
         dialogs().error(parent_, qs(t("err_title")), qs(t("run_refused", {{"list", serial_list(refused)}})));
+        return;
+    }
+    if (mixed) {
+        dialogs().error(parent_, qs(t("err_title")), qs(t("run_mixed_sheets")));
         return;
     }
     // Bills already printed on a sheet confirmed good: one question for all.
@@ -89,14 +101,15 @@ void PrintCommand::run_many(const std::vector<std::int64_t>& draft_ids)
         return;
     const auto choice = choose_printer(t("run_about", {{"n", static_cast<std::int64_t>(bills.size())},
                                                        {"first", bills.front().serial},
-                                                       {"last", bills.back().serial}}));
+                                                       {"last", bills.back().serial}}),
+                                       page.value_or(SheetSize{}));
     if (!choice)
         return;
     const PrintChoice before = PRINT_CHOICE;
     remember_print_choice(PRINT_CHOICE, choice->first, choice->second);
     if (PRINT_CHOICE != before)
         save_settings_or_tell(parent_);
-    auto run = std::make_shared<PrintRun>(run_setup(choice->first, choice->second), *log_);
+    auto run = std::make_shared<PrintRun>(run_setup(choice->first, choice->second, page.value_or(SheetSize{})), *log_);
     std::vector<std::string> outside;
     for (const RunBill& b : bills) {
         const std::optional<Bill> bill = composer_.bill_of_draft(b.draft_id);
