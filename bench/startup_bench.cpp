@@ -21,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <spawn.h>
@@ -59,7 +60,7 @@ int run_child(int argc, char** argv, const std::string& dir, int fd)
     QApplication app(argc, argv);
     ExposeWatch watch(fd);
     app.installEventFilter(&watch);
-    return bank_draft::run_startup({}, {dir});
+    return bank_draft::run_startup({}, {dir, std::nullopt, dir});
 }
 
 std::string self_path;
