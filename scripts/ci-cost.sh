@@ -22,7 +22,8 @@ step() {
 }
 # The steps of test.sh, with its options: keep the two alike.
 step native_build env VELMORA_BUILD_DIR=build-test bash scripts/build.sh -DVELMORA_WERROR=ON -DVELMORA_TESTS=ON \
-  -DVELMORA_BENCHMARKS=ON
+  -DVELMORA_BENCHMARKS=ON \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 step native_tests bash -c 'cd build-test && QT_QPA_PLATFORM=offscreen ctest --parallel "$(nproc)" --timeout 300'
 step sanitize_build env VELMORA_BUILD_DIR=build-test-sanitize bash scripts/build.sh -DVELMORA_WERROR=OFF \
   -DVELMORA_TESTS=ON -DVELMORA_BENCHMARKS=OFF -DVELMORA_SANITIZE=ON \

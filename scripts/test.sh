@@ -8,7 +8,11 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 bash scripts/install-deps.sh
 export VELMORA_BUILD_DIR=${VELMORA_BUILD_DIR:-build-test}
-bash scripts/build.sh -DVELMORA_WERROR=ON -DVELMORA_TESTS=ON -DVELMORA_BENCHMARKS=ON
+# Line tables only (-g1) beside -O2: the tests and benchmarks run the same
+# code, and a third of the compile time goes (full debug info is for a
+# developer's own build).
+bash scripts/build.sh -DVELMORA_WERROR=ON -DVELMORA_TESTS=ON -DVELMORA_BENCHMARKS=ON \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 status=0
 (cd "$VELMORA_BUILD_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 300) ||
   status=$?
