@@ -8,10 +8,9 @@
 #
 # The project's own headers are left out on purpose, so that a file still has
 # to include what it uses and the layer rules keep meaning something.
-# Off by default: GCC 12 then reports its own -Warray-bounds false positive
-# inside <string> for some test files (render_bill_test, print_refusal_test),
-# which -Werror turns into a failed build. Turn on once that is dealt with.
-option(VELMORA_PCH "Precompile the outside headers most files include" OFF)
+# A file over which GCC misjudges something only with the header precompiled
+# sets SKIP_PRECOMPILE_HEADERS, with the reason beside it.
+option(VELMORA_PCH "Precompile the outside headers most files include" ON)
 
 set(VELMORA_PCH_STD <algorithm> <cstdint> <filesystem> <functional> <map> <memory> <optional> <string>
   <string_view> <vector>)

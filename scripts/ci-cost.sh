@@ -22,11 +22,13 @@ step() {
 }
 # The steps of test.sh, with its options: keep the two alike.
 step native_build env VELMORA_BUILD_DIR=build-test bash scripts/build.sh -DVELMORA_WERROR=ON -DVELMORA_TESTS=ON \
-  -DVELMORA_BENCHMARKS=ON
+  -DVELMORA_BENCHMARKS=ON \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 step native_tests bash -c 'cd build-test && QT_QPA_PLATFORM=offscreen ctest --parallel "$(nproc)" --timeout 300'
 step sanitize_build env VELMORA_BUILD_DIR=build-test-sanitize bash scripts/build.sh -DVELMORA_WERROR=OFF \
   -DVELMORA_TESTS=ON -DVELMORA_BENCHMARKS=OFF -DVELMORA_SANITIZE=ON \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16
 step sanitize_tests bash -c "cd build-test-sanitize &&
   ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
   LSAN_OPTIONS=suppressions=$DEST/tests/sanitizer/lsan.supp:print_suppressions=0 \

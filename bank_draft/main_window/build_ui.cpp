@@ -45,9 +45,9 @@ constexpr int kLangChars = 4;
 // window is too narrow for every control (French captions, debug controls),
 // the last ones move to its overflow button instead of being squeezed into
 // unreadable stubs.
-class Row {
+class ToolbarRow {
 public:
-    explicit Row(QToolBar* bar) : bar_(bar) {}
+    explicit ToolbarRow(QToolBar* bar) : bar_(bar) {}
 
     void spacing(int px)
     {
@@ -200,7 +200,7 @@ void BankDraftApp::_build_toolbar(QVBoxLayout* outer)
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setStyleSheet(QStringLiteral("QToolBar { border: none; spacing: 0px; padding: 5px; }"));
-    Row l(bar);
+    ToolbarRow l(bar);
     QObject* ctx = ctx_.get();
 
     for (const CommandSlot& slot : kToolbar) {

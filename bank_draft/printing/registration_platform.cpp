@@ -3,11 +3,11 @@
 namespace bank_draft {
 
 namespace {
-RegistrationPlatform* installed = nullptr;
+RegistrationPlatform* substitute = nullptr;
 }
 
-RegistrationPlatform& registration_platform() { return installed ? *installed : system_registration_platform(); }
+RegistrationPlatform& registration_platform() { return substitute ? *substitute : system_registration_platform(); }
 
-void set_registration_platform(RegistrationPlatform* platform) { installed = platform; }
+void set_registration_platform(RegistrationPlatform* platform) { substitute = platform; }
 
 }  // namespace bank_draft

@@ -19,7 +19,7 @@ const std::array<const char*, 10> STATUS_COLORS = {"#4472C4", "#ED7D31", "#70AD4
                                                    "#A5C8E1", "#9B59B6", "#264478", "#1F4E79", "#E74C3C"};
 const std::array<const char*, 8> PIE_COLORS = {"#4472C4", "#ED7D31", "#70AD47", "#FFC000",
                                                "#5B9BD5", "#A5C8E1", "#9B59B6", "#E74C3C"};
-const char* const INK = "#333";
+const char* const LEGEND_INK = "#333";
 
 std::string month_text(int m) { return (m < 10 ? "0" : "") + std::to_string(m); }
 
@@ -81,7 +81,7 @@ Drawing monthly_status_drawing(int w, int h, const std::vector<MonthStatusSum>& 
     double ly = 55;
     for (std::size_t si = 0; si < statuses.size(); ++si) {
         d.items.push_back(RectItem{lx - 12, ly - 8, lx, ly, STATUS_COLORS[si % STATUS_COLORS.size()], "black", 1});
-        d.items.push_back(TextItem{lx - 15, ly - 4, statuses[si], "e", ChartFont{"Segoe UI", 8, false}, INK, 0});
+        d.items.push_back(TextItem{lx - 15, ly - 4, statuses[si], "e", ChartFont{"Segoe UI", 8, false}, LEGEND_INK, 0});
         ly += 16;
     }
     add_title(d, dims, "chart_monthly_status");
@@ -109,7 +109,8 @@ Drawing status_pie_drawing(int w, int h, const std::vector<StatusShare>& rows)
         const double mid = (start + extent / 2) * std::numbers::pi / 180;
         const double pct = total > 0 ? rows[i].sum / total * 100 : 0.0;
         d.items.push_back(TextItem{cx + (r + 20) * std::cos(mid), cy - (r + 20) * std::sin(mid),
-                                   fmt_amount(pct, 1, language()) + "%", "center", ChartFont{"Segoe UI", 9, true}, INK, 0});
+                                   fmt_amount(pct, 1, language()) + "%", "center", ChartFont{"Segoe UI", 9, true},
+                                   LEGEND_INK, 0});
         start += extent;
     }
     const double lx = floor_div(w * 2, 3) + 20;
@@ -120,7 +121,7 @@ Drawing status_pie_drawing(int w, int h, const std::vector<StatusShare>& rows)
         const std::string text = row.status.value_or("N/A") + " (" + std::to_string(row.count) + ") - " +
                                  fmt_amount(row.sum, 2, language()) + " (" + fmt_amount(pct, 1, language()) + "%)";
         d.items.push_back(RectItem{lx, ly - 8, lx + 14, ly + 6, PIE_COLORS[i % PIE_COLORS.size()], "black", 1});
-        d.items.push_back(TextItem{lx + 20, ly - 1, text, "w", ChartFont{"Segoe UI", 9, false}, INK, 0});
+        d.items.push_back(TextItem{lx + 20, ly - 1, text, "w", ChartFont{"Segoe UI", 9, false}, LEGEND_INK, 0});
         ly += 24;
     }
     add_title(d, dims, "chart_status_pie");

@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::int64_t DENSE_IDS = 1 << 20;
 constexpr std::uint32_t UNKNOWN = UINT32_MAX;
-constexpr std::size_t STATUSES_KEPT = 16;
+constexpr std::size_t STATUS_CODES_KEPT = 16;
 
 }  // namespace
 
@@ -35,7 +35,7 @@ std::uint32_t StatusCodes::of(std::optional<std::string_view> stored)
         if (text == *stored)
             return code;
     const std::uint32_t code = sums_.code(field_, status_in_language(*stored));
-    if (seen_.size() < STATUSES_KEPT)
+    if (seen_.size() < STATUS_CODES_KEPT)
         seen_.emplace_back(std::string(*stored), code);
     return code;
 }

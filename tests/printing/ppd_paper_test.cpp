@@ -18,7 +18,7 @@ const std::string PPD = "*PPD-Adobe: \"4.3\"\n"
                         "*ImageableArea A4: \"8 17 583 827\"\n"
                         "*PaperDimension A4: \"595 842\"\n";
 
-const PpdPaper BILL{"Bill", "Bill Of Exchange 175x115", 496.063, 325.984, 8.5, 17, 11.3, 14.2};
+const PpdPaper BILL_PPD{"Bill", "Bill Of Exchange 175x115", 496.063, 325.984, 8.5, 17, 11.3, 14.2};
 
 TEST(PpdPaper, ThePaperJoinsAllFourPageSizeGroups)
 {
@@ -40,14 +40,14 @@ TEST(PpdPaper, ThePaperJoinsAllFourPageSizeGroups)
                                  "*PaperDimension Bill/Bill Of Exchange 175x115: \"496.063 325.984\"\n"
                                  "*ImageableArea A4: \"8 17 583 827\"\n"
                                  "*PaperDimension A4: \"595 842\"\n";
-    EXPECT_EQ(ppd_with_paper(PPD, BILL), expected);
+    EXPECT_EQ(ppd_with_paper(PPD, BILL_PPD), expected);
 }
 
 TEST(PpdPaper, APpdWithoutPageSizesOrWithThePaperAlreadyIsLeftAlone)
 {
-    EXPECT_FALSE(ppd_with_paper("*PPD-Adobe: \"4.3\"\n", BILL));
-    const std::string once = *ppd_with_paper(PPD, BILL);
-    EXPECT_FALSE(ppd_with_paper(once, BILL));
+    EXPECT_FALSE(ppd_with_paper("*PPD-Adobe: \"4.3\"\n", BILL_PPD));
+    const std::string once = *ppd_with_paper(PPD, BILL_PPD);
+    EXPECT_FALSE(ppd_with_paper(once, BILL_PPD));
 }
 
 }  // namespace

@@ -53,14 +53,14 @@ TEST_F(AppDirTest, DrawerWritesAllSevenFieldsAndUpdatesInPlace)
     EXPECT_TRUE(list_parties(DB_PATH, DRAWERS).empty());
 }
 
-struct CheckCase {
+struct PartyCase {
     const char* what;
     const PartyKind* kind;
     Values values;
     std::optional<std::string> failure;
 };
 
-class PartyCheck : public ::testing::TestWithParam<CheckCase> {};
+class PartyCheck : public ::testing::TestWithParam<PartyCase> {};
 
 TEST_P(PartyCheck, ChecksRunInOrderOnTrimmedValues)
 {
@@ -73,21 +73,21 @@ const std::string ACC20 = "12345678901234567890";
 INSTANTIATE_TEST_SUITE_P(
     Cases, PartyCheck,
     ::testing::Values(
-        CheckCase{"payee_ok", &PAYEES, {"Ali", ""}, std::nullopt},
-        CheckCase{"payee_blank_name", &PAYEES, {" \t ", "Tunis"}, "validation_payee_name"},
-        CheckCase{"drawer_ok", &DRAWERS, drawer("D", ACC20), std::nullopt},
+        PartyCase{"payee_ok", &PAYEES, {"Ali", ""}, std::nullopt},
+        PartyCase{"payee_blank_name", &PAYEES, {" \t ", "Tunis"}, "validation_payee_name"},
+        PartyCase{"drawer_ok", &DRAWERS, drawer("D", ACC20), std::nullopt},
         // Not too long: saved after a question (party_questions), never refused.
-        CheckCase{"account_19", &DRAWERS, drawer("D", ACC20.substr(1)), std::nullopt},
-        CheckCase{"account_empty", &DRAWERS, drawer("D", ""), std::nullopt},
-        CheckCase{"leading_blank_trimmed_to_19", &DRAWERS, drawer("D", " " + ACC20.substr(1)), std::nullopt},
-        CheckCase{"account_21", &DRAWERS, drawer("D", ACC20 + "1"), "validation_account_long"},
+        PartyCase{"account_19", &DRAWERS, drawer("D", ACC20.substr(1)), std::nullopt},
+        PartyCase{"account_empty", &DRAWERS, drawer("D", ""), std::nullopt},
+        PartyCase{"leading_blank_trimmed_to_19", &DRAWERS, drawer("D", " " + ACC20.substr(1)), std::nullopt},
+        PartyCase{"account_21", &DRAWERS, drawer("D", ACC20 + "1"), "validation_account_long"},
         // Spaces and dashes do not count: 23 characters typed in groups are 20 digits.
-        CheckCase{"grouped_with_spaces", &DRAWERS, drawer("D", "08 017 0012345678901 23"), std::nullopt},
-        CheckCase{"grouped_with_dashes", &DRAWERS, drawer("D", "08-017-0012345678901-23"), std::nullopt},
-        CheckCase{"grouped_21_digits", &DRAWERS, drawer("D", "08 017 00123456789012 23"), "validation_account_long"},
-        CheckCase{"blanks_around_20", &DRAWERS, drawer("D", "  " + ACC20 + " "), std::nullopt},
+        PartyCase{"grouped_with_spaces", &DRAWERS, drawer("D", "08 017 0012345678901 23"), std::nullopt},
+        PartyCase{"grouped_with_dashes", &DRAWERS, drawer("D", "08-017-0012345678901-23"), std::nullopt},
+        PartyCase{"grouped_21_digits", &DRAWERS, drawer("D", "08 017 00123456789012 23"), "validation_account_long"},
+        PartyCase{"blanks_around_20", &DRAWERS, drawer("D", "  " + ACC20 + " "), std::nullopt},
         // Characters, not bytes: 20 accented letters are 40 bytes of UTF-8.
-        CheckCase{"accented_20", &DRAWERS,
+        PartyCase{"accented_20", &DRAWERS,
                   drawer("D",
                          [] {
                              std::string s;
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                              return s;
                          }()),
                   std::nullopt},
-        CheckCase{"accented_21", &DRAWERS,
+        PartyCase{"accented_21", &DRAWERS,
                   drawer("D",
                          [] {
                              std::string s;
@@ -105,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                              return s;
                          }()),
                   "validation_account_long"},
-        CheckCase{"drawer_name_before_account", &DRAWERS, drawer("  ", ACC20 + "1"), "validation_drawer_name"},
-        CheckCase{"empty_currency_allowed", &DRAWERS, drawer("D", ACC20, ""), std::nullopt}),
+        PartyCase{"drawer_name_before_account", &DRAWERS, drawer("  ", ACC20 + "1"), "validation_drawer_name"},
+        PartyCase{"empty_currency_allowed", &DRAWERS, drawer("D", ACC20, ""), std::nullopt}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(AppDirTest, CheckTrimsEveryValueAndKeepsAnEmptyCurrency)

@@ -11,7 +11,7 @@
 namespace bank_draft {
 namespace {
 
-struct NameCase {
+struct FieldNameCase {
     const char* lang;
     const char* key;
     const char* name;
@@ -19,7 +19,7 @@ struct NameCase {
 
 TEST(LayoutFieldNameTest, KeysReadAsNamesInTheLanguage)
 {
-    const NameCase cases[] = {
+    const FieldNameCase cases[] = {
         {"en", "payee_name", "Payee name"},         {"fr", "payee_name", "Nom du beneficiaire"},
         {"en", "amount_words", "Amount in words"}, {"fr", "due_date", "Date d'echeance"},
         {"en", "amount_2", "Amount (2nd)"},        {"fr", "account_number_2", "Numero de compte (2e)"},
@@ -27,7 +27,7 @@ TEST(LayoutFieldNameTest, KeysReadAsNamesInTheLanguage)
         {"en", "amount_2_2", "amount_2_2"},        {"fr", "vendor_note", "vendor_note"},
         {"en", "created_at", "created_at"},        {"en", "", ""},
     };
-    for (const NameCase& c : cases) {
+    for (const FieldNameCase& c : cases) {
         apply_language(c.lang);
         EXPECT_EQ(layout_field_name(c.key), c.name) << c.lang << " " << c.key;
     }

@@ -22,7 +22,7 @@ namespace {
 
 using testing::RecordsWidgetTest;
 
-const std::string ACC20 = "12345678901234567890";
+const std::string PARTY_ACC20 = "12345678901234567890";
 
 std::vector<std::string> drawer_values(const std::string& name, const std::string& account)
 {
@@ -167,12 +167,12 @@ TEST_F(RegisterTest, BlankNameIsRefusedAndTheEntriesStay)
 
     // The name comes first; then an account that is not 20 digits is asked about.
     d->entry("drawer_name")->setText("Sotumag");
-    d->entry("account_number")->setText(qs(" " + ACC20.substr(1)));
+    d->entry("account_number")->setText(qs(" " + PARTY_ACC20.substr(1)));
     fake->yes_no_answers = {false};
     d->save();
     ASSERT_EQ(fake->shown.size(), 2u);
     EXPECT_EQ(fake->shown[1].kind, "question");
-    EXPECT_EQ(fake->shown[1].text, qs(t("drawer_confirm_account", {{"account", ACC20.substr(1)}})));
+    EXPECT_EQ(fake->shown[1].text, qs(t("drawer_confirm_account", {{"account", PARTY_ACC20.substr(1)}})));
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(list_parties(DB_PATH, DRAWERS).empty());
     m->close();
@@ -295,7 +295,7 @@ TEST_F(RegisterTest, AccountThatIsNotTwentyDigitsIsSavedOnlyAfterAYes)
 TEST_F(RegisterTest, ASecondRowOfExactlyTheSameNameAsksFirst)
 {
     insert_party(DB_PATH, PAYEES, {"Ali", ""});
-    insert_party(DB_PATH, DRAWERS, drawer_values("Sotumag", ACC20));
+    insert_party(DB_PATH, DRAWERS, drawer_values("Sotumag", PARTY_ACC20));
     struct Case {
         const char* what;
         bool drawers;
@@ -320,7 +320,7 @@ TEST_F(RegisterTest, ASecondRowOfExactlyTheSameNameAsksFirst)
         ASSERT_TRUE(d) << c.what;
         d->entry(c.drawers ? "drawer_name" : "payee_name")->setText(c.name);
         if (c.drawers)
-            d->entry("account_number")->setText(qs(ACC20));
+            d->entry("account_number")->setText(qs(PARTY_ACC20));
         fake->yes_no_answers = {c.answer};
         d->save();
         ASSERT_EQ(fake->shown.size(), c.asked ? 1u : 0u) << c.what;
@@ -338,23 +338,23 @@ TEST_F(RegisterTest, ASecondRowOfExactlyTheSameNameAsksFirst)
 
 TEST_F(RegisterTest, StoredLongAccountIsShownWholeUntilOneEditShortensIt)
 {
-    std::int64_t id = insert_party(DB_PATH, DRAWERS, drawer_values("Old", ACC20));
+    std::int64_t id = insert_party(DB_PATH, DRAWERS, drawer_values("Old", PARTY_ACC20));
     {
         Connection conn(DB_PATH);
-        conn.execute("UPDATE drawers SET account_number = ? WHERE id = ?", {std::string(ACC20 + "XYZW"), id});
+        conn.execute("UPDATE drawers SET account_number = ? WHERE id = ?", {std::string(PARTY_ACC20 + "XYZW"), id});
     }
     auto* m = new DrawerManager(root.get());
-    EXPECT_EQ(cell(m, 0, 6), qs(ACC20 + "XYZW"));  // shown as stored, not spaced
+    EXPECT_EQ(cell(m, 0, 6), qs(PARTY_ACC20 + "XYZW"));  // shown as stored, not spaced
     select_row(m, 0);
     m->edit_row();
     auto* d = open_dialog<DrawerDialog>(m);
     ASSERT_TRUE(d);
     QLineEdit* acc = d->entry("account_number");
-    EXPECT_EQ(acc->text(), qs(ACC20 + "XYZW"));
+    EXPECT_EQ(acc->text(), qs(PARTY_ACC20 + "XYZW"));
 
     acc->end(false);
     QTest::keyClick(acc, Qt::Key_Backspace);  // still 23 afterwards: refused
-    EXPECT_EQ(acc->text(), qs(ACC20 + "XYZW"));
+    EXPECT_EQ(acc->text(), qs(PARTY_ACC20 + "XYZW"));
     QApplication::processEvents();
     ASSERT_EQ(fake->shown.size(), 1u) << "the refusal is told";
     EXPECT_EQ(fake->shown[0].kind, "warning");
@@ -376,7 +376,7 @@ TEST_P(NoSelection, WarnsAndDoesNothingElse)
 {
     const auto& c = GetParam();
     insert_party(DB_PATH, PAYEES, {"P", ""});
-    insert_party(DB_PATH, DRAWERS, drawer_values("D", ACC20));
+    insert_party(DB_PATH, DRAWERS, drawer_values("D", PARTY_ACC20));
     PartyManager* m = c.drawers ? static_cast<PartyManager*>(new DrawerManager(root.get()))
                                 : static_cast<PartyManager*>(new PayeeManager(root.get()));
     (m->*c.command)();
@@ -400,7 +400,7 @@ TEST_F(RegisterTest, DeletingAReferencedPayeeIsRefusedSayingWhy)
 {
     std::int64_t used = insert_party(DB_PATH, PAYEES, {"Used", ""});
     insert_party(DB_PATH, PAYEES, {"Unused", ""});
-    std::int64_t d = insert_party(DB_PATH, DRAWERS, drawer_values("D", ACC20));
+    std::int64_t d = insert_party(DB_PATH, DRAWERS, drawer_values("D", PARTY_ACC20));
     {
         Connection conn(DB_PATH);
         conn.execute("INSERT INTO drafts (serial, payee_id, drawer_id) VALUES ('BD-1', ?, ?), ('BD-2', ?, ?)",

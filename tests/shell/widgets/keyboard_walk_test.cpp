@@ -27,8 +27,8 @@ using testing::FakePrinter;
 using testing::FakePrintPlatform;
 using testing::MainWindowTest;
 
-constexpr int kDraftsTab = 0;
-constexpr int kDueDatesTab = 5;
+constexpr int DRAFTS_TAB = 0;
+constexpr int DUE_DATES_TAB = 5;
 
 struct Key {
     Qt::Key key = Qt::Key_unknown;
@@ -198,14 +198,14 @@ TEST_F(KeyboardWalkTest, WalksAfterARefusedPrintLeaveTheProgramRunning)
     for (const char* lang : {"en", "fr"})
         for (const bool debug : {false, true})
             for (const bool real_boxes : {false, true})
-                for (const int tab : {kDraftsTab, kDueDatesTab})
+                for (const int tab : {DRAFTS_TAB, DUE_DATES_TAB})
                     cases.push_back({lang, debug, real_boxes, tab,
                                      refused(real_boxes) + "^F 'Al' Tab*3 Return Down Return Escape Return"});
     // Every place the focus chain can reach from the search field, forwards
     // and backwards, then the keys that open, move and confirm there.
     for (int tabs = 0; tabs <= 12; ++tabs)
         for (const bool debug : {false, true}) {
-            const int tab = tabs % 2 ? kDueDatesTab : kDraftsTab;
+            const int tab = tabs % 2 ? DUE_DATES_TAB : DRAFTS_TAB;
             cases.push_back({tabs % 2 ? "fr" : "en", debug, false, tab,
                              refused(false) + "^F 'a' Tab*" + std::to_string(tabs) +
                                  " Return Down Return Space Down Return Escape"});
@@ -215,13 +215,13 @@ TEST_F(KeyboardWalkTest, WalksAfterARefusedPrintLeaveTheProgramRunning)
         }
     // A refused print from the due-dates tab, then its own keys: fold,
     // unfold, open, delete.
-    cases.push_back({"en", false, false, kDueDatesTab, "^P Return Left Right Down Return Escape Del Return"});
-    cases.push_back({"fr", true, true, kDueDatesTab, "^P Return Return Up Space Space Down Down Return Return Del"});
+    cases.push_back({"en", false, false, DUE_DATES_TAB, "^P Return Left Right Down Return Escape Del Return"});
+    cases.push_back({"fr", true, true, DUE_DATES_TAB, "^P Return Return Up Space Space Down Down Return Return Del"});
     // Into the payee register from the draft dialog and back: edit a payee,
     // add one, delete one, close each window with Escape, then save.
     for (const bool real_boxes : {false, true})
-        for (const int tab : {kDraftsTab, kDueDatesTab})
-            cases.push_back({real_boxes ? "fr" : "en", tab == kDueDatesTab, real_boxes, tab,
+        for (const int tab : {DRAFTS_TAB, DUE_DATES_TAB})
+            cases.push_back({real_boxes ? "fr" : "en", tab == DUE_DATES_TAB, real_boxes, tab,
                              refused(real_boxes) + "Return Tab Space Down Return 'x' Return " +
                                  (real_boxes ? "" : "Escape ") + "^N Escape Del Return Escape Down Return"});
 
@@ -250,7 +250,7 @@ TEST_F(KeyboardWalkTest, WalksAfterARefusedPrintLeaveTheProgramRunning)
         window->activateWindow();
         // The first draft selected on the tab in front, the focus in its list.
         ui().notebook()->setCurrentIndex(c.tab);
-        if (c.tab == kDueDatesTab) {
+        if (c.tab == DUE_DATES_TAB) {
             ASSERT_TRUE(due_tab()->select_id(first));
             ui().get("due_dates_table")->setFocus();
         } else {
