@@ -86,11 +86,7 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
         sheet);
     if (!choice)
         return;
-    // Kept for the next bill, whatever becomes of this one.
-    const PrintChoice before = PRINT_CHOICE;
-    remember_print_choice(PRINT_CHOICE, choice->first, choice->second);
-    if (PRINT_CHOICE != before)
-        save_settings_or_tell(parent_);
+    keep_choice(*choice);
     SheetPlacement at = corrected_placement(PRINT_OFFSET_X_MM, PRINT_OFFSET_Y_MM,
                                             printer_calibration(PRINTER_CALIBRATIONS, choice->first));
     at.page = sheet;
@@ -137,6 +133,15 @@ void PrintCommand::run(std::optional<std::int64_t> draft_id)
         [this, setup = run_setup(choice->first, choice->second, sheet), one](const PrintReport& report) {
             follow_single(setup, one, report);
         });
+}
+
+void PrintCommand::keep_choice(const std::pair<std::string, std::optional<PaperSpec>>& choice)
+{
+    // Kept for the next bill, whatever becomes of this one.
+    const PrintChoice before = PRINT_CHOICE;
+    remember_print_choice(PRINT_CHOICE, choice.first, choice.second);
+    if (PRINT_CHOICE != before)
+        save_settings_or_tell(parent_);
 }
 
 bool PrintCommand::reprint_confirmed(std::int64_t draft_id, const std::string& serial)

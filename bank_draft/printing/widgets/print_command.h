@@ -88,6 +88,8 @@ private:
     // `about` names what is about to be printed, on a form of `sheet`.
     std::optional<std::pair<std::string, std::optional<PaperSpec>>> choose_printer(const std::string& about = {},
                                                                                    const SheetSize& sheet = {});
+    // The printer and paper offered first next time, saved when they changed.
+    void keep_choice(const std::pair<std::string, std::optional<PaperSpec>>& choice);
     // Runs `job` on a worker; its report (or the Error it threw) is shown
     // when it ends.
     // `then` runs once the report has been shown.

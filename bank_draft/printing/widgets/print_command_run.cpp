@@ -105,10 +105,7 @@ void PrintCommand::run_many(const std::vector<std::int64_t>& draft_ids)
                                        page.value_or(SheetSize{}));
     if (!choice)
         return;
-    const PrintChoice before = PRINT_CHOICE;
-    remember_print_choice(PRINT_CHOICE, choice->first, choice->second);
-    if (PRINT_CHOICE != before)
-        save_settings_or_tell(parent_);
+    keep_choice(*choice);
     auto run = std::make_shared<PrintRun>(run_setup(choice->first, choice->second, page.value_or(SheetSize{})), *log_);
     std::vector<std::string> outside;
     for (const RunBill& b : bills) {

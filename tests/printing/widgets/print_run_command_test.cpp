@@ -8,6 +8,7 @@
 #include "printing/widgets/run_outcome_window.h"
 #include "records/widgets/due_dates_tab.h"
 #include "shell/widgets/main_window_fixture.h"
+#include "store/drawer_layout.h"
 #include "store/sheet_history.h"
 #include "support/fake_print_platform.h"
 
@@ -310,6 +311,25 @@ TEST_F(PrintRunCommandTest, ARefusedBillIsNamedBeforeThePrinterDialog)
     EXPECT_TRUE(fake->shown[0].text.contains(
         qs("S2: " + t("print_refused_amount", {{"amount", std::string("lots")}}))))
         << fake->shown[0].text.toStdString();
+    EXPECT_TRUE(printer.jobs.empty());
+}
+
+// One paper takes a run: bills whose layouts name different sheets are
+// refused before the printer dialog, never printed on the wrong paper.
+TEST_F(PrintRunCommandTest, BillsOfDifferentSheetSizesAreRefusedBeforeThePrinterDialog)
+{
+    {
+        Connection conn(DB_PATH);
+        const Row drawer = conn.query("SELECT drawer_id FROM drafts WHERE id = ?", {Value{ids[1]}}).at(0);
+        set_drawer_layout(conn, std::get<std::int64_t>(drawer.at(0)),
+                          VELMORA_EXAMPLES_DIR "/form_layout_200x105.json");
+    }
+    select_all();
+    ui().button("btn_print")->click();
+    process_events();
+    EXPECT_EQ(printer_dialogs, 0);
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].text, qs(t("run_mixed_sheets")));
     EXPECT_TRUE(printer.jobs.empty());
 }
 
