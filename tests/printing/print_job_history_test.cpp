@@ -23,7 +23,7 @@ using testing::FakePrinter;
 using testing::FakePrintPlatform;
 using testing::printable_mm;
 
-const PaperSpec BILL{BILL_FORM_NAME, mm(175), mm(115)};
+const PaperSpec ASKED_BILL{BILL_FORM_NAME, mm(175), mm(115)};
 
 RgbImage small_image(const std::string&, int)
 {
@@ -60,7 +60,7 @@ protected:
         // Asked for the bill, the driver keeps a sheet 2 mm wider each side.
         fake.printers_table[0].sheet_by_paper[{1750, 1150}] = printable_mm(175, 115, 300, 300, 2, 3);
     }
-    PrintOutcome print(SheetLog& log, std::optional<PaperSpec> paper = BILL)
+    PrintOutcome print(SheetLog& log, std::optional<PaperSpec> paper = ASKED_BILL)
     {
         PrintRequest request{"bill.pdf", "Office", std::move(paper), BILL_JOB_NAME, {}, &log, decided()};
         return run_print_job(request, small_image);
@@ -120,7 +120,7 @@ TEST_F(PrintJobHistoryTest, EachSheetSentIsRecordedWithItsOutcome)
         EXPECT_EQ(s.draft_id, 12);
         EXPECT_EQ(s.serial, "BD-12");
         EXPECT_EQ(s.printer, "Office");
-        EXPECT_EQ(s.paper_name, BILL.form_name);
+        EXPECT_EQ(s.paper_name, ASKED_BILL.form_name);
         EXPECT_NEAR(s.paper_width_mm, 179, 1e-3) << "the sheet kept, not the paper asked";
         EXPECT_NEAR(s.paper_height_mm, 121, 1e-3);
         EXPECT_DOUBLE_EQ(s.offset_x_mm, 2);

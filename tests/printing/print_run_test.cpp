@@ -26,7 +26,7 @@ using testing::printable_mm;
 
 using Kind = SheetOutcome::Kind;
 
-const PaperSpec BILL{BILL_FORM_NAME, mm(175), mm(115)};
+const PaperSpec RUN_PAPER{BILL_FORM_NAME, mm(175), mm(115)};
 const PrintResult PRINTED{PrintResult::Kind::printed, JobState::printed, {}};
 const PrintResult JAMMED{PrintResult::Kind::failed, JobState::printed, {1288, "paper jam (1288)"}};
 
@@ -61,7 +61,7 @@ RunSetup on_p(double x = 0, double y = 0, std::optional<PrinterCalibration> cali
 {
     RunSetup s;
     s.printer = "P";
-    s.paper = BILL;
+    s.paper = RUN_PAPER;
     s.offset_x_mm = x;
     s.offset_y_mm = y;
     s.calibration = calibration;
@@ -153,7 +153,7 @@ TEST_F(PrintRunTest, EveryBillGoesOutInOrderOneSheetEachAndTheLogSeesEachBeforeA
     EXPECT_EQ(progress, (std::vector<std::string>{"1/3 S1", "2/3 S2", "3/3 S3"}));
     ASSERT_EQ(fake.jobs.size(), 3u);
     for (const auto& job : fake.jobs) {
-        EXPECT_EQ(job.paper, BILL);
+        EXPECT_EQ(job.paper, RUN_PAPER);
         EXPECT_EQ(job.at, bill_on_sheet(corrected_placement(2.0, -1.0, setup.calibration)));
     }
     EXPECT_EQ(log.events, (std::vector<std::string>{"sent S1", "printed S1", "sent S2", "printed S2", "sent S3",
@@ -337,7 +337,7 @@ TEST_F(PrintRunTest, AReprintPrintsExactlyTheSpoiledOnesAgain)
     EXPECT_EQ(kinds(again), (std::vector<Kind>{Kind::printed, Kind::printed}));
     ASSERT_EQ(fake.jobs.size(), 6u);
     EXPECT_EQ(fake.jobs[4].at, fake.jobs[0].at);
-    EXPECT_EQ(fake.jobs[5].paper, BILL);
+    EXPECT_EQ(fake.jobs[5].paper, RUN_PAPER);
     EXPECT_EQ(log.events, (std::vector<std::string>{"sent S2", "printed S2", "sent S4", "printed S4"}));
     EXPECT_EQ(log.state.at(1), SheetState::good);
     EXPECT_EQ(log.state.at(2), SheetState::spoiled);

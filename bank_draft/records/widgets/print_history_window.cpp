@@ -26,7 +26,7 @@ struct HistoryColumn {
     int width;
 };
 
-constexpr std::array<HistoryColumn, 6> COLUMNS = {{
+constexpr std::array<HistoryColumn, 6> HISTORY_COLUMNS = {{
     {"history_col_time", 140},
     {"history_col_serial", 100},
     {"history_col_printer", 150},
@@ -61,10 +61,10 @@ PrintHistoryWindow::PrintHistoryWindow(QWidget* parent, std::optional<std::int64
     place_centred(this, 980, 420);
 
     auto* outer = new QVBoxLayout(this);
-    table_ = new QTableWidget(0, static_cast<int>(COLUMNS.size()), this);
+    table_ = new QTableWidget(0, static_cast<int>(HISTORY_COLUMNS.size()), this);
     table_->setObjectName(QStringLiteral("history_table"));
     QStringList headings;
-    for (const HistoryColumn& c : COLUMNS)
+    for (const HistoryColumn& c : HISTORY_COLUMNS)
         headings << qs(t(c.heading_key));
     table_->setHorizontalHeaderLabels(headings);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -73,8 +73,8 @@ PrintHistoryWindow::PrintHistoryWindow(QWidget* parent, std::optional<std::int64
     table_->setWordWrap(false);
     style_table(table_);
     table_->horizontalHeader()->setStretchLastSection(true);
-    for (std::size_t c = 0; c < COLUMNS.size(); ++c)
-        table_->setColumnWidth(static_cast<int>(c), COLUMNS[c].width);
+    for (std::size_t c = 0; c < HISTORY_COLUMNS.size(); ++c)
+        table_->setColumnWidth(static_cast<int>(c), HISTORY_COLUMNS[c].width);
     outer->addWidget(table_, 1);
 
     empty_ = new QLabel(qs(t(draft_id ? "history_none" : "history_all_none")), this);
@@ -123,7 +123,7 @@ void PrintHistoryWindow::load()
         const SheetEntry& e = sheets_[r];
         const std::string cells[] = {
             e.sent_at, e.sheet.serial, e.sheet.printer, paper_text(e.sheet), sheet_state_text(e.state), e.reason};
-        for (std::size_t c = 0; c < COLUMNS.size(); ++c)
+        for (std::size_t c = 0; c < HISTORY_COLUMNS.size(); ++c)
             table_->setItem(static_cast<int>(r), static_cast<int>(c), new QTableWidgetItem(qs(cells[c])));
         if (e.id == kept)
             table_->selectRow(static_cast<int>(r));

@@ -16,9 +16,9 @@
 namespace bank_draft {
 namespace {
 
-constexpr double PT_PER_MM = 72 / 25.4;
+constexpr double LAB_PT_PER_MM = 72 / 25.4;
 
-int px(double mm, int dpi) { return static_cast<int>(std::lround(mm / 25.4 * dpi)); }
+int lab_px(double mm, int dpi) { return static_cast<int>(std::lround(mm / 25.4 * dpi)); }
 
 // A bill-sized sheet with a 5 mm square in its top-left corner and a block
 // 20 mm from the left and 15 mm from the top, `width_mm` wide and 60 mm
@@ -28,14 +28,15 @@ TempFile block_bill(double width_mm)
     TempFile file(".pdf");
     HPDF_Doc pdf = HPDF_New(nullptr, nullptr);
     HPDF_Page page = HPDF_AddPage(pdf);
-    const double h = 115 * PT_PER_MM;
-    HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(175 * PT_PER_MM));
+    const double h = 115 * LAB_PT_PER_MM;
+    HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(175 * LAB_PT_PER_MM));
     HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(h));
     HPDF_Page_SetRGBFill(page, 0, 0, 0);
-    HPDF_Page_Rectangle(page, 0, static_cast<HPDF_REAL>(h - 5 * PT_PER_MM), static_cast<HPDF_REAL>(5 * PT_PER_MM),
-                        static_cast<HPDF_REAL>(5 * PT_PER_MM));
-    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(20 * PT_PER_MM), static_cast<HPDF_REAL>(h - 75 * PT_PER_MM),
-                        static_cast<HPDF_REAL>(width_mm * PT_PER_MM), static_cast<HPDF_REAL>(60 * PT_PER_MM));
+    HPDF_Page_Rectangle(page, 0, static_cast<HPDF_REAL>(h - 5 * LAB_PT_PER_MM),
+                        static_cast<HPDF_REAL>(5 * LAB_PT_PER_MM), static_cast<HPDF_REAL>(5 * LAB_PT_PER_MM));
+    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(20 * LAB_PT_PER_MM),
+                        static_cast<HPDF_REAL>(h - 75 * LAB_PT_PER_MM),
+                        static_cast<HPDF_REAL>(width_mm * LAB_PT_PER_MM), static_cast<HPDF_REAL>(60 * LAB_PT_PER_MM));
     HPDF_Page_Fill(page);
     HPDF_SaveToFile(pdf, file.path().c_str());
     HPDF_Free(pdf);
@@ -115,10 +116,10 @@ TEST_F(RunLab, ThreeBillsToLabAArriveAsThreeEachAtItsPlace)
         // Bill i: its corner on the offsets, its own block's end, to one
         // device pixel at 600 dpi.
         const Box b = dark_box(docs[i], 600);
-        EXPECT_NEAR(b.left, px(10, 600), 1);
-        EXPECT_NEAR(b.top, px(7, 600), 1);
-        EXPECT_NEAR(b.right, px(10 + 20 + 100 + 10 * static_cast<double>(i), 600), 1);
-        EXPECT_NEAR(b.bottom, px(7 + 75, 600), 1);
+        EXPECT_NEAR(b.left, lab_px(10, 600), 1);
+        EXPECT_NEAR(b.top, lab_px(7, 600), 1);
+        EXPECT_NEAR(b.right, lab_px(10 + 20 + 100 + 10 * static_cast<double>(i), 600), 1);
+        EXPECT_NEAR(b.bottom, lab_px(7 + 75, 600), 1);
     }
 }
 
@@ -140,7 +141,7 @@ TEST_F(RunLab, ARunToLabCTakesTheFallbackOnceAndPrintsEveryBillOnTheMeasuredHeig
         const Box b = dark_box(docs[i], 406);
         EXPECT_NEAR(b.left, 0, 1);  // content at the top-left corner
         EXPECT_NEAR(b.top, 0, 1);
-        EXPECT_NEAR(b.right, px(20 + 100 + 10 * static_cast<double>(i), 406), 1);
+        EXPECT_NEAR(b.right, lab_px(20 + 100 + 10 * static_cast<double>(i), 406), 1);
     }
 }
 
