@@ -31,9 +31,9 @@ namespace {
 
 using testing::TempAppDir;
 
-constexpr double ZOOM = 4.0;  // pixels per millimetre
+constexpr double CELLS_ZOOM = 4.0;  // pixels per millimetre
 
-void mouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
+void cells_mouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
 {
     QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
@@ -51,7 +51,7 @@ protected:
         editor = std::make_unique<LayoutEditor>(LayoutDocument::from_file(path()), qs(path()), layout_sample_record());
         editor->show();
         QApplication::processEvents();
-        editor->canvas()->set_zoom(ZOOM);
+        editor->canvas()->set_zoom(CELLS_ZOOM);
         editor->select(0);
     }
     void TearDown() override
@@ -98,11 +98,11 @@ TEST_F(LayoutCellsEditorTest, ThePanelSetsTheRowAndTheCanvasDrawsItsBoxes)
 
     const std::vector<QRectF> boxes = editor->canvas()->cell_boxes(0);
     ASSERT_EQ(boxes.size(), 20u);
-    EXPECT_NEAR(boxes[0].left(), 20 * ZOOM, 0.01);
-    EXPECT_NEAR(boxes[0].width(), 4 * ZOOM, 0.01);
-    EXPECT_NEAR(boxes[2].left(), (20 + 2 * 4 + 2) * ZOOM, 0.01) << "past the first group's gap";
-    EXPECT_NEAR(boxes[19].right(), (20 + 20 * 4 + 3 * 2) * ZOOM, 0.01);
-    EXPECT_NEAR(editor->canvas()->text_box(0).width(), (20 * 4 + 3 * 2) * ZOOM, 0.01);
+    EXPECT_NEAR(boxes[0].left(), 20 * CELLS_ZOOM, 0.01);
+    EXPECT_NEAR(boxes[0].width(), 4 * CELLS_ZOOM, 0.01);
+    EXPECT_NEAR(boxes[2].left(), (20 + 2 * 4 + 2) * CELLS_ZOOM, 0.01) << "past the first group's gap";
+    EXPECT_NEAR(boxes[19].right(), (20 + 20 * 4 + 3 * 2) * CELLS_ZOOM, 0.01);
+    EXPECT_NEAR(editor->canvas()->text_box(0).width(), (20 * 4 + 3 * 2) * CELLS_ZOOM, 0.01);
     editor->grab().save(QStringLiteral("/tmp/layout_cells_editor.png"));
 
     // The whole setting is one step back, and forward again.
@@ -139,24 +139,24 @@ TEST_F(LayoutCellsEditorTest, TheWholeRowIsDragged)
 {
     part<QCheckBox>("layout_cells")->setChecked(true);                 // 10 boxes of 5 mm
     const QPointF grip = editor->canvas()->cell_boxes(0)[7].center();  // beyond the value's own text
-    mouse(editor->canvas(), QEvent::MouseButtonPress, grip, Qt::LeftButton);
-    mouse(editor->canvas(), QEvent::MouseMove, grip + QPointF(20, 4), Qt::LeftButton);
-    mouse(editor->canvas(), QEvent::MouseMove, grip + QPointF(40, 8), Qt::LeftButton);
-    mouse(editor->canvas(), QEvent::MouseButtonRelease, grip + QPointF(40, 8), Qt::NoButton);
+    cells_mouse(editor->canvas(), QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    cells_mouse(editor->canvas(), QEvent::MouseMove, grip + QPointF(20, 4), Qt::LeftButton);
+    cells_mouse(editor->canvas(), QEvent::MouseMove, grip + QPointF(40, 8), Qt::LeftButton);
+    cells_mouse(editor->canvas(), QEvent::MouseButtonRelease, grip + QPointF(40, 8), Qt::NoButton);
     EXPECT_DOUBLE_EQ(account().x_mm, 30.0);
     EXPECT_DOUBLE_EQ(account().y_mm, 32.0);
-    EXPECT_NEAR(editor->canvas()->cell_boxes(0)[0].left(), 30 * ZOOM, 0.01);
+    EXPECT_NEAR(editor->canvas()->cell_boxes(0)[0].left(), 30 * CELLS_ZOOM, 0.01);
 }
 
 TEST_F(LayoutCellsEditorTest, TheSheetSizeResizesTheCanvasAndIsSaved)
 {
     EXPECT_EQ(part<QDoubleSpinBox>("layout_sheet_width")->value(), 175.0);
-    EXPECT_EQ(editor->canvas()->width(), static_cast<int>(175 * ZOOM));
+    EXPECT_EQ(editor->canvas()->width(), static_cast<int>(175 * CELLS_ZOOM));
     part<QDoubleSpinBox>("layout_sheet_width")->setValue(200);
     part<QDoubleSpinBox>("layout_sheet_height")->setValue(105);
     EXPECT_EQ(editor->document().sheet(), (SheetSize{200, 105}));
-    EXPECT_EQ(editor->canvas()->width(), static_cast<int>(200 * ZOOM));
-    EXPECT_EQ(editor->canvas()->height(), static_cast<int>(105 * ZOOM));
+    EXPECT_EQ(editor->canvas()->width(), static_cast<int>(200 * CELLS_ZOOM));
+    EXPECT_EQ(editor->canvas()->height(), static_cast<int>(105 * CELLS_ZOOM));
     editor->save();
     EXPECT_EQ(read_form_layout(path()).sheet_mm, (SheetSize{200, 105}));
 
@@ -164,7 +164,7 @@ TEST_F(LayoutCellsEditorTest, TheSheetSizeResizesTheCanvasAndIsSaved)
     editor->undo_stack()->undo();
     editor->undo_stack()->undo();
     EXPECT_FALSE(editor->document().sheet_mm());
-    EXPECT_EQ(editor->canvas()->width(), static_cast<int>(175 * ZOOM));
+    EXPECT_EQ(editor->canvas()->width(), static_cast<int>(175 * CELLS_ZOOM));
     EXPECT_EQ(part<QDoubleSpinBox>("layout_sheet_height")->value(), 115.0);
 }
 
