@@ -95,8 +95,8 @@ void prepare_data_dir(const std::string& data_dir, const std::string& shipped_di
         throw Error(t("err_data_dir_create", {{"path", data_dir}, {"reason", ec.message()}}));
     if (!fs::is_directory(dir, ec))
         throw Error(t("err_data_dir_create", {{"path", data_dir}, {"reason", t("err_data_dir_not_folder")}}));
-    // The register and the settings are the user's alone, as the base
-    // directory specification asks of a folder it creates.
+    // The register and the settings are the user's alone: XDG data folders
+    // are made private to their owner.
     if (created)
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
     if (same_folder(data_dir, shipped_dir) || present(dir / "bank_drafts.db"))

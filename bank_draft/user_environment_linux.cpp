@@ -17,8 +17,8 @@ std::optional<std::string> environment_value(const char* name)
 
 std::string user_data_home()
 {
-    // A relative XDG_DATA_HOME is invalid and ignored, as the base directory
-    // specification asks.
+    // XDG counts a relative XDG_DATA_HOME as unset: it would depend on the
+    // folder the program happens to start in.
     if (auto xdg = environment_value("XDG_DATA_HOME"); xdg && xdg->front() == '/')
         return *xdg;
     std::optional<std::string> home = environment_value("HOME");
