@@ -1,6 +1,8 @@
 #include "draft_list_query.h"
 
 #include "errors.h"
+#include "query_cancel.h"
+#include "records/draft_list_order.h"
 #include "status_text.h"
 #include "translations.h"
 #include "store/amount_format.h"
@@ -206,5 +208,28 @@ DraftListRows load_draft_list(const std::string& db_path, std::string_view searc
     Connection conn(db_path);
     return run_list_query(conn, search);
 }
+
+// Interim: both read the whole list, until the database orders and windows it.
+std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListRequest& request, QueryCancel& cancel,
+                                         const std::function<void(const std::vector<std::int64_t>&)>& first_screen,
+                                         std::size_t screen)
+{
+    cancel.throw_if_cancelled();
+    const DraftListRows rows = run_list_query(conn, request.search);
+    std::vector<std::int64_t> ids;
+    ids.reserve(rows.size());
+    if (request.sort_column) {
+        for (std::uint32_t r : draft_list_order(rows, *request.sort_column, request.descending, request.language))
+            ids.push_back(rows.id(r));
+    } else {
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            ids.push_back(rows.id(r));
+    }
+    if (first_screen)
+        first_screen(std::vector<std::int64_t>(ids.begin(), ids.begin() + std::min(screen, ids.size())));
+    return ids;
+}
+
+DraftListRows draft_list_window(Connection& conn, std::span<const std::int64_t>) { return run_list_query(conn, ""); }
 
 }  // namespace bank_draft

@@ -2,14 +2,19 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace bank_draft {
+
+class Connection;
+class QueryCancel;
 
 // The display texts of a draft list row after its id, in column order.
 enum DraftListCell : std::size_t {
@@ -100,5 +105,30 @@ private:
 // A draft whose payee or drawer is gone matches none of that one's tests.
 // Read on its own connection to the register at `db_path`.
 DraftListRows load_draft_list(const std::string& db_path, std::string_view search);
+
+// What the list shows: the drafts that match `search` (trimmed; empty lists
+// everything), newest id first, or in the order of list column
+// `sort_column` (0 is the id, then the cells in DraftListCell order), ties
+// kept newest first in both directions. Texts sort in the collation order
+// of `language`.
+struct DraftListRequest {
+    std::string search;
+    std::optional<int> sort_column;
+    bool descending = false;
+    std::string language;
+};
+
+// The ids of the drafts `request` lists, in the list's order, read from the
+// database without loading the drafts themselves. `first_screen`, when
+// given, is called once on the calling thread with the first `screen` ids as
+// soon as they are known, which in the register's own order is before the
+// whole count is. Throws QueryCancelled or DbError when `cancel` stops it.
+std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListRequest& request, QueryCancel& cancel,
+                                         const std::function<void(const std::vector<std::int64_t>&)>& first_screen = {},
+                                         std::size_t screen = 200);
+
+// The rows of the drafts `ids` (a window of the list), found by
+// DraftListRows::find; a draft deleted since is not among them.
+DraftListRows draft_list_window(Connection& conn, std::span<const std::int64_t> ids);
 
 }  // namespace bank_draft

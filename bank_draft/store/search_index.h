@@ -1,0 +1,29 @@
+#pragma once
+
+#include "store/value.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bank_draft {
+
+// A text as search compares it: case folded, accents and Arabic short vowels
+// removed, so that "societe" finds "Société" and "SOCIÉTÉ".
+std::string fold_for_search(std::string_view text);
+
+// The drafts a search matches, as one SELECT that yields their ids (in no
+// particular order), for `WHERE d.id IN (...)`. Its parameters are ?1 to ?N,
+// given in `params` in that order; a caller's own come after them.
+struct SearchQuery {
+    std::string sql;
+    std::vector<Value> params;
+};
+
+// `search` is the user's text, trimmed and not empty. A draft matches when
+// its serial, invoice number or due date, or the name of its payee, or the
+// bank or name of its drawer, holds the text: each test is a LIKE on the
+// folded texts, so '%' and '_' keep their LIKE meaning.
+SearchQuery draft_search_query(std::string_view search);
+
+}  // namespace bank_draft
