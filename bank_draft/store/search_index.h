@@ -26,4 +26,9 @@ struct SearchQuery {
 // folded texts, so '%' and '_' keep their LIKE meaning.
 SearchQuery draft_search_query(std::string_view search);
 
+// The same drafts as one SELECT of their ids newest first, whose first rows
+// come before the whole match is known: for the searches an index cannot
+// narrow (one or two characters), whose first screen must show at once.
+SearchQuery draft_search_newest_first(std::string_view search);
+
 }  // namespace bank_draft
