@@ -5,6 +5,9 @@ namespace bank_draft {
 // Interim: the plain scan of every draft, unfolded, until the index exists.
 std::string fold_for_search(std::string_view text) { return std::string(text); }
 
+// Interim: nothing to bring in step until the index exists.
+void refresh_search_index(Connection&) {}
+
 namespace {
 
 constexpr const char* kInterimScan ="SELECT d.id FROM drafts d "

@@ -8,9 +8,17 @@
 
 namespace bank_draft {
 
+class Connection;
+
 // A text as search compares it: case folded, accents and Arabic short vowels
 // removed, so that "societe" finds "Société" and "SOCIÉTÉ".
 std::string fold_for_search(std::string_view text);
+
+// Brings the search index in step with every draft, payee and drawer written
+// since it last was, by this program or any other writer: the register's own
+// triggers list what changed, and this folds and indexes it. Run on a
+// connection that may write, before the queries below.
+void refresh_search_index(Connection& conn);
 
 // The drafts a search matches, as one SELECT that yields their ids (in no
 // particular order), for `WHERE d.id IN (...)`. Its parameters are ?1 to ?N,
