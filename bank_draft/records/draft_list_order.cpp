@@ -1,59 +1,17 @@
 #include "draft_list_order.h"
 
+#include "records/collation_key.h"
 #include "records/due_dates.h"
-
-#include <unicode/ucol.h>
-#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <numeric>
 #include <tuple>
 #include <unordered_map>
 
 namespace bank_draft {
 namespace {
-
-struct CollatorClose {
-    void operator()(UCollator* c) const { ucol_close(c); }
-};
-using Collator = std::unique_ptr<UCollator, CollatorClose>;
-
-Collator open_collator(const std::string& language)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    Collator c(ucol_open(language.c_str(), &status));
-    if (U_FAILURE(status))
-        c.reset();
-    return c;
-}
-
-// A key that compares as bytes in the collation order of `text`; the text
-// itself when no collator could be opened.
-std::string sort_key(const UCollator* collator, const std::string& text)
-{
-    if (!collator)
-        return text;
-    UErrorCode status = U_ZERO_ERROR;
-    std::u16string wide(text.size(), u'\0');
-    int32_t length = 0;
-    u_strFromUTF8WithSub(wide.data(), static_cast<int32_t>(wide.size()), &length, text.data(),
-                         static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
-    if (U_FAILURE(status))
-        return text;
-    std::string key(static_cast<std::size_t>(length) * 4 + 16, '\0');
-    for (;;) {
-        const int32_t n = ucol_getSortKey(collator, wide.data(), length, reinterpret_cast<uint8_t*>(key.data()),
-                                          static_cast<int32_t>(key.size()));
-        if (n <= static_cast<int32_t>(key.size())) {
-            key.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);  // without the closing zero
-            return key;
-        }
-        key.resize(static_cast<std::size_t>(n));
-    }
-}
 
 bool is_date_column(DraftListCell cell) { return cell == kDate || cell == kDueDate || cell == kInvoiceDate; }
 
@@ -104,10 +62,10 @@ std::vector<std::uint32_t> draft_list_order(const DraftListRows& rows, int colum
             texts.push_back(at->first);
         keys[r] = {true, 0, at->second};
     }
-    const Collator collator = open_collator(language);
+    const CollationKeys collator(language);
     std::vector<std::string> collation(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i)
-        collation[i] = sort_key(collator.get(), texts[i]);
+        collation[i] = collator.key(texts[i]);
     std::vector<std::uint32_t> rank(texts.size());
     const std::vector<std::uint32_t> by_text = order_by(collation, false);
     for (std::size_t i = 0; i < by_text.size(); ++i)

@@ -2,12 +2,14 @@
 
 #include "errors.h"
 #include "query_cancel.h"
-#include "records/draft_list_order.h"
+#include "records/list_sort_keys.h"
 #include "status_text.h"
 #include "translations.h"
 #include "store/amount_format.h"
+#include "store/cancel_scope.h"
 #include "store/database.h"
 #include "store/row_scan.h"
+#include "store/search_index.h"
 #include "store/sheet_history.h"
 #include "store/text_format.h"
 
@@ -49,42 +51,40 @@ constexpr const char* kGoodPrints = "SELECT DISTINCT draft_id FROM print_history
 constexpr int kFirstOwnText = 4;
 constexpr int scan_columns = 10;
 
-DraftListRows run_list_query(Connection& conn, std::string_view search)
-{
-    const std::string text = trimmed(search);
-    std::string sql(kDrafts);
+struct ListRead {
+    std::string sql;
     std::vector<Value> params;
-    if (!text.empty()) {
-        sql += kSearchWhere;
-        params.emplace_back("%" + text + "%");
-    }
-    sql += kOrder;
+};
 
+// The payees and drawers, the drafts with a good sheet, then the drafts
+// (columns of kDrafts), all from one state of the file: a draft saved in
+// between by another program cannot name a payee the first read did not see.
+DraftListRows read_list(Connection& conn, const ListRead& payees, const ListRead& drawers, const ListRead& good_prints,
+                        const ListRead& drafts)
+{
     DraftListRows rows;
-    // The three reads see one state of the file: a draft saved in between by
-    // another program cannot name a payee the first read did not see. Nothing
-    // is written, so the transaction is simply rolled back at the end.
+    // Nothing is written, so the transaction is simply rolled back at the end.
     Transaction snapshot(conn);
     {
-        RowScan scan(conn, kPayees);
+        RowScan scan(conn, payees.sql, payees.params);
         while (scan.next())
             if (auto id = scan.integer(0))
                 rows.add_payee(*id, scan.text(1));
     }
     {
-        RowScan scan(conn, kDrawers);
+        RowScan scan(conn, drawers.sql, drawers.params);
         while (scan.next())
             if (auto id = scan.integer(0))
                 rows.add_drawer(*id, scan.text(1), scan.text(2), scan.text(3));
     }
     std::unordered_set<std::int64_t> good;
     {
-        RowScan scan(conn, kGoodPrints, {std::string(sheet_state_code(SheetState::good))});
+        RowScan scan(conn, good_prints.sql, good_prints.params);
         while (scan.next())
             if (auto id = scan.integer(0))
                 good.insert(*id);
     }
-    RowScan scan(conn, sql, params);
+    RowScan scan(conn, drafts.sql, drafts.params);
     while (scan.next()) {
         // d.id is the INTEGER PRIMARY KEY: never null, always an integer.
         const std::int64_t id = scan.integer(0).value_or(0);
@@ -95,6 +95,20 @@ DraftListRows run_list_query(Connection& conn, std::string_view search)
             rows.mark_good_print();
     }
     return rows;
+}
+
+DraftListRows run_list_query(Connection& conn, std::string_view search)
+{
+    const std::string text = trimmed(search);
+    std::string sql(kDrafts);
+    std::vector<Value> params;
+    if (!text.empty()) {
+        sql += kSearchWhere;
+        params.emplace_back("%" + text + "%");
+    }
+    sql += kOrder;
+    return read_list(conn, {kPayees, {}}, {kDrawers, {}},
+                     {kGoodPrints, {std::string(sheet_state_code(SheetState::good))}}, {sql, params});
 }
 
 }  // namespace
@@ -138,6 +152,13 @@ std::string DraftListRows::text(std::size_t row, DraftListCell cell) const
 
 std::optional<std::size_t> DraftListRows::find(std::int64_t id) const
 {
+    if (newest_first_) {
+        const auto at = std::lower_bound(rows_.begin(), rows_.end(), id,
+                                         [](const Row& r, std::int64_t wanted) { return r.id > wanted; });
+        if (at != rows_.end() && at->id == id)
+            return static_cast<std::size_t>(at - rows_.begin());
+        return std::nullopt;
+    }
     for (std::size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i].id == id)
             return i;
@@ -182,6 +203,8 @@ void DraftListRows::add_drawer(std::int64_t id, std::string_view currency, std::
 void DraftListRows::begin_row(std::int64_t id, double amount, std::optional<std::int64_t> payee_id,
                               std::optional<std::int64_t> drawer_id)
 {
+    if (!rows_.empty() && rows_.back().id <= id)
+        newest_first_ = false;
     Row& r = rows_.emplace_back();
     r.id = id;
     r.amount = amount;
@@ -209,27 +232,171 @@ DraftListRows load_draft_list(const std::string& db_path, std::string_view searc
     return run_list_query(conn, search);
 }
 
-// Interim: both read the whole list, until the database orders and windows it.
+namespace {
+
+// What list column `column` (0 is the id) orders by, and the join its key
+// needs; none for a column the list does not have, which keeps the
+// register's order as every tie does.
+struct ColumnKey {
+    const char* join;
+    const char* key;
+};
+
+constexpr const char* kJoinPayee = " LEFT JOIN payees p ON p.id = d.payee_id";
+constexpr const char* kJoinDrawer = " LEFT JOIN drawers w ON w.id = d.drawer_id";
+
+std::optional<ColumnKey> column_key(int column)
+{
+    if (column <= 0 || column > static_cast<int>(kDraftListCells))
+        return std::nullopt;
+    switch (static_cast<DraftListCell>(column - 1)) {
+        case kSerial:
+            return ColumnKey{"", "list_text_key(d.serial)"};
+        case kDate:
+            return ColumnKey{"", "list_date_key(d.date)"};
+        case kDueDate:
+            return ColumnKey{"", "list_date_key(d.due_date)"};
+        case kPayee:
+            return ColumnKey{kJoinPayee, "list_text_key(p.payee_name)"};
+        case kAmount:
+            return ColumnKey{"", "list_amount_key(d.amount)"};
+        case kCurrency:
+            return ColumnKey{kJoinDrawer, "list_text_key(w.currency)"};
+        case kBank:
+            return ColumnKey{kJoinDrawer, "list_text_key(w.bank_name)"};
+        case kDrawer:
+            return ColumnKey{kJoinDrawer, "list_text_key(w.drawer_name)"};
+        case kInvoiceNumber:
+            return ColumnKey{"", "list_text_key(d.invoice_number)"};
+        case kInvoiceDate:
+            return ColumnKey{"", "list_date_key(d.invoice_date)"};
+        case kStatus:
+            return ColumnKey{"", "list_status_key(d.status)"};
+        case kGoodPrint:
+            // Its state is bound as the statement's last parameter. The mark
+            // is an empty text or a word, and the empty text sorts first.
+            return ColumnKey{"", "EXISTS (SELECT 1 FROM print_history h WHERE h.draft_id = d.id AND h.state = ?)"};
+        default:
+            return std::nullopt;
+    }
+}
+
+struct IdQuery {
+    std::string sql;
+    std::vector<Value> params;
+};
+
+IdQuery ids_query(const DraftListRequest& request, std::string_view search)
+{
+    const std::optional<ColumnKey> key = request.sort_column ? column_key(*request.sort_column) : std::nullopt;
+    const bool by_id = request.sort_column == 0;
+    if ((!key && !by_id) || (by_id && request.descending)) {
+        if (search.empty())
+            return {"SELECT id FROM drafts ORDER BY id DESC", {}};
+        SearchQuery q = draft_search_newest_first(search);
+        return {std::move(q.sql), std::move(q.params)};
+    }
+    IdQuery q{"SELECT d.id FROM drafts d", {}};
+    if (key)
+        q.sql += key->join;
+    if (!search.empty()) {
+        SearchQuery match = draft_search_query(search);
+        q.sql += " WHERE d.id IN (" + match.sql + ")";
+        q.params = std::move(match.params);
+    }
+    if (by_id) {
+        q.sql += " ORDER BY d.id";
+        return q;
+    }
+    std::string order = key->key;
+    if (const auto mark = order.find('?'); mark != std::string::npos) {
+        q.params.emplace_back(std::string(sheet_state_code(SheetState::good)));
+        order.insert(mark + 1, std::to_string(q.params.size()));
+    }
+    // Ties newest first whichever way the key goes, as draft_list_order keeps them.
+    q.sql += " ORDER BY " + order + (request.descending ? " DESC" : " ASC") + ", d.id DESC";
+    return q;
+}
+
+}  // namespace
+
 std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListRequest& request, QueryCancel& cancel,
                                          const std::function<void(const std::vector<std::int64_t>&)>& first_screen,
                                          std::size_t screen)
 {
     cancel.throw_if_cancelled();
-    const DraftListRows rows = run_list_query(conn, request.search);
-    std::vector<std::int64_t> ids;
-    ids.reserve(rows.size());
-    if (request.sort_column) {
-        for (std::uint32_t r : draft_list_order(rows, *request.sort_column, request.descending, request.language))
-            ids.push_back(rows.id(r));
-    } else {
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            ids.push_back(rows.id(r));
+    const std::string search = trimmed(request.search);
+    if (!search.empty()) {
+        // Not interrupted: the refresh only catches up with the last writes,
+        // and one cut short by every keystroke would never finish.
+        refresh_search_index(conn);
+        cancel.throw_if_cancelled();
     }
-    if (first_screen)
-        first_screen(std::vector<std::int64_t>(ids.begin(), ids.begin() + std::min(screen, ids.size())));
+    if (request.sort_column)
+        register_list_sort_keys(conn, request.language);
+    const IdQuery q = ids_query(request, search);
+
+    std::vector<std::int64_t> ids;
+    bool told = !first_screen;
+    if (!told && screen == 0) {
+        first_screen(ids);
+        told = true;
+    }
+    try {
+        CancelScope scope(cancel, conn);
+        RowScan scan(conn, q.sql, q.params);
+        while (scan.next()) {
+            // d.id is the INTEGER PRIMARY KEY: never null, always an integer.
+            ids.push_back(scan.integer(0).value_or(0));
+            if (!told && ids.size() == screen) {
+                cancel.throw_if_cancelled();
+                first_screen(ids);
+                told = true;
+            }
+        }
+    } catch (const DbError&) {
+        if (cancel.cancelled())
+            throw QueryCancelled();
+        throw;
+    }
+    // A cancel that came between two statements interrupted nothing; the
+    // ids may be whole, but the request they answer is no longer wanted.
+    cancel.throw_if_cancelled();
+    if (!told)
+        first_screen(ids);
     return ids;
 }
 
-DraftListRows draft_list_window(Connection& conn, std::span<const std::int64_t>) { return run_list_query(conn, ""); }
+DraftListRows draft_list_window(Connection& conn, std::span<const std::int64_t> ids)
+{
+    if (ids.empty())
+        return {};
+    // The ids go in as one bound JSON array: one statement for any window.
+    std::string list = "[";
+    for (std::int64_t id : ids) {
+        list += std::to_string(id);
+        list += ',';
+    }
+    list.back() = ']';
+    constexpr std::string_view kWanted = "(SELECT value FROM json_each(?1))";
+    const std::string in_window = std::string(" IN ") + std::string(kWanted);
+    const std::vector<Value> wanted{list};
+    return read_list(
+        conn,
+        {"SELECT id, payee_name FROM payees WHERE id IN (SELECT d.payee_id FROM drafts d WHERE d.id" + in_window + ")",
+         wanted},
+        {"SELECT id, currency, bank_name, drawer_name FROM drawers WHERE id IN "
+         "(SELECT d.drawer_id FROM drafts d WHERE d.id" + in_window + ")",
+         wanted},
+        {"SELECT DISTINCT draft_id FROM print_history WHERE draft_id" + in_window + " AND state = ?2",
+         {list, std::string(sheet_state_code(SheetState::good))}},
+        {std::string(kDrafts) + "WHERE d.id" + in_window + " ORDER BY d.id DESC", wanted});
+}
+
+std::int64_t draft_list_total(Connection& conn)
+{
+    RowScan scan(conn, "SELECT count(*) FROM drafts");
+    return scan.next() ? scan.integer(0).value_or(0) : 0;
+}
 
 }  // namespace bank_draft

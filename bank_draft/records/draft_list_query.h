@@ -50,7 +50,8 @@ public:
     // or zero amount; a known status in the current language, whichever
     // language stored it.
     std::string text(std::size_t row, DraftListCell cell) const;
-    // The row showing draft `id`, if any.
+    // The row showing draft `id`, if any: a binary search while the rows
+    // came newest first, as every query here gives them.
     std::optional<std::size_t> find(std::int64_t id) const;
 
     // Building: the payees and drawers first, then the drafts.
@@ -96,6 +97,7 @@ private:
     std::size_t used_ = 0;
     std::size_t capacity_ = 0;
     std::size_t filled_ = 0;
+    bool newest_first_ = true;  // every row's id below the one before
 };
 
 // Every draft, newest id first, that matches `search` (trimmed; empty lists
@@ -119,16 +121,24 @@ struct DraftListRequest {
 };
 
 // The ids of the drafts `request` lists, in the list's order, read from the
-// database without loading the drafts themselves. `first_screen`, when
-// given, is called once on the calling thread with the first `screen` ids as
-// soon as they are known, which in the register's own order is before the
-// whole count is. Throws QueryCancelled or DbError when `cancel` stops it.
+// database without loading the drafts themselves; the order is the one
+// draft_list_order gives the same rows. `first_screen`, when given, is called
+// once on the calling thread with the first `screen` ids (all of them when
+// fewer) as soon as they are known: newest first or by id, before the rest are
+// read; sorted by another column, once the database has sorted them. A search
+// first brings the search index in step, so `conn` must be able to write.
+// Throws QueryCancelled when `cancel` is cancelled before the ids are
+// complete, whether or not it interrupted a statement; DbError on failure.
 std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListRequest& request, QueryCancel& cancel,
                                          const std::function<void(const std::vector<std::int64_t>&)>& first_screen = {},
                                          std::size_t screen = 200);
 
-// The rows of the drafts `ids` (a window of the list), found by
-// DraftListRows::find; a draft deleted since is not among them.
+// The rows of the drafts `ids` (a window of the list), newest first, found by
+// DraftListRows::find; a draft deleted since is not among them. Reads only
+// those drafts, the payees and drawers they name and their sheets.
 DraftListRows draft_list_window(Connection& conn, std::span<const std::int64_t> ids);
+
+// How many drafts the register holds, for the status bar's "n of m".
+std::int64_t draft_list_total(Connection& conn);
 
 }  // namespace bank_draft

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace bank_draft {
+
+class Connection;
+
+// Registers on `conn` the SQL functions the draft list's heading sorts order
+// by, for what SQLite's own functions cannot say. Each takes one column's
+// value and reads it as the list shows it (a null as an empty text, a
+// number as the program writes it):
+//   list_text_key(x)    its collation key in `language`, a blob;
+//   list_date_key(x)    a blob that puts a day/month/year date first, by its
+//                       day, and any other text after, by collation key;
+//   list_status_key(x)  the collation key of the status as the catalogue's
+//                       current language names it, whichever language stored it;
+//   list_amount_key(x)  the amount as a number: 0 for none, below every
+//                       number when it is not a finite one.
+// They live on the connection only and no schema object names them, so that a
+// program without them still reads and writes the file. Registering again
+// replaces them (another language).
+void register_list_sort_keys(Connection& conn, const std::string& language);
+
+}  // namespace bank_draft
