@@ -318,6 +318,93 @@ IdQuery ids_query(const DraftListRequest& request, std::string_view search)
     return q;
 }
 
+// A column whose drafts share few values sorts group by group: each distinct
+// value is keyed once, into a table of this connection's own, and the drafts
+// of each group come by the column's index, newest first. The first screen
+// then comes after one group rather than after a sort of the register.
+struct GroupedColumn {
+    const char* column;  // of drafts, with an index that starts with it
+    const char* key;     // the key of a value `g.v` of that column
+};
+
+std::optional<GroupedColumn> grouped_column(int column)
+{
+    if (column <= 0 || column > static_cast<int>(kDraftListCells))
+        return std::nullopt;
+    switch (static_cast<DraftListCell>(column - 1)) {
+        case kDate:
+            return GroupedColumn{"date", "list_date_key(g.v)"};
+        case kDueDate:
+            return GroupedColumn{"due_date", "list_date_key(g.v)"};
+        case kPayee:
+            return GroupedColumn{"payee_id", "list_text_key((SELECT payee_name FROM payees WHERE id = g.v))"};
+        case kCurrency:
+            return GroupedColumn{"drawer_id", "list_text_key((SELECT currency FROM drawers WHERE id = g.v))"};
+        case kBank:
+            return GroupedColumn{"drawer_id", "list_text_key((SELECT bank_name FROM drawers WHERE id = g.v))"};
+        case kDrawer:
+            return GroupedColumn{"drawer_id", "list_text_key((SELECT drawer_name FROM drawers WHERE id = g.v))"};
+        case kInvoiceDate:
+            return GroupedColumn{"invoice_date", "list_date_key(g.v)"};
+        case kStatus:
+            return GroupedColumn{"status", "list_status_key(g.v)"};
+        default:
+            return std::nullopt;
+    }
+}
+
+// Past this many distinct values the groups cost more to find and key than
+// one sort of the drafts.
+constexpr std::int64_t kMaxGroups = 20000;
+
+bool has_index_on(Connection& conn, const char* column)
+{
+    RowScan scan(conn,
+                 "SELECT 1 FROM pragma_index_list('drafts') l, pragma_index_info(l.name) i "
+                 "WHERE i.seqno = 0 AND i.name = ?1 AND l.partial = 0",
+                 {std::string(column)});
+    return scan.next();
+}
+
+// The groups of `g` in the temporary table list_groups, or false when the
+// column holds too many values or has no index to find them by.
+bool fill_groups(Connection& conn, const GroupedColumn& g)
+{
+    if (!has_index_on(conn, g.column))
+        return false;
+    conn.execute("CREATE TEMP TABLE IF NOT EXISTS list_groups (v, key)");
+    conn.execute("CREATE INDEX IF NOT EXISTS temp.list_groups_by_key ON list_groups (key)");
+    conn.execute("DELETE FROM temp.list_groups");
+    const std::string column(g.column);
+    // Each distinct value found by one step down the index from the last
+    // one, rather than by reading every draft.
+    const std::string sql = "INSERT INTO temp.list_groups (v, key) WITH RECURSIVE g(v) AS (SELECT min(" + column +
+                            ") FROM drafts UNION ALL SELECT (SELECT min(" + column + ") FROM drafts WHERE " + column +
+                            " > g.v) FROM g WHERE g.v IS NOT NULL) SELECT g.v, " + g.key +
+                            " FROM g WHERE g.v IS NOT NULL LIMIT ?1";
+    if (conn.execute(sql, {kMaxGroups + 1}) > kMaxGroups)
+        return false;
+    conn.execute("INSERT INTO temp.list_groups (v, key) SELECT g.v, " + std::string(g.key) +
+                 " FROM (SELECT NULL AS v) g");
+    return true;
+}
+
+std::optional<IdQuery> grouped_query(Connection& conn, const DraftListRequest& request, std::string_view search)
+{
+    // A search's drafts are sorted as they are: they are few, or the
+    // index would test each draft of every group against the search.
+    if (!search.empty() || !request.sort_column)
+        return std::nullopt;
+    const std::optional<GroupedColumn> g = grouped_column(*request.sort_column);
+    if (!g || !fill_groups(conn, *g))
+        return std::nullopt;
+    // CROSS JOIN keeps the groups outside, in key order; drafts of groups
+    // with equal keys are sorted together, newest first.
+    return IdQuery{std::string("SELECT d.id FROM temp.list_groups r CROSS JOIN drafts d ON d.") + g->column +
+                       " IS r.v ORDER BY r.key" + (request.descending ? " DESC" : " ASC") + ", d.id DESC",
+                   {}};
+}
+
 }  // namespace
 
 std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListRequest& request, QueryCancel& cancel,
@@ -334,8 +421,6 @@ std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListReques
     }
     if (request.sort_column)
         register_list_sort_keys(conn, request.language);
-    const IdQuery q = ids_query(request, search);
-
     std::vector<std::int64_t> ids;
     bool told = !first_screen;
     if (!told && screen == 0) {
@@ -344,6 +429,8 @@ std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListReques
     }
     try {
         CancelScope scope(cancel, conn);
+        std::optional<IdQuery> grouped = grouped_query(conn, request, search);
+        const IdQuery q = grouped ? std::move(*grouped) : ids_query(request, search);
         RowScan scan(conn, q.sql, q.params);
         while (scan.next()) {
             // d.id is the INTEGER PRIMARY KEY: never null, always an integer.

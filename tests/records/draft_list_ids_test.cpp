@@ -53,14 +53,17 @@ Ids list_ids(const DraftListRequest& request)
 // gone, null and empty texts, dates that are no dates, written differently
 // or with blanks, amounts that are null, zero, a text or infinite, statuses
 // stored in either language, as a blob or unknown, sheets good and spoiled.
-class DraftListIdsTest : public AppDirTest {
+// With the list's indexes the sorts go group by group, without them by one
+// sort of every draft: both give the same order.
+class DraftListIdsTest : public AppDirTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
         AppDirTest::SetUp();
         Connection conn(DB_PATH);
-        for (const char* sql : list_indexes())
-            conn.execute(sql);
+        if (GetParam())
+            for (const char* sql : list_indexes())
+                conn.execute(sql);
         conn.execute("PRAGMA foreign_keys = OFF");
         conn.execute(
             "INSERT INTO payees (id, payee_name) VALUES (1, 'Zoé'), (2, 'eloi'), (3, 'Éloi'), (4, 'Acme'), "
@@ -92,7 +95,7 @@ protected:
 
 // Every column, both ways, in both languages: the database's order is the
 // one the list gave by sorting the loaded rows, ties newest first.
-TEST_F(DraftListIdsTest, EveryColumnSortsAsTheLoadedListDid)
+TEST_P(DraftListIdsTest, EveryColumnSortsAsTheLoadedListDid)
 {
     for (const char* lang : {"fr", "en"}) {
         ScopedLanguage language(lang);
@@ -106,7 +109,7 @@ TEST_F(DraftListIdsTest, EveryColumnSortsAsTheLoadedListDid)
 
 // The oracle agrees with itself; these pin what the order is for a few
 // columns whose keys are built by the connection's own functions.
-TEST_F(DraftListIdsTest, KeysReadEachColumnAsTheListShowsIt)
+TEST_P(DraftListIdsTest, KeysReadEachColumnAsTheListShowsIt)
 {
     ScopedLanguage language("en");
     struct Case {
@@ -131,7 +134,7 @@ TEST_F(DraftListIdsTest, KeysReadEachColumnAsTheListShowsIt)
     }
 }
 
-TEST_F(DraftListIdsTest, WithoutASortTheListIsNewestFirst)
+TEST_P(DraftListIdsTest, WithoutASortTheListIsNewestFirst)
 {
     const Ids newest{12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
     EXPECT_EQ(list_ids({"", std::nullopt, false, "fr"}), newest);
@@ -142,7 +145,7 @@ TEST_F(DraftListIdsTest, WithoutASortTheListIsNewestFirst)
 
 // A search narrows the rows and a sort orders what it found, as the loaded
 // list filtered then sorted.
-TEST_F(DraftListIdsTest, SearchAndSortCombine)
+TEST_P(DraftListIdsTest, SearchAndSortCombine)
 {
     ScopedLanguage language("fr");
     struct Case {
@@ -170,7 +173,7 @@ TEST_F(DraftListIdsTest, SearchAndSortCombine)
 
 // Sorting registers functions on the connection only: a plain connection,
 // as an older program opens the file, still reads and writes every draft.
-TEST_F(DraftListIdsTest, TheFileNeedsNoneOfTheSortFunctions)
+TEST_P(DraftListIdsTest, TheFileNeedsNoneOfTheSortFunctions)
 {
     {
         Connection conn(DB_PATH);
@@ -191,17 +194,23 @@ TEST_F(DraftListIdsTest, TheFileNeedsNoneOfTheSortFunctions)
     sqlite3_close(plain);
 }
 
-// A register of `n` drafts, ids 1 to n.
-void fill_drafts(std::int64_t n)
+INSTANTIATE_TEST_SUITE_P(Indexes, DraftListIdsTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "indexed" : "plain"; });
+
+// A register of `n` drafts, ids 1 to n, over two payees.
+void fill_drafts(std::int64_t n, bool indexed = false)
 {
     Connection conn(DB_PATH);
-    conn.execute("INSERT INTO payees (id, payee_name) VALUES (1, 'Acme')");
+    if (indexed)
+        for (const char* sql : list_indexes())
+            conn.execute(sql);
+    conn.execute("INSERT INTO payees (id, payee_name) VALUES (1, 'Acme'), (2, 'Bolt')");
     conn.execute("INSERT INTO drawers (id, drawer_name, bank_name, currency) VALUES (1, 'Ben', 'BIAT', 'TND')");
     if (n > 0)
         conn.execute(
             "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < ?) "
             "INSERT INTO drafts (id, serial, date, payee_id, drawer_id, amount, status) "
-            "SELECT i, 'S-' || i, printf('%02d/01/2025', 1 + i % 28), 1, 1, i * 1.5, 'Active' FROM seq",
+            "SELECT i, 'S-' || i, printf('%02d/01/2025', 1 + i % 28), 1 + i % 2, 1, i * 1.5, 'Active' FROM seq",
             {n});
 }
 
@@ -222,11 +231,11 @@ TEST(DraftListFirstScreen, HoldsTheFirstIdsOfTheList)
         SCOPED_TRACE(n);
         testing::TempAppDir dir;
         init_db(DB_PATH);
-        fill_drafts(n);
-        for (const DraftListRequest& request : {DraftListRequest{"", std::nullopt, false, "fr"},
-                                                DraftListRequest{"", col(kSerial), true, "fr"},
-                                                DraftListRequest{"S-", std::nullopt, false, "fr"},
-                                                DraftListRequest{"S-", col(kAmount), false, "fr"}}) {
+        fill_drafts(n, true);
+        for (const DraftListRequest& request :
+             {DraftListRequest{"", std::nullopt, false, "fr"}, DraftListRequest{"", col(kSerial), true, "fr"},
+              DraftListRequest{"", col(kPayee), false, "fr"}, DraftListRequest{"S-", std::nullopt, false, "fr"},
+              DraftListRequest{"S-", col(kAmount), false, "fr"}}) {
             Connection conn(DB_PATH);
             QueryCancel cancel;
             std::vector<Ids> told;
@@ -246,10 +255,10 @@ TEST(DraftListFirstScreen, ComesBeforeTheRestAndACancelThenDiscardsIt)
 {
     testing::TempAppDir dir;
     init_db(DB_PATH);
-    fill_drafts(5000);
+    fill_drafts(5000, true);
     for (const DraftListRequest& request :
          {DraftListRequest{"", std::nullopt, false, "fr"}, DraftListRequest{"", col(kSerial), false, "fr"},
-          DraftListRequest{"S-1", std::nullopt, false, "fr"}}) {
+          DraftListRequest{"", col(kPayee), true, "fr"}, DraftListRequest{"S-1", std::nullopt, false, "fr"}}) {
         SCOPED_TRACE(request.search + " " + std::to_string(request.sort_column.value_or(-1)));
         Connection conn(DB_PATH);
         QueryCancel cancel;
@@ -296,10 +305,11 @@ TEST(DraftListCancel, ACancelFromAnotherThreadStopsTheRunningQuery)
 {
     testing::TempAppDir dir;
     init_db(DB_PATH);
-    fill_drafts(5000);
+    fill_drafts(5000, true);
     for (const DraftListRequest& request :
          {DraftListRequest{"", std::nullopt, false, "fr"}, DraftListRequest{"", col(kSerial), false, "fr"},
-          DraftListRequest{"S-", col(kPayee), true, "fr"}, DraftListRequest{"S-", 0, false, "fr"}}) {
+          DraftListRequest{"", col(kPayee), false, "fr"}, DraftListRequest{"S-", col(kPayee), true, "fr"},
+          DraftListRequest{"S-", 0, false, "fr"}}) {
         SCOPED_TRACE(request.search + " " + std::to_string(request.sort_column.value_or(-1)));
         Connection conn(DB_PATH);
         // A whole run first, unpaused: the measure of a query not stopped.

@@ -2,10 +2,10 @@
 #include "query_cancel.h"
 #include "records/draft_list_query.h"
 
-#include "settings.h"
 #include "store/database.h"
 #include "store/list_indexes.h"
 #include "store/schema.h"
+#include "support/scoped_language.h"
 #include "support/temp_app_dir.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ TEST(DraftListWindow, WindowsShowTheirDraftsAsTheWholeListDoes)
         SCOPED_TRACE(n);
         testing::TempAppDir dir;
         init_db(DB_PATH);
-        apply_language("en");
+        ScopedLanguage language("en");
         fill_register(n);
         const DraftListRows whole = load_draft_list(DB_PATH, "");
         ASSERT_EQ(whole.size(), static_cast<std::size_t>(n));
@@ -102,7 +102,7 @@ TEST(DraftListWindow, ADraftDeletedBetweenTwoFetchesIsAbsent)
 {
     testing::TempAppDir dir;
     init_db(DB_PATH);
-    apply_language("en");
+    ScopedLanguage language("en");
     fill_register(201);
     Connection conn(DB_PATH);
     QueryCancel cancel;
@@ -139,7 +139,7 @@ TEST(DraftListWindow, FindsEachDraftOfAWindowInAnyOrder)
 {
     testing::TempAppDir dir;
     init_db(DB_PATH);
-    apply_language("fr");
+    ScopedLanguage language("fr");
     fill_register(30);
     Connection conn(DB_PATH);
     const Ids asked{7, 30, 1, 500, 14, 15, -3, 21, 25};
@@ -168,7 +168,6 @@ TEST(DraftListWindow, FindsEachDraftOfAWindowInAnyOrder)
     EXPECT_FALSE(rows.find(500));
     EXPECT_FALSE(rows.find(-3));
     EXPECT_FALSE(rows.find(2));
-    apply_language("en");
 }
 
 // Rows built in no id order are still found.
