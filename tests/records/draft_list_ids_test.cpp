@@ -222,6 +222,26 @@ Ids newest_first(std::int64_t n)
     return ids;
 }
 
+// A column of more distinct values than are worth grouping is sorted whole,
+// and no draft is lost to the groups cut short; a few distinct ones go group
+// by group. Both as the loaded list did.
+TEST(DraftListIdsOrder, ManyDistinctValuesSortAsTheLoadedListDid)
+{
+    ScopedLanguage language("fr");
+    testing::TempAppDir dir;
+    init_db(DB_PATH);
+    fill_drafts(20100, true);
+    Connection conn(DB_PATH);
+    conn.execute("UPDATE drafts SET status = 'st-' || (id % 20050), due_date = printf('%02d/01/2025', 1 + id % 3)");
+    for (int column : {col(kStatus), col(kDueDate)})
+        for (bool descending : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << column << (descending ? " desc" : " asc"));
+            const Ids ids = list_ids({"", column, descending, "fr"});
+            EXPECT_EQ(ids.size(), 20100u);
+            EXPECT_EQ(ids, oracle_ids("", column, descending, "fr"));
+        }
+}
+
 // The first screen is told once, with the ids the whole list starts with,
 // for registers smaller than, as large as and larger than a screen.
 TEST(DraftListFirstScreen, HoldsTheFirstIdsOfTheList)
