@@ -284,6 +284,9 @@ std::optional<ColumnKey> column_key(int column)
 struct IdQuery {
     std::string sql;
     std::vector<Value> params;
+    // The rows come as (id, amount), equal amounts oldest first: the reader
+    // turns each run round, to newest first.
+    bool ties_oldest_first = false;
 };
 
 IdQuery ids_query(const DraftListRequest& request, std::string_view search)
@@ -405,6 +408,40 @@ std::optional<IdQuery> grouped_query(Connection& conn, const DraftListRequest& r
                    {}};
 }
 
+// The amount sort along the amount's index, in four stretches read one
+// after the other: what is no finite number (a text, a blob, an infinity),
+// which sorts lowest; the negative amounts; none and zero, which are equal;
+// the positive ones. The index gives equal amounts oldest first, so that
+// ascending those stretches turn their runs round; descending, a reversed
+// scan gives them newest first already.
+std::vector<IdQuery> amount_queries(bool descending)
+{
+    constexpr const char* kNoNumber =
+        "SELECT id FROM drafts WHERE amount >= '' OR amount = 9e999 OR amount = -9e999 ORDER BY +id DESC";
+    constexpr const char* kNoneOrZero = "SELECT id FROM drafts WHERE amount IS NULL OR amount = 0 ORDER BY +id DESC";
+    constexpr const char* kNegative = "FROM drafts WHERE amount > -9e999 AND amount < 0";
+    constexpr const char* kPositive = "FROM drafts WHERE amount > 0 AND amount < 9e999";
+    auto ascending = [](const char* from) {
+        return IdQuery{std::string("SELECT id, amount ") + from + " ORDER BY amount, id", {}, true};
+    };
+    auto newest_first = [](const char* from) {
+        return IdQuery{std::string("SELECT id ") + from + " ORDER BY amount DESC, id DESC", {}};
+    };
+    if (descending)
+        return {newest_first(kPositive), {kNoneOrZero, {}}, newest_first(kNegative), {kNoNumber, {}}};
+    return {{kNoNumber, {}}, ascending(kNegative), {kNoneOrZero, {}}, ascending(kPositive)};
+}
+
+// The statements whose rows, one after the other, are the list's ids.
+std::vector<IdQuery> list_queries(Connection& conn, const DraftListRequest& request, std::string_view search)
+{
+    if (std::optional<IdQuery> grouped = grouped_query(conn, request, search))
+        return {std::move(*grouped)};
+    if (search.empty() && request.sort_column == static_cast<int>(kAmount) + 1 && has_index_on(conn, "amount"))
+        return amount_queries(request.descending);
+    return {ids_query(request, search)};
+}
+
 }  // namespace
 
 std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListRequest& request, QueryCancel& cancel,
@@ -429,17 +466,36 @@ std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListReques
     }
     try {
         CancelScope scope(cancel, conn);
-        std::optional<IdQuery> grouped = grouped_query(conn, request, search);
-        const IdQuery q = grouped ? std::move(*grouped) : ids_query(request, search);
-        RowScan scan(conn, q.sql, q.params);
-        while (scan.next()) {
-            // d.id is the INTEGER PRIMARY KEY: never null, always an integer.
-            ids.push_back(scan.integer(0).value_or(0));
+        auto add = [&](std::int64_t id) {
+            ids.push_back(id);
             if (!told && ids.size() == screen) {
                 cancel.throw_if_cancelled();
                 first_screen(ids);
                 told = true;
             }
+        };
+        std::vector<std::int64_t> run;  // ids of one amount, oldest first
+        auto end_run = [&] {
+            for (auto id = run.rbegin(); id != run.rend(); ++id)
+                add(*id);
+            run.clear();
+        };
+        for (const IdQuery& q : list_queries(conn, request, search)) {
+            RowScan scan(conn, q.sql, q.params);
+            double amount = 0;
+            while (scan.next()) {
+                // d.id is the INTEGER PRIMARY KEY: never null, always an integer.
+                const std::int64_t id = scan.integer(0).value_or(0);
+                if (!q.ties_oldest_first) {
+                    add(id);
+                    continue;
+                }
+                if (!run.empty() && scan.number(1) != amount)
+                    end_run();
+                amount = scan.number(1);
+                run.push_back(id);
+            }
+            end_run();
         }
     } catch (const DbError&) {
         if (cancel.cancelled())

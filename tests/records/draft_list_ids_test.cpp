@@ -254,7 +254,8 @@ TEST(DraftListFirstScreen, HoldsTheFirstIdsOfTheList)
         fill_drafts(n, true);
         for (const DraftListRequest& request :
              {DraftListRequest{"", std::nullopt, false, "fr"}, DraftListRequest{"", col(kSerial), true, "fr"},
-              DraftListRequest{"", col(kPayee), false, "fr"}, DraftListRequest{"S-", std::nullopt, false, "fr"},
+              DraftListRequest{"", col(kPayee), false, "fr"}, DraftListRequest{"", col(kAmount), false, "fr"},
+              DraftListRequest{"", col(kAmount), true, "fr"}, DraftListRequest{"S-", std::nullopt, false, "fr"},
               DraftListRequest{"S-", col(kAmount), false, "fr"}}) {
             Connection conn(DB_PATH);
             QueryCancel cancel;
@@ -328,8 +329,8 @@ TEST(DraftListCancel, ACancelFromAnotherThreadStopsTheRunningQuery)
     fill_drafts(5000, true);
     for (const DraftListRequest& request :
          {DraftListRequest{"", std::nullopt, false, "fr"}, DraftListRequest{"", col(kSerial), false, "fr"},
-          DraftListRequest{"", col(kPayee), false, "fr"}, DraftListRequest{"S-", col(kPayee), true, "fr"},
-          DraftListRequest{"S-", 0, false, "fr"}}) {
+          DraftListRequest{"", col(kPayee), false, "fr"}, DraftListRequest{"", col(kAmount), false, "fr"},
+          DraftListRequest{"S-", col(kPayee), true, "fr"}, DraftListRequest{"S-", 0, false, "fr"}}) {
         SCOPED_TRACE(request.search + " " + std::to_string(request.sort_column.value_or(-1)));
         Connection conn(DB_PATH);
         // A whole run first, unpaused: the measure of a query not stopped.
