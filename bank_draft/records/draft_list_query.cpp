@@ -465,6 +465,10 @@ std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListReques
         told = true;
     }
     try {
+        // The statements of one list see one state of the file: a draft
+        // changed in between can neither be missed nor listed twice. Ended
+        // after the scope, so that a late cancel cannot cut the rollback.
+        Transaction snapshot(conn);
         CancelScope scope(cancel, conn);
         auto add = [&](std::int64_t id) {
             ids.push_back(id);

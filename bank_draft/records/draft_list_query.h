@@ -124,9 +124,13 @@ struct DraftListRequest {
 // database without loading the drafts themselves; the order is the one
 // draft_list_order gives the same rows. `first_screen`, when given, is called
 // once on the calling thread with the first `screen` ids (all of them when
-// fewer) as soon as they are known: newest first or by id, before the rest are
-// read; sorted by another column, once the database has sorted them. A search
-// first brings the search index in step, so `conn` must be able to write.
+// fewer) as soon as they are known. With the list's indexes (list_indexes)
+// that is before the rest are read for the register's order, the id, the
+// amount, the payee, the drawer's columns, the status and the date and due
+// date; for a sort by another column or of a search's drafts, once the
+// database has sorted them all. A search
+// first brings the search index in step, so `conn` must be able to write; it
+// must not be inside a transaction.
 // Throws QueryCancelled when `cancel` is cancelled before the ids are
 // complete, whether or not it interrupted a statement; DbError on failure.
 std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListRequest& request, QueryCancel& cancel,
