@@ -30,8 +30,8 @@ std::string CollationKeys::key(std::string_view text) const
         return std::string(text);
     std::string key(static_cast<std::size_t>(length) * 4 + 16, '\0');
     for (;;) {
-        const int32_t n = ucol_getSortKey(collator_.get(), wide.data(), length,
-                                          reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+        const int32_t n = ucol_getSortKey(collator_.get(), wide.data(), length, reinterpret_cast<uint8_t*>(key.data()),
+                                          static_cast<int32_t>(key.size()));
         if (n <= static_cast<int32_t>(key.size())) {
             key.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);  // without the closing zero
             return key;

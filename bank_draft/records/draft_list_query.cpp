@@ -533,7 +533,8 @@ DraftListRows draft_list_window(Connection& conn, std::span<const std::int64_t> 
         {"SELECT id, payee_name FROM payees WHERE id IN (SELECT d.payee_id FROM drafts d WHERE d.id" + in_window + ")",
          wanted},
         {"SELECT id, currency, bank_name, drawer_name FROM drawers WHERE id IN "
-         "(SELECT d.drawer_id FROM drafts d WHERE d.id" + in_window + ")",
+         "(SELECT d.drawer_id FROM drafts d WHERE d.id" +
+             in_window + ")",
          wanted},
         {"SELECT DISTINCT draft_id FROM print_history WHERE draft_id" + in_window + " AND state = ?2",
          {list, std::string(sheet_state_code(SheetState::good))}},

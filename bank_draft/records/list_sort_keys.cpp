@@ -120,7 +120,7 @@ void sql_status_key(sqlite3_context* ctx, int, sqlite3_value** argv)
     SortKeys& k = sort_keys_of(ctx);
     const std::string_view text = sort_list_text(argv[0], k.scratch);
     sort_result_blob(ctx,
-                k.statuses.get(text, [&](std::string_view t) { return k.collator.key(status_in_language(t)); }));
+                     k.statuses.get(text, [&](std::string_view t) { return k.collator.key(status_in_language(t)); }));
 }
 
 // As RowScan::amount reads it, NaN put below every number: SQLite has no NaN.

@@ -153,10 +153,10 @@ TEST_P(DraftListIdsTest, SearchAndSortCombine)
         Ids newest_first;
     };
     const Case cases[] = {
-        {"acme", {12, 9, 6, 3, 2}},  // payee
+        {"acme", {12, 9, 6, 3, 2}},           // payee
         {" biat ", {12, 11, 9, 8, 6, 3, 1}},  // bank, trimmed
-        {"S-1", {9, 4, 1}},  // serial
-        {"F-2", {11, 6, 4, 1}},  // invoice number
+        {"S-1", {9, 4, 1}},                   // serial
+        {"F-2", {11, 6, 4, 1}},               // invoice number
         {"zzz", {}},
     };
     for (const Case& c : cases) {
@@ -260,8 +260,8 @@ TEST(DraftListFirstScreen, HoldsTheFirstIdsOfTheList)
             Connection conn(DB_PATH);
             QueryCancel cancel;
             std::vector<Ids> told;
-            const Ids all =
-                draft_list_ids(conn, request, cancel, [&](const Ids& ids) { told.push_back(ids); }, kScreen);
+            const Ids all = draft_list_ids(
+                conn, request, cancel, [&](const Ids& ids) { told.push_back(ids); }, kScreen);
             EXPECT_EQ(all.size(), static_cast<std::size_t>(n));
             ASSERT_EQ(told.size(), 1u);
             EXPECT_EQ(told[0], Ids(all.begin(), all.begin() + std::min(kScreen, all.size())));
@@ -351,7 +351,9 @@ TEST(DraftListCancel, ACancelFromAnotherThreadStopsTheRunningQuery)
             paused.changed.notify_all();
         });
         bool told = false;
-        EXPECT_THROW(draft_list_ids(conn, request, cancel, [&](const Ids&) { told = true; }, 10000), QueryCancelled);
+        EXPECT_THROW(draft_list_ids(
+                         conn, request, cancel, [&](const Ids&) { told = true; }, 10000),
+                     QueryCancelled);
         canceller.join();
         sqlite3_progress_handler(conn.handle(), 0, nullptr, nullptr);
         EXPECT_FALSE(told) << "a cancelled list shows nothing";

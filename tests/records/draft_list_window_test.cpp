@@ -23,7 +23,7 @@ using Ids = std::vector<std::int64_t>;
 
 constexpr std::size_t kWindow = 200;
 
-std::vector<std::string> cells(const DraftListRows& rows, std::size_t row)
+std::vector<std::string> window_cells(const DraftListRows& rows, std::size_t row)
 {
     std::vector<std::string> out;
     for (std::size_t c = 0; c < kDraftListCells; ++c)
@@ -83,7 +83,7 @@ TEST(DraftListWindow, WindowsShowTheirDraftsAsTheWholeListDoes)
                 for (std::int64_t id : window) {
                     const auto row = rows.find(id);
                     ASSERT_TRUE(row) << id;
-                    EXPECT_EQ(cells(rows, *row), cells(whole, *whole.find(id))) << id;
+                    EXPECT_EQ(window_cells(rows, *row), window_cells(whole, *whole.find(id))) << id;
                     EXPECT_EQ(rows.amount(*row), whole.amount(*whole.find(id)));
                 }
                 shown += rows.size();
@@ -152,8 +152,9 @@ TEST(DraftListWindow, FindsEachDraftOfAWindowInAnyOrder)
         const char* status;
     };
     const Case cases[] = {
-        {7, "Bolt", "Oui", "En cours"}, {30, "", "", "Pay\u00e9e"}, {1, "Bolt", "", "En cours"},
-        {14, "Élan Sud", "Oui", "Pay\u00e9e"}, {15, "", "", "En cours"}, {21, "Acme", "Oui", "En cours"},
+        {7, "Bolt", "Oui", "En cours"}, {30, "", "", "Pay\u00e9e"},
+        {1, "Bolt", "", "En cours"},    {14, "Élan Sud", "Oui", "Pay\u00e9e"},
+        {15, "", "", "En cours"},       {21, "Acme", "Oui", "En cours"},
         {25, "", "", "En cours"},
     };
     for (const Case& c : cases) {
