@@ -1,6 +1,7 @@
 // The draft list's queries alone, on one kept connection as the list's
 // worker holds it: the ids in the list's order, to the first screen and to
-// the end, newest first and sorted by payee, serial, due date and amount; a window of 200
+// the end, newest first and sorted by payee, serial, due date, amount
+// and invoice number; a window of 200
 // rows in the middle of the list; the register's count. Targets at
 // 1,000,000 drafts (VELMORA_BENCH_MILLION=1): first screen < 40 ms, window
 // < 10 ms.
@@ -56,6 +57,9 @@ constexpr int kPayeeColumn = static_cast<int>(kPayee) + 1;
 constexpr int kSerialColumn = static_cast<int>(kSerial) + 1;
 constexpr int kDueDateColumn = static_cast<int>(kDueDate) + 1;
 constexpr int kAmountColumn = static_cast<int>(kAmount) + 1;
+// Sorted whole, by one sort of every draft's collation key: what a serial
+// sort costs once the register holds a serial of other characters.
+constexpr int kInvoiceNumberColumn = static_cast<int>(kInvoiceNumber) + 1;
 
 DraftListRequest request_for(std::optional<int> column) { return {"", column, false, "fr"}; }
 
@@ -139,11 +143,16 @@ BENCHMARK_CAPTURE(BM_IdsFirstScreen, by_amount, kAmountColumn)
     ->Apply(sizes)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IdsFirstScreen, by_invoice_number, kInvoiceNumberColumn)
+    ->Apply(sizes)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IdsComplete, newest_first, std::nullopt)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IdsComplete, by_payee, kPayeeColumn)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IdsComplete, by_serial, kSerialColumn)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IdsComplete, by_due_date, kDueDateColumn)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IdsComplete, by_amount, kAmountColumn)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IdsComplete, by_invoice_number, kInvoiceNumberColumn)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowInTheMiddle)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Total)->Apply(sizes)->Unit(benchmark::kMillisecond);
 

@@ -4,7 +4,6 @@
 #include "query_cancel.h"
 #include "records/list_sort_keys.h"
 #include "status_text.h"
-#include "translations.h"
 #include "store/amount_format.h"
 #include "store/cancel_scope.h"
 #include "store/database.h"
@@ -12,6 +11,7 @@
 #include "store/search_index.h"
 #include "store/sheet_history.h"
 #include "store/text_format.h"
+#include "translations.h"
 
 #include <algorithm>
 #include <cstring>
@@ -432,6 +432,48 @@ std::vector<IdQuery> amount_queries(bool descending)
     return {{kNoNumber, {}}, ascending(kNegative), {kNoneOrZero, {}}, ascending(kPositive)};
 }
 
+// Serials made of capital letters, digits, spaces and - . / collate, in
+// English and French, as their bytes compare: each of these characters
+// weighs alone and in byte order (space, then the three marks, then digits,
+// then letters). While every serial is such, which the partial index
+// drafts_by_odd_serial tells at once, the serial's unique index gives their
+// order. Null and empty serials show alike, so they go apart, newest first.
+bool serials_collate_as_bytes(Connection& conn, const std::string& language)
+{
+    const std::string_view lang(language);
+    const bool latin =
+        (lang.starts_with("en") || lang.starts_with("fr")) && (lang.size() == 2 || lang[2] == '_' || lang[2] == '-');
+    if (!latin)
+        return false;
+    {
+        RowScan unique(conn,
+                       "SELECT 1 FROM pragma_index_list('drafts') l, pragma_index_info(l.name) i "
+                       "WHERE l.\"unique\" = 1 AND l.partial = 0 AND i.name = 'serial' "
+                       "AND (SELECT count(*) FROM pragma_index_info(l.name)) = 1");
+        if (!unique.next())
+            return false;
+    }
+    {
+        RowScan odd_index(conn, "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = 'drafts_by_odd_serial'");
+        if (!odd_index.next())
+            return false;
+    }
+    RowScan odd(conn,
+                "SELECT 1 FROM drafts INDEXED BY drafts_by_odd_serial "
+                "WHERE typeof(serial) = 'blob' OR serial GLOB '*[^-./ 0-9A-Z]*' LIMIT 1");
+    return !odd.next();
+}
+
+std::vector<IdQuery> serial_queries(bool descending)
+{
+    const IdQuery none{"SELECT id FROM drafts WHERE serial IS NULL OR serial = '' ORDER BY +id DESC", {}};
+    const IdQuery by_index{
+        std::string("SELECT id FROM drafts WHERE serial > '' ORDER BY serial") + (descending ? " DESC" : ""), {}};
+    if (descending)
+        return {by_index, none};
+    return {none, by_index};
+}
+
 // The statements whose rows, one after the other, are the list's ids.
 std::vector<IdQuery> list_queries(Connection& conn, const DraftListRequest& request, std::string_view search)
 {
@@ -439,6 +481,9 @@ std::vector<IdQuery> list_queries(Connection& conn, const DraftListRequest& requ
         return {std::move(*grouped)};
     if (search.empty() && request.sort_column == static_cast<int>(kAmount) + 1 && has_index_on(conn, "amount"))
         return amount_queries(request.descending);
+    if (search.empty() && request.sort_column == static_cast<int>(kSerial) + 1 &&
+        serials_collate_as_bytes(conn, request.language))
+        return serial_queries(request.descending);
     return {ids_query(request, search)};
 }
 

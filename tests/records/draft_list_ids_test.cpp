@@ -1,5 +1,6 @@
 #include "app_paths.h"
 #include "query_cancel.h"
+#include "records/collation_key.h"
 #include "records/draft_list_order.h"
 #include "records/draft_list_query.h"
 
@@ -240,6 +241,57 @@ TEST(DraftListIdsOrder, ManyDistinctValuesSortAsTheLoadedListDid)
             EXPECT_EQ(ids.size(), 20100u);
             EXPECT_EQ(ids, oracle_ids("", column, descending, "fr"));
         }
+}
+
+// The serial sort follows the serial's index while every serial is made of
+// capitals, digits, spaces and - . /, whose collation is their bytes' order;
+// it holds for any such texts in both languages.
+TEST(DraftListIdsOrder, PlainSerialsCollateAsTheirBytes)
+{
+    const std::string alphabet = " -./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        for (std::size_t n = next() % 7; n > 0; --n)
+            text += alphabet[next() % alphabet.size()];
+        texts.push_back(text);
+    }
+    for (const char* lang : {"en", "fr"}) {
+        const CollationKeys keys(lang);
+        for (std::size_t i = 1; i < texts.size(); ++i) {
+            const std::string& a = texts[i - 1];
+            const std::string& b = texts[i];
+            EXPECT_EQ(a < b, keys.key(a) < keys.key(b)) << lang << " '" << a << "' '" << b << "'";
+            EXPECT_EQ(a == b, keys.key(a) == keys.key(b)) << lang << " '" << a << "' '" << b << "'";
+        }
+    }
+}
+
+TEST(DraftListIdsOrder, SerialsSortAsTheLoadedListDidAlongTheIndexOrNot)
+{
+    testing::TempAppDir dir;
+    init_db(DB_PATH);
+    fill_drafts(0, true);
+    Connection conn(DB_PATH);
+    conn.execute(
+        "INSERT INTO drafts (id, serial, payee_id, drawer_id) VALUES (1, 'BD-10', 1, 1), (2, NULL, 1, 1), "
+        "(3, 'BD-9', 1, 1), (4, '', 1, 1), (5, 'BD-1', 1, 1), (6, NULL, 1, 1), (7, '2024/7', 1, 1), "
+        "(8, 'BD 1', 1, 1), (9, 'BD.1', 1, 1), (10, 'BD', 1, 1), (11, 'A-1', 1, 1), (12, '10', 1, 1)");
+    for (const char* odd : {"", "bd-3", "É-1", "B_1"}) {
+        SCOPED_TRACE(odd);
+        if (*odd)
+            conn.execute("INSERT OR REPLACE INTO drafts (id, serial, payee_id, drawer_id) VALUES (13, ?, 1, 1)",
+                         {std::string(odd)});
+        for (const char* lang : {"en", "fr"}) {
+            ScopedLanguage language(lang);
+            for (bool descending : {false, true})
+                EXPECT_EQ(list_ids({"", col(kSerial), descending, lang}),
+                          oracle_ids("", col(kSerial), descending, lang))
+                    << lang << (descending ? " desc" : " asc");
+        }
+    }
 }
 
 // The first screen is told once, with the ids the whole list starts with,
