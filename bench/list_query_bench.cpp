@@ -1,10 +1,9 @@
 // The draft list's queries alone, on one kept connection as the list's
 // worker holds it: the ids in the list's order, to the first screen and to
-// the end, newest first and sorted by payee, serial, due date, amount
-// and invoice number; a window of 200
-// rows in the middle of the list; the register's count. Targets at
-// 1,000,000 drafts (VELMORA_BENCH_MILLION=1): first screen < 40 ms, window
-// < 10 ms.
+// the end, newest first and sorted by payee, serial, due date, amount and
+// invoice number; a window of 200 rows in the middle of the list; the
+// register's count. Targets at 1,000,000 drafts (VELMORA_BENCH_MILLION=1):
+// first screen < 40 ms, window < 10 ms.
 #include "app_paths.h"
 #include "query_cancel.h"
 #include "records/draft_list_query.h"
