@@ -474,6 +474,26 @@ std::vector<IdQuery> serial_queries(bool descending)
     return {none, by_index};
 }
 
+// The good-print sort in two stretches, each newest first: the drafts
+// without a good sheet, whose mark is empty and sorts first, then the
+// others. Both read the drafts in id order; the few good sheets are looked
+// up once.
+std::vector<IdQuery> good_print_queries(bool descending)
+{
+    const std::vector<Value> good{std::string(sheet_state_code(SheetState::good))};
+    const IdQuery marked{
+        "SELECT id FROM drafts WHERE id IN (SELECT draft_id FROM print_history WHERE state = ?1) "
+        "ORDER BY id DESC",
+        good};
+    const IdQuery unmarked{
+        "SELECT id FROM drafts WHERE id NOT IN "
+        "(SELECT draft_id FROM print_history WHERE state = ?1) ORDER BY id DESC",
+        good};
+    if (descending)
+        return {marked, unmarked};
+    return {unmarked, marked};
+}
+
 // The statements whose rows, one after the other, are the list's ids.
 std::vector<IdQuery> list_queries(Connection& conn, const DraftListRequest& request, std::string_view search)
 {
@@ -481,6 +501,8 @@ std::vector<IdQuery> list_queries(Connection& conn, const DraftListRequest& requ
         return {std::move(*grouped)};
     if (search.empty() && request.sort_column == static_cast<int>(kAmount) + 1 && has_index_on(conn, "amount"))
         return amount_queries(request.descending);
+    if (search.empty() && request.sort_column == static_cast<int>(kGoodPrint) + 1)
+        return good_print_queries(request.descending);
     if (search.empty() && request.sort_column == static_cast<int>(kSerial) + 1 &&
         serials_collate_as_bytes(conn, request.language))
         return serial_queries(request.descending);

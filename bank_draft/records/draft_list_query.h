@@ -76,8 +76,8 @@ private:
     struct Row {
         std::int64_t id = 0;
         double amount = 0;
-        std::uint32_t payee = kNone;                       // index into payees_
-        std::uint32_t drawer = kNone;                      // index into drawers_
+        std::uint32_t payee = kNone;   // index into payees_
+        std::uint32_t drawer = kNone;  // index into drawers_
         bool good_print = false;
         std::array<std::uint32_t, kOwnTexts + 1> start{};  // a text ends where the next starts
     };
@@ -124,11 +124,12 @@ struct DraftListRequest {
 // database without loading the drafts themselves; the order is the one
 // draft_list_order gives the same rows. `first_screen`, when given, is called
 // once on the calling thread with the first `screen` ids (all of them when
-// fewer) as soon as they are known. With the list's indexes (list_indexes)
-// that is before the rest are read for the register's order, the id, the
-// amount, the payee, the drawer's columns, the status and the date and due
-// date; for a sort by another column or of a search's drafts, once the
-// database has sorted them all. A search
+// fewer) as soon as they are known: before the rest are read for the
+// register's order, the id and the good-print mark, and with the list's
+// indexes (list_indexes) for the amount, the payee, the drawer's columns, the
+// status, the date and due date, and the serial while every serial is of
+// capitals, digits and - . / only; for the invoice number and date, odd
+// serials and a search's drafts, once the database has sorted them all. A search
 // first brings the search index in step, so `conn` must be able to write; it
 // must not be inside a transaction.
 // Throws QueryCancelled when `cancel` is cancelled before the ids are
