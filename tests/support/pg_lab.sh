@@ -1,21 +1,20 @@
-#!/ bin / bash
-#A private PostgreSQL server for the tests : a fresh cluster in a folder of
-#the build tree, listening on a Unix socket in that folder and on a free
-#loopback port.It never touches the machine's own clusters or port 5432,
-#and stops only the server it started.
-#pg_lab.sh start DIR start(a leftover lab recorded in DIR is stopped and wiped first)
-#pg_lab.sh stop DIR stop it and remove its cluster
-#Once started, DIR / lab.env holds key = value lines for the clients:
-#socket_dir the folder of the server's socket (trusted login, any role)
-#host, port the loopback address; the login there asks for a password(scram - sha - 256)
-#user clerk, a plain role owning the database
-#dbname register
-#superuser lab, who made the cluster
-#password_file DIR / password : the password of both roles, chosen at random at each start
-#The server log of the last run stays in DIR / server.log.
-set - u PG_BIN = $
-{
-PG_BIN:-$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)}
+#!/bin/bash
+# A private PostgreSQL server for the tests: a fresh cluster in a folder of
+# the build tree, listening on a Unix socket in that folder and on a free
+# loopback port. It never touches the machine's own clusters or port 5432,
+# and stops only the server it started.
+#   pg_lab.sh start DIR   start (a leftover lab recorded in DIR is stopped and wiped first)
+#   pg_lab.sh stop DIR    stop it and remove its cluster
+# Once started, DIR/lab.env holds key=value lines for the clients:
+#   socket_dir  the folder of the server's socket (trusted login, any role)
+#   host, port  the loopback address; the login there asks for a password (scram-sha-256)
+#   user        clerk, a plain role owning the database
+#   dbname      register
+#   superuser   lab, who made the cluster
+#   password_file  DIR/password: the password of both roles, chosen at random at each start
+# The server log of the last run stays in DIR/server.log.
+set -u
+PG_BIN=${PG_BIN:-$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)}
 
 # initdb and postgres refuse to run as root: as root, the lab runs as
 # Debian's postgres system user (or PG_LAB_USER).
