@@ -77,8 +77,8 @@ std::string pg_without_quoted_values(const std::string& reason)
     return out;
 }
 
-// The server a connection speaks to (or tried to), as the user wrote it:
-// "host:port", "[::1]:port", or the path of the socket.
+// The server a connection speaks to, or the last one it tried, as libpq
+// resolved it: "host:port", "[::1]:port", or the path of the socket.
 std::string pg_server_text(PGconn* conn)
 {
     std::string host = PQhost(conn) ? PQhost(conn) : "";
