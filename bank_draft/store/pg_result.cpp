@@ -5,9 +5,10 @@
 #include <libpq-fe.h>
 
 #include <charconv>
-#include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace bank_draft {

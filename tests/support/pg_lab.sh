@@ -171,8 +171,11 @@ EOT
     [ "$i" = 10 ] && { echo "pg_lab: every port tried was taken" >&2; return 1; }
   done
 
-  PGPASSWORD= "$PG_BIN/psql" -X -q -h "$lab/sock" -p "$port" -U lab -d postgres -v ON_ERROR_STOP=1 -v pw="$pw" \
+  # The password reaches psql in its environment, which no other user may
+  # read, rather than on its command line.
+  PG_LAB_PW=$pw "$PG_BIN/psql" -X -q -h "$lab/sock" -p "$port" -U lab -d postgres -v ON_ERROR_STOP=1 \
     >/dev/null <<'EOT' || return 1
+\set pw `printf %s "$PG_LAB_PW"`
 CREATE ROLE clerk LOGIN PASSWORD :'pw';
 CREATE DATABASE register OWNER clerk;
 EOT
