@@ -272,14 +272,10 @@ PgTransaction::~PgTransaction()
 
 void PgTransaction::commit()
 {
-    if (conn_.transaction_failed()) {
-        done_ = true;
-        PQclear(PQexec(conn_.handle(), "ROLLBACK"));
-        throw DbError(t("err_pg_transaction_failed"), PG_IN_FAILED_TRANSACTION);
-    }
     PgResult result = conn_.exec("COMMIT");
     done_ = true;
-    // The server answers a COMMIT it could not honour with ROLLBACK, not an error.
+    // After a failed statement the server answers COMMIT by rolling back,
+    // with no error: a caller that caught the failure must not believe it saved.
     if (std::string_view(PQcmdStatus(result.handle())) != "COMMIT")
         throw DbError(t("err_pg_transaction_failed"), PG_IN_FAILED_TRANSACTION);
 }
