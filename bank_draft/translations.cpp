@@ -791,6 +791,16 @@ constexpr Entry ENTRIES[] = {
     {"err_copy_exists", "{path} exists already.", "{path} existe deja."},
     {"restore_left_out", "Triggers and views of that file were left out: {names}",
      "Les declencheurs et les vues de ce fichier ont ete laisses de cote : {names}"},
+
+    // The register on a PostgreSQL server: connection and statement failures.
+    {"err_pg_connect", "The register server {server} could not be reached or refused the connection.\n({reason})",
+     "Le serveur du registre {server} est injoignable ou a refuse la connexion.\n({reason})"},
+    {"err_pg_conninfo", "The connection string of the register server is not valid.\n({reason})",
+     "La chaine de connexion au serveur du registre n'est pas valide.\n({reason})"},
+    {"err_pg_lost", "The connection to the register server {server} was lost.\n({reason})",
+     "La connexion au serveur du registre {server} a ete perdue.\n({reason})"},
+    {"err_pg_transaction_failed", "A step of this change failed; nothing of it was saved.",
+     "Une etape de cette modification a echoue ; rien n'en a ete enregistre."},
 };
 
 std::map<std::string, Catalogue, std::less<>> build_catalogue()

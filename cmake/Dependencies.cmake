@@ -36,6 +36,9 @@ pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 # HarfBuzz, drawn from FreeType's outlines.
 pkg_check_modules(TEXT_LIBS REQUIRED IMPORTED_TARGET fontconfig freetype2 harfbuzz)
 
+# The client library of a register kept on a PostgreSQL server.
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
+
 if(VELMORA_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -20,6 +20,9 @@ PACKAGES=(
   xdg-utils
   # printing: the CUPS client API, and the private print server lab of the tests
   libcups2-dev cups cups-client cups-filters cups-ipp-utils avahi-daemon dbus-daemon dbus-bin poppler-utils
+  # a register on a PostgreSQL server: the client library, and the private
+  # server the tests start (initdb, pg_ctl, psql)
+  libpq-dev postgresql
   # the Windows printing backend, cross-built and run under wine
   g++-mingw-w64-x86-64-posix wine wine64
   # the Debian package: its icons drawn from the SVG, its runtime dependencies,

@@ -1,0 +1,104 @@
+#include "support/pg_lab.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace bank_draft::testing {
+namespace {
+
+PgLab read_pg_lab()
+{
+    const char* dir = std::getenv("VELMORA_PG_LAB_DIR");
+    if (!dir || !*dir)
+        throw std::runtime_error(
+            "VELMORA_PG_LAB_DIR is not set: run these tests through ctest, or start "
+            "'bash tests/support/pg_lab.sh start DIR' and set VELMORA_PG_LAB_DIR=DIR");
+    std::ifstream in(std::string(dir) + "/lab.env");
+    if (!in)
+        throw std::runtime_error(std::string("no PostgreSQL lab is running in ") + dir);
+    std::map<std::string, std::string> v;
+    for (std::string line; std::getline(in, line);) {
+        auto eq = line.find('=');
+        if (eq != std::string::npos)
+            v[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    PgLab lab;
+    lab.socket_dir = v["socket_dir"];
+    lab.host = v["host"];
+    lab.port = std::stoi(v["port"]);
+    lab.user = v["user"];
+    lab.dbname = v["dbname"];
+    lab.superuser = v["superuser"];
+    lab.password_file = v["password_file"];
+    return lab;
+}
+
+}  // namespace
+
+std::string PgLab::password() const
+{
+    std::ifstream in(password_file);
+    std::string pw;
+    std::getline(in, pw);
+    return pw;
+}
+
+std::string PgLab::socket_conninfo() const
+{
+    return "host=" + conninfo_quoted(socket_dir) + " port=" + std::to_string(port) + " user=" + user +
+           " dbname=" + dbname;
+}
+
+std::string PgLab::tcp_conninfo() const
+{
+    return "host=" + host + " port=" + std::to_string(port) + " user=" + user + " dbname=" + dbname;
+}
+
+const PgLab& pg_lab()
+{
+    static const PgLab lab = read_pg_lab();
+    return lab;
+}
+
+std::string conninfo_quoted(std::string_view value)
+{
+    std::string out = "'";
+    for (char c : value) {
+        if (c == '\'' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "'";
+}
+
+CleanPgEnvironment::CleanPgEnvironment()
+{
+    std::vector<std::string> names;
+    for (char** e = environ; *e; ++e) {
+        std::string_view entry(*e);
+        auto eq = entry.find('=');
+        if (entry.starts_with("PG") && eq != std::string_view::npos) {
+            names.emplace_back(entry.substr(0, eq));
+            saved_.emplace_back(names.back(), std::string(entry.substr(eq + 1)));
+        }
+    }
+    for (const auto& n : names)
+        unsetenv(n.c_str());
+    setenv("PGPASSFILE", "/nonexistent/velmora-test/pgpass", 1);
+    setenv("PGSERVICEFILE", "/nonexistent/velmora-test/pg_service.conf", 1);
+    setenv("PGSYSCONFDIR", "/nonexistent/velmora-test", 1);
+}
+
+CleanPgEnvironment::~CleanPgEnvironment()
+{
+    for (const char* n : {"PGPASSFILE", "PGSERVICEFILE", "PGSYSCONFDIR"})
+        unsetenv(n);
+    for (const auto& [name, value] : saved_)
+        setenv(name.c_str(), value.c_str(), 1);
+}
+
+}  // namespace bank_draft::testing

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace bank_draft::testing {
+
+// The private PostgreSQL server that tests/support/pg_lab.sh started for this
+// build tree, as its lab.env describes it; ctest passes the folder in
+// VELMORA_PG_LAB_DIR.
+struct PgLab {
+    std::string socket_dir;
+    std::string host;
+    int port = 0;
+    std::string user;
+    std::string dbname;
+    std::string superuser;
+    std::string password_file;
+
+    // The password of both roles, which the lab chose at its start.
+    std::string password() const;
+    // Connection strings that hold no password: through the socket, where
+    // the login is trusted, and through the loopback port, where it is not.
+    std::string socket_conninfo() const;
+    std::string tcp_conninfo() const;
+};
+
+// The lab of this run, read once; throws when there is none.
+const PgLab& pg_lab();
+
+// `value` quoted for a libpq connection string.
+std::string conninfo_quoted(std::string_view value);
+
+// Unsets every PG* variable for the scope, so that libpq sees only what a test
+// passes, and points the password and service files at nothing (a developer's
+// own ~/.pgpass stays out of it); all restored at the end.
+class CleanPgEnvironment {
+public:
+    CleanPgEnvironment();
+    ~CleanPgEnvironment();
+    CleanPgEnvironment(const CleanPgEnvironment&) = delete;
+    CleanPgEnvironment& operator=(const CleanPgEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+}  // namespace bank_draft::testing
