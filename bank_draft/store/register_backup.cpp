@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "register_file.h"
 #include "schema.h"
+#include "search_index.h"
 #include "shared_reader.h"
 #include "staging_file.h"
 #include "translations.h"
@@ -114,6 +115,9 @@ void import_register(sqlite3* src, const std::string& to)
         copy_rows(src, dst, table);
     copy_counters(src, dst);
     rewrite_dashed_dates(dst);
+    dst.execute("DELETE FROM dashed_date_drafts");
+    // Whatever index the source held is not taken over: built from the rows.
+    build_search_index(dst);
     tx.commit();
 }
 
@@ -142,6 +146,13 @@ void back_up_register_to(const std::string& db_path, const std::string& target)
         if (fs::equivalent(fs_path(target), fs_path(db_path), ec))
             throw Error(t("err_backup_onto_register", {{"path", target}}));
         StagingFile copy(db_path, target + ".part");
+        // The copy's index caught up, so that it is complete as it is. Not
+        // a reason to fail: what is still to index is listed in the copy.
+        try {
+            Connection conn(db_path);
+            refresh_search_index(conn);
+        } catch (const std::exception&) {
+        }
         {
             RegisterFile live = open_register_file(db_path, true);
             copy_register(live.get(), copy.path());

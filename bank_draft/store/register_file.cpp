@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <tuple>
@@ -142,6 +143,9 @@ bool holds_no_table(sqlite3* db)
 
 void check_tables(sqlite3* db, bool earlier)
 {
+    // A table a version added is no longer optional in a file of that version.
+    const auto recorded = rows_of(db, "PRAGMA user_version");
+    const int version = recorded.empty() ? 0 : std::atoi(recorded[0].at(0).c_str());
     for (const auto& shape : register_tables()) {
         const std::string name = shape.name;
         const auto kind = rows_of(db,
@@ -149,7 +153,7 @@ void check_tables(sqlite3* db, bool earlier)
                                   "WHERE schema = 'main' AND lower(name) = lower(?1)",
                                   &name);
         if (kind.empty()) {
-            if (earlier && shape.later)
+            if (earlier && shape.later && (shape.since == 1 || version < shape.since))
                 continue;
             throw DbError(t("err_register_no_table", {{"table", name}}), SQLITE_ERROR);
         }
@@ -163,8 +167,13 @@ std::vector<std::string> triggers_and_views(sqlite3* db)
 {
     std::vector<std::string> names;
     for (const auto& row :
-         rows_of(db, "SELECT name FROM sqlite_schema WHERE type IN ('trigger', 'view') ORDER BY name"))
-        names.push_back(row.at(0));
+         rows_of(db, "SELECT type, name, sql FROM sqlite_schema WHERE type IN ('trigger', 'view') ORDER BY name")) {
+        // The statement names the table: the same text is the same trigger.
+        const auto own = register_triggers().find(row.at(1));
+        if (row.at(0) == "trigger" && own != register_triggers().end() && own->second == row.at(2))
+            continue;
+        names.push_back(row.at(1));
+    }
     return names;
 }
 

@@ -32,10 +32,14 @@ bool holds_no_table(sqlite3* db);
 // Throws DbError naming the first table of the register that is missing, is
 // not an ordinary table, or whose columns, declared types, primary key or
 // references differ from the register's. With `earlier`, the columns and
-// tables a later version added may be absent.
+// tables a later version added may be absent, but not a table the file's
+// recorded version has (the print history from version 2).
 void check_tables(sqlite3* db, bool earlier);
 
-// The names of the triggers and views the file holds; the program makes none.
+// The names of the triggers and views the file holds other than the
+// register's own triggers (register_triggers(), same name, table and
+// statement): the program makes no view and no other trigger, and one of its
+// own changed is no longer its own.
 std::vector<std::string> triggers_and_views(sqlite3* db);
 
 // Copies the database of `from` into the existing empty file `to` through

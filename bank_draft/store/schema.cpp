@@ -4,7 +4,9 @@
 #include "clock.h"
 #include "database.h"
 #include "errors.h"
+#include "list_indexes.h"
 #include "register_file.h"
+#include "search_index.h"
 #include "staging_file.h"
 #include "translations.h"
 
@@ -42,18 +44,64 @@ std::vector<const char*> missing_draft_columns(Connection& conn)
     return missing;
 }
 
-// Whether any draft holds a date rewrite_dashed_dates would change: read
-// only, so that a current register is not written to at start.
-bool holds_dashed_dates(Connection& conn)
+// The drafts an earlier program (or any writer) gave a date
+// rewrite_dashed_dates would change, noted by the triggers below as they are
+// written: the start then looks at this list rather than at every draft.
+constexpr const char* kDashedDatesTable = "CREATE TABLE IF NOT EXISTS dashed_date_drafts (id INTEGER PRIMARY KEY)";
+
+// A date of DATE_COLUMNS in `row` ("new") that rewrite_dashed_dates would
+// change, in its terms.
+std::string dashed_date_in_new_row()
 {
-    for (const std::string c : DATE_COLUMNS) {
-        const auto rows = conn.query("SELECT EXISTS (SELECT 1 FROM drafts WHERE substr(" + c +
-                                         ", 3, 1) = ?1 AND length(" + c + ") IN (?2, ?3))",
-                                     {std::string("-"), std::int64_t{10}, std::int64_t{19}});
-        if (value_text(rows.at(0).at(0)) == "1")
-            return true;
+    std::string test;
+    for (const std::string c : DATE_COLUMNS)
+        test += (test.empty() ? "" : " OR ") + std::string("(substr(new.") + c + ", 3, 1) = '-' AND length(new." + c +
+                ") IN (10, 19))";
+    return test;
+}
+
+std::vector<std::string> dashed_date_triggers()
+{
+    std::string columns;
+    for (const std::string c : DATE_COLUMNS)
+        columns += (columns.empty() ? "" : ", ") + c;
+    const std::string note = " BEGIN INSERT OR IGNORE INTO dashed_date_drafts (id) VALUES (new.id); END";
+    return {"CREATE TRIGGER IF NOT EXISTS dashed_date_added AFTER INSERT ON drafts WHEN " + dashed_date_in_new_row() +
+                note,
+            "CREATE TRIGGER IF NOT EXISTS dashed_date_changed AFTER UPDATE OF " + columns + " ON drafts WHEN " +
+                dashed_date_in_new_row() + note};
+}
+
+// The register's indexes, triggers and search tables, which every version
+// from 3 holds, those missing made (an empty index).
+void create_register_objects(Connection& conn)
+{
+    for (const char* index : list_indexes())
+        conn.execute(index);
+    conn.execute(kDashedDatesTable);
+    for (const auto& trigger : dashed_date_triggers())
+        conn.execute(trigger);
+    create_search_index(conn);
+}
+
+// Whether the register holds every trigger of its own, as this program
+// makes it, and every search table.
+bool holds_register_objects(Connection& conn)
+{
+    std::set<std::string> tables;
+    std::size_t triggers = 0;
+    for (const auto& row : conn.query("SELECT type, name, sql FROM sqlite_schema WHERE type IN ('table', 'trigger')")) {
+        const std::string name = value_text(row.at(1));
+        if (value_text(row.at(0)) == "table")
+            tables.insert(name);
+        else if (const auto it = register_triggers().find(name);
+                 it != register_triggers().end() && it->second == value_text(row.at(2)))
+            ++triggers;
     }
-    return false;
+    if (triggers != register_triggers().size() || !tables.count("dashed_date_drafts"))
+        return false;
+    return std::all_of(search_index_tables().begin(), search_index_tables().end(),
+                       [&](const std::string& t) { return tables.count(t) > 0; });
 }
 
 void set_schema_version(Connection& conn, int version)
@@ -87,9 +135,23 @@ void add_print_history(Connection& conn)
             conn.execute(table.create_sql);
 }
 
+// Step 2 to 3: the indexes the list's order needs, the search index (built
+// for every draft) and the triggers that keep it and the dates in step. The
+// dates an earlier program wrote before the triggers were there are
+// rewritten here, once.
+void add_search_index(Connection& conn, const MigrationProgress& progress)
+{
+    create_register_objects(conn);
+    rewrite_dashed_dates(conn);
+    conn.execute("DELETE FROM dashed_date_drafts");
+    build_search_index(conn, progress);
+}
+
 // SCHEMA_STEPS[n] brings a register of version n to version n + 1.
-using SchemaStep = void (*)(Connection&);
-constexpr std::array<SchemaStep, SCHEMA_VERSION> SCHEMA_STEPS = {complete_unversioned, add_print_history};
+using SchemaStep = void (*)(Connection&, const MigrationProgress&);
+constexpr std::array<SchemaStep, SCHEMA_VERSION> SCHEMA_STEPS = {
+    [](Connection& conn, const MigrationProgress&) { complete_unversioned(conn); },
+    [](Connection& conn, const MigrationProgress&) { add_print_history(conn); }, add_search_index};
 
 // A copy through SQLite beside the database, named only once it is whole and
 // checked; a failed copy is not fatal.
@@ -248,12 +310,31 @@ void create_register(Connection& conn)
 {
     for (const auto& table : register_tables())
         conn.execute(table.create_sql);
+    create_register_objects(conn);
     set_schema_version(conn, SCHEMA_VERSION);
 }
 
-void init_db(const std::string& db_path) { bring_up_to_date(db_path, true); }
+const std::map<std::string, std::string>& register_triggers()
+{
+    // As SQLite keeps them, which is not quite as they are written (no IF NOT
+    // EXISTS): read back from a register made in memory.
+    static const std::map<std::string, std::string> triggers = [] {
+        Connection conn(":memory:");
+        create_register(conn);
+        std::map<std::string, std::string> out;
+        for (const auto& row : conn.query("SELECT name, sql FROM sqlite_schema WHERE type = 'trigger'"))
+            out[value_text(row.at(0))] = value_text(row.at(1));
+        return out;
+    }();
+    return triggers;
+}
 
-void bring_up_to_date(const std::string& path, bool dated_copy)
+void init_db(const std::string& db_path, const MigrationProgress& progress)
+{
+    bring_up_to_date(db_path, true, progress);
+}
+
+void bring_up_to_date(const std::string& path, bool dated_copy, const MigrationProgress& progress)
 {
     check_before_use(path);
     Connection conn(path);
@@ -264,11 +345,20 @@ void bring_up_to_date(const std::string& path, bool dated_copy)
     // A negative number is no version of ours: the file is taken as unversioned.
     const int version = fresh ? 0 : std::max(0, schema_version(conn));
 
-    if (!fresh && version >= SCHEMA_VERSION) {
-        // Current: only what an earlier program may have written since.
-        if (holds_dashed_dates(conn)) {
+    if (!fresh && version > SCHEMA_VERSION)
+        return;  // a later version's file is its own
+    if (!fresh && version == SCHEMA_VERSION) {
+        // Current: only what an earlier program may have written since, or
+        // taken away (its own objects are never changed: the check refuses
+        // those).
+        if (!holds_register_objects(conn)) {
+            Transaction repair(conn);
+            add_search_index(conn, progress);
+            repair.commit();
+        } else if (!conn.query("SELECT 1 FROM dashed_date_drafts LIMIT 1").empty()) {
             Transaction rewrite(conn);
             rewrite_dashed_dates(conn);
+            conn.execute("DELETE FROM dashed_date_drafts");
             rewrite.commit();
         }
         return;
@@ -282,7 +372,7 @@ void bring_up_to_date(const std::string& path, bool dated_copy)
         create_register(conn);
     } else {
         for (int v = version; v < SCHEMA_VERSION; ++v) {
-            SCHEMA_STEPS[static_cast<std::size_t>(v)](conn);
+            SCHEMA_STEPS[static_cast<std::size_t>(v)](conn, progress);
             set_schema_version(conn, v + 1);
         }
     }

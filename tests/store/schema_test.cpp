@@ -393,7 +393,7 @@ TEST_F(SchemaTest, AVersionOneRegisterGetsThePrintHistoryAfterTheDatedCopy)
         Connection copy(dir.file(old_copy));
         EXPECT_TRUE(copy.query("SELECT name FROM sqlite_schema WHERE name = 'print_history'").empty());
     }
-    EXPECT_EQ(file_version(DB_PATH), 2);
+    EXPECT_EQ(file_version(DB_PATH), SCHEMA_VERSION);
     Connection conn(DB_PATH);
     EXPECT_EQ(value_text(conn.query("SELECT serial FROM drafts").at(0).at(0)), "BD-1");
     EXPECT_EQ(value_text(conn.query("SELECT count(*) FROM print_history").at(0).at(0)), "0");
