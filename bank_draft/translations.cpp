@@ -791,6 +791,11 @@ constexpr Entry ENTRIES[] = {
     {"err_copy_exists", "{path} exists already.", "{path} existe deja."},
     {"restore_left_out", "Triggers and views of that file were left out: {names}",
      "Les declencheurs et les vues de ce fichier ont ete laisses de cote : {names}"},
+
+    // Search index: the start's progress while an earlier register is indexed.
+    {"migrate_progress_title", "Updating the register", "Mise a jour du registre"},
+    {"migrate_progress_text", "Preparing the register for search. This is done once.",
+     "Preparation du registre pour la recherche. Cela n'est fait qu'une fois."},
 };
 
 std::map<std::string, Catalogue, std::less<>> build_catalogue()

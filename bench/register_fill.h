@@ -2,6 +2,7 @@
 
 #include "app_paths.h"
 #include "store/database.h"
+#include "store/search_index.h"
 
 #include <cstdint>
 
@@ -38,6 +39,8 @@ inline void fill(std::int64_t n)
         "  '01/01/2024 10:00:00' FROM seq",
         {n});
     tx.commit();
+    // Indexed as a start would find it after the rows came in.
+    bank_draft::refresh_search_index(conn);
 }
 
 }  // namespace bench

@@ -1,5 +1,6 @@
 #include "register_file.h"
 
+#include "app_paths.h"
 #include "database.h"
 #include "errors.h"
 #include "schema.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <tuple>
@@ -200,6 +203,34 @@ void copy_register(sqlite3* from, const std::string& to)
         throw_db_error(dst.get(), finished);
     // The pages carry the source's journal mode; the copy is a file of its own.
     run_sql(dst.get(), "PRAGMA journal_mode = DELETE");
+}
+
+std::string register_file_state(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const char* beside : {"-wal", "-journal"})
+        if (fs::exists(fs_path(path + beside), ec) || ec)
+            return {};
+    const auto size = fs::file_size(fs_path(path), ec);
+    if (ec)
+        return {};
+    const auto changed = fs::last_write_time(fs_path(path), ec);
+    if (ec)
+        return {};
+    std::ifstream in(fs_path(path), std::ios::binary);
+    char header[32] = {};
+    if (!in.read(header, sizeof header))
+        return {};
+    // Big-endian: the change counter at 24, the page count at 28.
+    auto number_at = [&](int at) {
+        std::uint32_t n = 0;
+        for (int i = 0; i < 4; ++i)
+            n = (n << 8) | static_cast<unsigned char>(header[at + i]);
+        return n;
+    };
+    return std::to_string(size) + " " + std::to_string(changed.time_since_epoch().count()) + " " +
+           std::to_string(number_at(24)) + " " + std::to_string(number_at(28));
 }
 
 void run_sql(sqlite3* db, const char* sql) { rows_of(db, sql); }

@@ -48,6 +48,12 @@ std::vector<std::string> triggers_and_views(sqlite3* db);
 // whatever the journal mode of `from`. Throws DbError.
 void copy_register(sqlite3* from, const std::string& to);
 
+// What any write to the register file at `path` changes: its size, the time
+// of its last change, and SQLite's change counter and page count from its
+// header. Empty when it cannot be told: no file, or a write-ahead log or a
+// journal beside it, which a connection would read into it.
+std::string register_file_state(const std::string& path);
+
 // Runs one statement without parameters or rows on a raw connection.
 void run_sql(sqlite3* db, const char* sql);
 

@@ -1,6 +1,8 @@
 #include "schema.h"
 
 #include "app_paths.h"
+#include "atomic_file.h"
+#include "bounded_read.h"
 #include "clock.h"
 #include "database.h"
 #include "errors.h"
@@ -178,6 +180,18 @@ int recorded_version(sqlite3* db)
     return version;
 }
 
+std::string note_path(const std::string& db_path) { return db_path + ".checked"; }
+
+// The state note_register_as_left wrote, empty when there is none.
+std::string noted_state(const std::string& db_path)
+{
+    try {
+        return read_regular_file(note_path(db_path), 256);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 // Refuses, before anything is written to it, a file the program would damage
 // further or that would act on the program's writes. A file that says it is
 // current must have every table and column: no step would add what it lacks.
@@ -186,8 +200,12 @@ void check_before_use(const std::string& path)
     std::error_code ec;
     if (!fs::exists(fs_path(path), ec))
         return;
+    // Read before the file is opened: opening may roll a journal back.
+    const std::string state = register_file_state(path);
     RegisterFile file = open_register_file(path, false);
-    check_integrity(file.get(), true);
+    // What a migration writes into must be sound whatever was noted.
+    if (state.empty() || noted_state(path) != state || recorded_version(file.get()) < SCHEMA_VERSION)
+        check_integrity(file.get(), true);
     // Also in a file without tables: a view would stand in for one.
     const auto foreign = triggers_and_views(file.get());
     if (!foreign.empty()) {
@@ -327,6 +345,17 @@ const std::map<std::string, std::string>& register_triggers()
         return out;
     }();
     return triggers;
+}
+
+void note_register_as_left(const std::string& db_path)
+{
+    const std::string state = register_file_state(db_path);
+    std::error_code ec;
+    if (state.empty()) {
+        std::filesystem::remove(fs_path(note_path(db_path)), ec);
+        return;
+    }
+    write_file_atomically(note_path(db_path), [&](std::ostream& out) { out << state; });
 }
 
 void init_db(const std::string& db_path, const MigrationProgress& progress)

@@ -69,13 +69,21 @@ using MigrationProgress = std::function<void(std::int64_t done, std::int64_t tot
 // the register's triggers note), which are rewritten with slashes, or it
 // lacks some of the register's own triggers or search tables, which are made
 // again and the index built. Safe to run on every start. An existing file is
-// checked before anything is written to it: a damaged file, one whose tables
+// checked before anything is written to it (every page read, unless the file
+// is as this program noted it left it; see note_register_as_left): a damaged
+// file, one whose tables
 // do not have the register's columns and types, or one that holds views or
 // triggers other than the register's own, is refused with a DbError and left
 // byte for byte as it was. A register left in write-ahead-log mode becomes an
 // ordinary rollback-journal file again. `progress`, when given, is called
 // while the search index is built.
 void init_db(const std::string& db_path, const MigrationProgress& progress = {});
+
+// Notes beside the register at `db_path` (as `db_path`.checked) the state in
+// which this program leaves it. A start that finds the file in that state,
+// written by nothing else since, skips the reading of every page that looks
+// for damage: at a million drafts that alone is most of a second.
+void note_register_as_left(const std::string& db_path);
 
 // The same, the dated copy before the steps taken only when `dated_copy` is
 // true.

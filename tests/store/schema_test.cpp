@@ -240,6 +240,24 @@ TEST_F(SchemaTest, ADamagedRegisterIsRefusedBeforeAnythingIsWrittenToIt)
     EXPECT_FALSE(fs::exists(DB_PATH + "-journal"));
 }
 
+// A start skips reading every page only for the file exactly as the program
+// noted it left it: once anything changed it, damage is looked for again.
+TEST_F(SchemaTest, ARegisterDamagedSinceTheProgramLeftItIsRefused)
+{
+    init_db(DB_PATH);
+    {
+        Connection conn(DB_PATH);
+        conn.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                     "INSERT INTO payees (payee_name, address) SELECT 'payee ' || i, printf('%.*c', 100, 'a') FROM n");
+    }
+    note_register_as_left(DB_PATH);
+    EXPECT_NO_THROW(init_db(DB_PATH));
+    const std::string damaged = testing::damaged_in_the_middle(dir.read("bank_drafts.db"));
+    dir.write("bank_drafts.db", damaged);
+    EXPECT_THROW(init_db(DB_PATH), DbError);
+    EXPECT_TRUE(dir.read("bank_drafts.db") == damaged);
+}
+
 TEST_F(SchemaTest, AStartRefusesARegisterThatWouldActOnTheProgramsWritesNamingWhy)
 {
     struct Case {
