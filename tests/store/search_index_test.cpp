@@ -128,7 +128,7 @@ const char* const kSearches[] = {
     "شركة", "شَرِكَة", "النور", "النُّور", "الأمل",
     "e", "é", "s", "É", "ç", "9", "12", "bd", "ss", "ß",
     "2024", "/2024", "/03/", "2024-07", "20240101", "12345", "234",
-    "%", "_", "F_1", "f%3", "100%", "bio_f", "a_b", "_b", "%e%", "b_-",
+    "%", "_", "F_1", "f%3", "100%", "bio_f", "bio_x", "soci%zz", "gen%ral", "a_b", "_b", "%e%", "b_-",
     "zitouna", "BIAT", "élan", "celik", "straße", "strasse", "STRASSE",
     "Gone Payee", "gone", "back again", "Vanished", "lost bank", "orphan", "nothing like it", "bd-2024-00",
 };
