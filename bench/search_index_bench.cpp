@@ -61,15 +61,19 @@ void BM_SearchFirstScreen(benchmark::State& state, const char* search)
     state.counters["rows"] = static_cast<double>(rows);
 }
 // Every payee of a fifth of the drafts; every serial; a sixth of the due
-// dates; a few invoice numbers; nothing at all; one letter in most drafts'
-// payee; one letter in none.
+// dates; a few invoice numbers; one whole serial; nothing at all; one letter
+// in most drafts; one letter in a quarter (a bank); one letter and two in
+// none, which read every draft before the screen is known to be empty.
 BENCHMARK_CAPTURE(BM_SearchFirstScreen, societe, "societe")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchFirstScreen, bd_2020, "BD-2020")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchFirstScreen, slash_2024, "/2024")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchFirstScreen, f_4242, "F-4242")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFirstScreen, one_serial, "BD-20200101000370")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchFirstScreen, qqq, "qqq")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchFirstScreen, e, "e")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchFirstScreen, q, "q")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFirstScreen, w, "w")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFirstScreen, zw, "zw")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
 
 // The whole match, any order, as a sorted list asks for it.
 void BM_SearchWholeMatch(benchmark::State& state, const char* search)

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace bank_draft {
 namespace {
@@ -149,6 +150,50 @@ void add_search_index(Connection& conn, const MigrationProgress& progress)
     build_search_index(conn, progress);
 }
 
+// While a migration runs, calls `progress` again with the last figures
+// every so many steps of SQLite, however long one statement takes (an index
+// made over a million drafts, dates rewritten), so that a window waiting on
+// it repaints.
+class MigrationTicker {
+public:
+    MigrationTicker(Connection& conn, MigrationProgress progress) : db_(conn.handle()), progress_(std::move(progress))
+    {
+        if (progress_)
+            sqlite3_progress_handler(db_, 100000, &MigrationTicker::tick, this);
+    }
+    ~MigrationTicker()
+    {
+        if (progress_)
+            sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    }
+    MigrationTicker(const MigrationTicker&) = delete;
+    MigrationTicker& operator=(const MigrationTicker&) = delete;
+
+    // What the steps report to: kept, then passed on.
+    MigrationProgress reporter()
+    {
+        if (!progress_)
+            return {};
+        return [this](std::int64_t done, std::int64_t total) {
+            done_ = done;
+            total_ = total;
+            progress_(done, total);
+        };
+    }
+
+private:
+    static int tick(void* self)
+    {
+        auto* t = static_cast<MigrationTicker*>(self);
+        t->progress_(t->done_, t->total_);
+        return 0;  // never interrupts
+    }
+    sqlite3* db_;
+    MigrationProgress progress_;
+    std::int64_t done_ = 0;
+    std::int64_t total_ = 1;
+};
+
 // SCHEMA_STEPS[n] brings a register of version n to version n + 1.
 using SchemaStep = void (*)(Connection&, const MigrationProgress&);
 constexpr std::array<SchemaStep, SCHEMA_VERSION> SCHEMA_STEPS = {
@@ -157,13 +202,24 @@ constexpr std::array<SchemaStep, SCHEMA_VERSION> SCHEMA_STEPS = {
 
 // A copy through SQLite beside the database, named only once it is whole and
 // checked; a failed copy is not fatal.
-void dated_copy_of(Connection& conn, const std::string& path)
+void dated_copy_of(Connection& conn, const std::string& path, const MigrationProgress& progress)
 {
     try {
         const std::string kept = path + now_text(".backup_%Y%m%d%H%M%S");
         StagingFile copy(path, path + ".copying");
         copy_register(conn.handle(), copy.path());
-        check_integrity(open_register_file(copy.path(), true).get(), false);
+        RegisterFile written = open_register_file(copy.path(), true);
+        // Reading a large copy back takes a second: the progress goes on.
+        if (progress)
+            sqlite3_progress_handler(
+                written.get(), 100000,
+                [](void* p) {
+                    (*static_cast<const MigrationProgress*>(p))(0, 1);
+                    return 0;
+                },
+                const_cast<MigrationProgress*>(&progress));
+        check_integrity(written.get(), false);
+        written.reset();
         copy.move_to(kept);
     } catch (const std::exception&) {
     }
@@ -381,8 +437,9 @@ void bring_up_to_date(const std::string& path, bool dated_copy, const MigrationP
         // taken away (its own objects are never changed: the check refuses
         // those).
         if (!holds_register_objects(conn)) {
+            MigrationTicker ticker(conn, progress);
             Transaction repair(conn);
-            add_search_index(conn, progress);
+            add_search_index(conn, ticker.reporter());
             repair.commit();
         } else if (!conn.query("SELECT 1 FROM dashed_date_drafts LIMIT 1").empty()) {
             Transaction rewrite(conn);
@@ -393,15 +450,19 @@ void bring_up_to_date(const std::string& path, bool dated_copy, const MigrationP
         return;
     }
     if (!fresh && dated_copy)
-        dated_copy_of(conn, path);
+        dated_copy_of(conn, path, progress);
 
     // One transaction: a failure rolls the file back to what it was.
+    MigrationTicker ticker(conn, fresh ? MigrationProgress() : progress);
+    const MigrationProgress told = ticker.reporter();
+    if (told)
+        told(0, 1);
     Transaction migrate(conn);
     if (fresh) {
         create_register(conn);
     } else {
         for (int v = version; v < SCHEMA_VERSION; ++v) {
-            SCHEMA_STEPS[static_cast<std::size_t>(v)](conn, progress);
+            SCHEMA_STEPS[static_cast<std::size_t>(v)](conn, told);
             set_schema_version(conn, v + 1);
         }
     }

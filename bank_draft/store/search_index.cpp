@@ -233,33 +233,6 @@ private:
     bool done_ = false;
 };
 
-// Calls the progress back while one long statement runs, so that a window
-// waiting on it can repaint.
-struct ProgressDuring {
-    ProgressDuring(Connection& conn, const SearchBuildProgress& progress, std::int64_t done, std::int64_t total)
-        : db(conn.handle()), progress(progress), done(done), total(total)
-    {
-        if (progress)
-            sqlite3_progress_handler(db, 200000, &ProgressDuring::tick, this);
-    }
-    ~ProgressDuring()
-    {
-        if (progress)
-            sqlite3_progress_handler(db, 0, nullptr, nullptr);
-    }
-    ProgressDuring(const ProgressDuring&) = delete;
-    ProgressDuring& operator=(const ProgressDuring&) = delete;
-    static int tick(void* self)
-    {
-        auto* p = static_cast<ProgressDuring*>(self);
-        p->progress(p->done, p->total);
-        return 0;
-    }
-    sqlite3* db;
-    const SearchBuildProgress& progress;
-    std::int64_t done, total;
-};
-
 }  // namespace
 
 std::string fold_for_search(std::string_view text)
@@ -368,7 +341,6 @@ void build_search_index(Connection& conn, const SearchBuildProgress& progress)
         const std::int64_t at = drafts + drafts * static_cast<std::int64_t>(i) / std::int64_t{kSearchColumns};
         if (progress)
             progress(at, total);
-        ProgressDuring during(conn, progress, at, total);
         conn.execute(std::string("INSERT INTO ") + kColumns[i].table + " (" + kColumns[i].table +
                      ") VALUES ('rebuild')");
     }

@@ -19,7 +19,8 @@ class Connection;
 std::string fold_for_search(std::string_view text);
 
 // Called now and then while the whole index is built: `done` of `total`
-// units, `total` never 0.
+// units, `total` never 0. Between two calls one statement may run for
+// seconds at a million drafts (a table's index made from its texts).
 using SearchBuildProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
 // Creates the index's tables and the triggers that keep it in step (those

@@ -89,7 +89,7 @@ Ids plain_scan(const std::string& path, const std::string& search)
     return ids;
 }
 
-Ids run(Connection& conn, const SearchQuery& q)
+Ids ids_of(Connection& conn, const SearchQuery& q)
 {
     Ids ids;
     for (const auto& row : conn.query(q.sql, q.params))
@@ -157,10 +157,10 @@ protected:
             refresh_search_index(conn);
         for (const std::string search : kSearches) {
             const Ids expected = plain_scan(path, search);
-            Ids any_order = run(conn, draft_search_query(search));
+            Ids any_order = ids_of(conn, draft_search_query(search));
             std::sort(any_order.begin(), any_order.end(), std::greater<>());
             EXPECT_EQ(any_order, expected) << search;
-            EXPECT_EQ(run(conn, draft_search_newest_first(search)), expected) << search;
+            EXPECT_EQ(ids_of(conn, draft_search_newest_first(search)), expected) << search;
         }
     }
 
@@ -193,9 +193,9 @@ TEST_F(SearchIndexTest, FindsWhatTheFoldedPlainScanFinds)
     expect_index_matches_scan(DB_PATH);
     // Matches the scan at all: the table holds hits for most texts.
     Connection conn(DB_PATH);
-    EXPECT_EQ(run(conn, draft_search_newest_first("societe")), (Ids{10, 2, 1}));
-    EXPECT_EQ(run(conn, draft_search_newest_first("شَرِكَة")), (Ids{5, 4}));
-    EXPECT_TRUE(run(conn, draft_search_query("Gone Payee")).empty());
+    EXPECT_EQ(ids_of(conn, draft_search_newest_first("societe")), (Ids{10, 2, 1}));
+    EXPECT_EQ(ids_of(conn, draft_search_newest_first("شَرِكَة")), (Ids{5, 4}));
+    EXPECT_TRUE(ids_of(conn, draft_search_query("Gone Payee")).empty());
 }
 
 // Writes by another program through a plain connection, with no function of
@@ -223,8 +223,8 @@ TEST_F(SearchIndexTest, StaysRightAfterWritesOfAPlainConnection)
     expect_index_matches_scan(DB_PATH);
     Connection conn(DB_PATH);
     EXPECT_TRUE(conn.query("SELECT 1 FROM search_pending").empty());
-    EXPECT_EQ(run(conn, draft_search_newest_first("compagnie")), (Ids{10, 1}));
-    EXPECT_EQ(run(conn, draft_search_newest_first("bd-2024-00")), (Ids{100})) << "draft 4 moved, serial kept";
+    EXPECT_EQ(ids_of(conn, draft_search_newest_first("compagnie")), (Ids{10, 1}));
+    EXPECT_EQ(ids_of(conn, draft_search_newest_first("bd-2024-00")), (Ids{100})) << "draft 4 moved, serial kept";
 }
 
 TEST_F(SearchIndexTest, ARefreshWithNothingToCatchUpWritesNothing)
@@ -288,7 +288,7 @@ TEST_F(SearchIndexTest, AStartRemakesTheIndexOfARegisterThatLostATrigger)
     init_db(DB_PATH);
     Connection conn(DB_PATH);
     EXPECT_TRUE(conn.query("SELECT 1 FROM search_pending").empty());
-    EXPECT_EQ(run(conn, draft_search_query("unseen")).size(), 1u);
+    EXPECT_EQ(ids_of(conn, draft_search_query("unseen")).size(), 1u);
     expect_index_matches_scan(DB_PATH);
 }
 
@@ -360,7 +360,7 @@ TEST_F(SearchIndexTest, BackupAndRestoreLeaveACompleteIndex)
     EXPECT_TRUE(result.left_out.empty());
     Connection conn(DB_PATH);
     EXPECT_TRUE(conn.query("SELECT 1 FROM search_pending").empty());
-    EXPECT_EQ(run(conn, draft_search_query("only-in")).size(), 1u);
+    EXPECT_EQ(ids_of(conn, draft_search_query("only-in")).size(), 1u);
     expect_index_matches_scan(DB_PATH, false);
 }
 
