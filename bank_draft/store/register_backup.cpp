@@ -146,16 +146,16 @@ void back_up_register_to(const std::string& db_path, const std::string& target)
         if (fs::equivalent(fs_path(target), fs_path(db_path), ec))
             throw Error(t("err_backup_onto_register", {{"path", target}}));
         StagingFile copy(db_path, target + ".part");
-        // The copy's index caught up, so that it is complete as it is. Not
-        // a reason to fail: what is still to index is listed in the copy.
-        try {
-            Connection conn(db_path);
-            refresh_search_index(conn);
-        } catch (const std::exception&) {
-        }
         {
             RegisterFile live = open_register_file(db_path, true);
             copy_register(live.get(), copy.path());
+        }
+        // The copy's search index caught up with what the register still
+        // listed, so that the copy is complete as it is; the register itself
+        // is only read.
+        {
+            Connection written(copy.path());
+            refresh_search_index(written);
         }
         check_written(copy.path());
         copy.move_to(target);
