@@ -59,8 +59,9 @@ struct SearchQuery {
 // bank or name of its drawer, holds the text: each test is a LIKE on the
 // folded texts, so '%' and '_' keep their LIKE meaning; a null, or a payee or
 // drawer that is gone, matches nothing. A text with three characters in a
-// row other than '%' and '_' is looked up in the index; a shorter one reads
-// every draft's folded texts.
+// row other than '%' and '_' is looked up in the index (a longer run by its
+// last six), each draft found tested with the whole pattern; a shorter one
+// reads every draft's folded texts.
 SearchQuery draft_search_query(std::string_view search);
 
 // The same drafts as one SELECT of their ids newest first, whose first rows

@@ -130,7 +130,8 @@ const char* const kSearches[] = {
     "2024", "/2024", "/03/", "2024-07", "20240101", "12345", "234",
     "%", "_", "F_1", "f%3", "100%", "bio_f", "bio_x", "soci%zz", "gen%ral", "a_b", "_b", "%e%", "b_-",
     "zitouna", "BIAT", "élan", "celik", "straße", "strasse", "STRASSE",
-    "Gone Payee", "gone", "back again", "Vanished", "lost bank", "orphan", "nothing like it", "bd-2024-00",
+    "Société Générale", "ben omrane fr_res", "%omrane%freres", "BD-2024-001", "zzz-2024-001", "x_bd-2024-004",
+    "tireur élan", "banque zitouna", "Gone Payee", "gone", "back again", "Vanished", "lost bank", "orphan", "nothing like it", "bd-2024-00",
 };
 
 class SearchIndexTest : public ::testing::Test {
