@@ -64,16 +64,26 @@ void BM_SearchFirstScreen(benchmark::State& state, const char* search)
 // dates; a few invoice numbers; one whole serial; nothing at all; one letter
 // in most drafts; one letter in a quarter (a bank); one letter and two in
 // none, which read every draft before the screen is known to be empty.
-BENCHMARK_CAPTURE(BM_SearchFirstScreen, societe, "societe")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchFirstScreen, bd_2020, "BD-2020")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchFirstScreen, slash_2024, "/2024")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchFirstScreen, f_4242, "F-4242")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchFirstScreen, one_serial, "BD-20200101000370")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchFirstScreen, qqq, "qqq")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchFirstScreen, e, "e")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchFirstScreen, q, "q")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchFirstScreen, w, "w")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchFirstScreen, zw, "zw")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFirstScreen, societe, "societe")
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); }) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFirstScreen, bd_2020, "BD-2020")
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); }) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFirstScreen, slash_2024, "/2024")
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); }) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFirstScreen, f_4242, "F-4242")
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); }) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFirstScreen, one_serial, "BD-20200101000370")
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); }) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFirstScreen, qqq, "qqq")
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); }) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFirstScreen, e, "e")
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); }) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFirstScreen, q, "q")
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); }) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFirstScreen, w, "w")
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); }) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFirstScreen, zw, "zw")
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); }) -> Unit(benchmark::kMillisecond);
 
 // The whole match, any order, as a sorted list asks for it.
 void BM_SearchWholeMatch(benchmark::State& state, const char* search)
@@ -84,9 +94,12 @@ void BM_SearchWholeMatch(benchmark::State& state, const char* search)
         rows = first_screen(conn, draft_search_query(search), std::size_t(-1));
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK_CAPTURE(BM_SearchWholeMatch, f_4242, "F-4242")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchWholeMatch, slash_2024, "/2024")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchWholeMatch, e, "e")->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchWholeMatch, f_4242, "F-4242")
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); }) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchWholeMatch, slash_2024, "/2024")
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); }) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchWholeMatch, e, "e")
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); }) -> Unit(benchmark::kMillisecond);
 
 void BM_RefreshNothingPending(benchmark::State& state)
 {
@@ -95,7 +108,8 @@ void BM_RefreshNothingPending(benchmark::State& state)
     for (auto _ : state)
         refresh_search_index(conn);
 }
-BENCHMARK(BM_RefreshNothingPending)->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshNothingPending)
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); }) -> Unit(benchmark::kMicrosecond);
 
 // One draft saved, then the catch-up the next search runs.
 void BM_RefreshOneDraft(benchmark::State& state)
@@ -109,7 +123,8 @@ void BM_RefreshOneDraft(benchmark::State& state)
         refresh_search_index(conn);
     }
 }
-BENCHMARK(BM_RefreshOneDraft)->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshOneDraft)
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); }) -> Unit(benchmark::kMillisecond);
 
 // The start's part on a current register: the checks, then nothing to do.
 // As the program left it, the usual start; and written by another program
@@ -125,8 +140,10 @@ void BM_InitDbCurrent(benchmark::State& state, bool as_left)
         init_db(path);
     state.counters["file_mb"] = static_cast<double>(std::filesystem::file_size(path, ec)) / 1e6;
 }
-BENCHMARK_CAPTURE(BM_InitDbCurrent, as_left, true)->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_InitDbCurrent, written_since, false)->Apply([](auto* b) { bench::register_sizes(b, {100000}); })->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_InitDbCurrent, as_left, true)
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); }) -> Unit(benchmark::kMillisecond) -> UseRealTime();
+BENCHMARK_CAPTURE(BM_InitDbCurrent, written_since, false)
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); }) -> Unit(benchmark::kMillisecond) -> UseRealTime();
 
 }  // namespace
 

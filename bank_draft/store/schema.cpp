@@ -69,10 +69,10 @@ std::vector<std::string> dashed_date_triggers()
     for (const std::string c : DATE_COLUMNS)
         columns += (columns.empty() ? "" : ", ") + c;
     const std::string note = " BEGIN INSERT OR IGNORE INTO dashed_date_drafts (id) VALUES (new.id); END";
-    return {"CREATE TRIGGER IF NOT EXISTS dashed_date_added AFTER INSERT ON drafts WHEN " + dashed_date_in_new_row() +
-                note,
-            "CREATE TRIGGER IF NOT EXISTS dashed_date_changed AFTER UPDATE OF " + columns + " ON drafts WHEN " +
-                dashed_date_in_new_row() + note};
+    return {
+        "CREATE TRIGGER IF NOT EXISTS dashed_date_added AFTER INSERT ON drafts WHEN " + dashed_date_in_new_row() + note,
+        "CREATE TRIGGER IF NOT EXISTS dashed_date_changed AFTER UPDATE OF " + columns + " ON drafts WHEN " +
+            dashed_date_in_new_row() + note};
 }
 
 // The register's indexes, triggers and search tables, which every version

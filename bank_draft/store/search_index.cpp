@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -274,7 +274,8 @@ std::string fold_for_search(std::string_view text)
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(ec);
     if (U_FAILURE(ec))
         return std::string(text);
-    icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::UnicodeString s =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     s.foldCase(U_FOLD_CASE_DEFAULT);
     const icu::UnicodeString decomposed = nfd->normalize(s, ec);
     icu::UnicodeString kept;

@@ -1,10 +1,10 @@
+#include "store/search_index.h"
 #include "app_paths.h"
 #include "errors.h"
 #include "store/database.h"
 #include "store/register_backup.h"
 #include "store/register_file.h"
 #include "store/schema.h"
-#include "store/search_index.h"
 #include "support/fixed_clock.h"
 #include "support/register_files.h"
 #include "support/temp_app_dir.h"
@@ -124,14 +124,71 @@ const char* const kRegister[] = {
 // short vowels, one and two characters, digits, part of a due date, LIKE's
 // wildcards, a gone payee's and a gone drawer's names.
 const char* const kSearches[] = {
-    "societe", "SOCIETE", "Société", "sociÉtÉ", "générale", "frères", "freres",
-    "شركة", "شَرِكَة", "النور", "النُّور", "الأمل",
-    "e", "é", "s", "É", "ç", "9", "12", "bd", "ss", "ß",
-    "2024", "/2024", "/03/", "2024-07", "20240101", "12345", "234",
-    "%", "_", "F_1", "f%3", "100%", "bio_f", "bio_x", "soci%zz", "gen%ral", "a_b", "_b", "%e%", "b_-",
-    "zitouna", "BIAT", "élan", "celik", "straße", "strasse", "STRASSE",
-    "Société Générale", "ben omrane fr_res", "%omrane%freres", "BD-2024-001", "zzz-2024-001", "x_bd-2024-004",
-    "tireur élan", "banque zitouna", "Gone Payee", "gone", "back again", "Vanished", "lost bank", "orphan", "nothing like it", "bd-2024-00",
+    "societe",
+    "SOCIETE",
+    "Société",
+    "sociÉtÉ",
+    "générale",
+    "frères",
+    "freres",
+    "شركة",
+    "شَرِكَة",
+    "النور",
+    "النُّور",
+    "الأمل",
+    "e",
+    "é",
+    "s",
+    "É",
+    "ç",
+    "9",
+    "12",
+    "bd",
+    "ss",
+    "ß",
+    "2024",
+    "/2024",
+    "/03/",
+    "2024-07",
+    "20240101",
+    "12345",
+    "234",
+    "%",
+    "_",
+    "F_1",
+    "f%3",
+    "100%",
+    "bio_f",
+    "bio_x",
+    "soci%zz",
+    "gen%ral",
+    "a_b",
+    "_b",
+    "%e%",
+    "b_-",
+    "zitouna",
+    "BIAT",
+    "élan",
+    "celik",
+    "straße",
+    "strasse",
+    "STRASSE",
+    "Société Générale",
+    "ben omrane fr_res",
+    "%omrane%freres",
+    "BD-2024-001",
+    "zzz-2024-001",
+    "x_bd-2024-004",
+    "tireur élan",
+    "banque zitouna",
+    "Gone Payee",
+    "gone",
+    "back again",
+    "Vanished",
+    "lost bank",
+    "orphan",
+    "nothing like it",
+    "bd-2024-00",
 };
 
 class SearchIndexTest : public ::testing::Test {
@@ -151,12 +208,14 @@ protected:
     // Every search text, the index's drafts against the plain scan: in any
     // order from the one query, and in the scan's newest-first order from
     // the other.
-    void expect_index_matches_scan(const std::string& path, bool refresh = true)
+    void expect_index_matches_scan(const std::string& path, bool refresh = true,
+                                   const std::vector<std::string>& searches = {std::begin(kSearches),
+                                                                               std::end(kSearches)})
     {
         Connection conn(path);
         if (refresh)
             refresh_search_index(conn);
-        for (const std::string search : kSearches) {
+        for (const std::string& search : searches) {
             const Ids expected = plain_scan(path, search);
             Ids any_order = ids_of(conn, draft_search_query(search));
             std::sort(any_order.begin(), any_order.end(), std::greater<>());
@@ -174,9 +233,9 @@ TEST(FoldForSearch, IgnoresCaseAccentsAndShortVowelsAndKeepsWildcards)
         {"Société", "societe"},
         {"SOCIÉTÉ", "societe"},
         {"société", "societe"},
-        {"Straße", "strasse"},           // full case folding
-        {"İSTANBUL", "istanbul"},        // dotted capital I: its dot is a mark
-        {"ﬁn", "fin"},                   // a ligature folds to its letters
+        {"Straße", "strasse"},     // full case folding
+        {"İSTANBUL", "istanbul"},  // dotted capital I: its dot is a mark
+        {"ﬁn", "fin"},             // a ligature folds to its letters
         {"ΣΟΦΙΑ", "σοφια"},
         {"Çelik Öz", "celik oz"},
         {"شَرِكَةُ النُّور", "شركة النور"},  // fatha, kasra, damma, shadda
@@ -206,8 +265,9 @@ TEST_F(SearchIndexTest, StaysRightAfterWritesOfAPlainConnection)
     expect_index_matches_scan(DB_PATH);
     {
         RawDb raw(DB_PATH);
-        raw.exec("INSERT INTO drafts (serial, payee_id, drawer_id, due_date, invoice_number) "
-                 "VALUES ('NEW-Ü', 3, 1, '05/05/2024', 'Ñ-1'), ('NEW-2', 2, NULL, NULL, NULL)");
+        raw.exec(
+            "INSERT INTO drafts (serial, payee_id, drawer_id, due_date, invoice_number) "
+            "VALUES ('NEW-Ü', 3, 1, '05/05/2024', 'Ñ-1'), ('NEW-2', 2, NULL, NULL, NULL)");
         raw.exec("UPDATE drafts SET serial = 'RENAMED-É' WHERE id = 1");
         raw.exec("UPDATE drafts SET invoice_number = NULL, due_date = '31/12/2030' WHERE id = 2");
         raw.exec("UPDATE drafts SET payee_id = 7 WHERE id = 3");
@@ -226,6 +286,24 @@ TEST_F(SearchIndexTest, StaysRightAfterWritesOfAPlainConnection)
     EXPECT_TRUE(conn.query("SELECT 1 FROM search_pending").empty());
     EXPECT_EQ(ids_of(conn, draft_search_newest_first("compagnie")), (Ids{10, 1}));
     EXPECT_EQ(ids_of(conn, draft_search_newest_first("bd-2024-00")), (Ids{100})) << "draft 4 moved, serial kept";
+}
+
+// So many writes at once (an import by another program) that the index is
+// built afresh rather than draft by draft.
+TEST_F(SearchIndexTest, ManyWritesAtOnceAreCaughtUpWhole)
+{
+    {
+        RawDb raw(DB_PATH);
+        raw.exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 25000) "
+            "INSERT INTO drafts (serial, payee_id, drawer_id, due_date, invoice_number) "
+            "SELECT 'IMP-' || i, 1 + i % 8, 1 + i % 4, printf('%02d/%02d/%04d', 1 + i % 28, 1 + i % 12, 2020 + i % 9), "
+            "CASE WHEN i % 3 = 0 THEN 'Fé-' || i END FROM n");
+        raw.exec("UPDATE drafts SET serial = 'CHANGED-1' WHERE id = 1");
+    }
+    expect_index_matches_scan(DB_PATH, true, {"imp-2499", "societe", "fe-3", "/2028", "changed", "e", "12"});
+    Connection conn(DB_PATH);
+    EXPECT_TRUE(conn.query("SELECT 1 FROM search_pending").empty());
 }
 
 TEST_F(SearchIndexTest, ARefreshWithNothingToCatchUpWritesNothing)
