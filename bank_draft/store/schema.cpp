@@ -50,7 +50,8 @@ std::vector<const char*> missing_draft_columns(Connection& conn)
 // The drafts an earlier program (or any writer) gave a date
 // rewrite_dashed_dates would change, noted by the triggers below as they are
 // written: the start then looks at this list rather than at every draft.
-constexpr const char* kDashedDatesTable = "CREATE TABLE IF NOT EXISTS dashed_date_drafts (id INTEGER PRIMARY KEY)";
+// No key, as search_pending has none: a trigger's insert never conflicts.
+constexpr const char* kDashedDatesTable = "CREATE TABLE IF NOT EXISTS dashed_date_drafts (id INTEGER)";
 
 // A date of DATE_COLUMNS in `row` ("new") that rewrite_dashed_dates would
 // change, in its terms.
@@ -68,7 +69,7 @@ std::vector<std::string> dashed_date_triggers()
     std::string columns;
     for (const std::string c : DATE_COLUMNS)
         columns += (columns.empty() ? "" : ", ") + c;
-    const std::string note = " BEGIN INSERT OR IGNORE INTO dashed_date_drafts (id) VALUES (new.id); END";
+    const std::string note = " BEGIN INSERT INTO dashed_date_drafts (id) VALUES (new.id); END";
     return {
         "CREATE TRIGGER IF NOT EXISTS dashed_date_added AFTER INSERT ON drafts WHEN " + dashed_date_in_new_row() + note,
         "CREATE TRIGGER IF NOT EXISTS dashed_date_changed AFTER UPDATE OF " + columns + " ON drafts WHEN " +

@@ -43,39 +43,41 @@ constexpr const char* kTextsTable =
     "due_date TEXT, payee_name TEXT, bank_name TEXT, drawer_name TEXT)";
 
 // What was written since the index was last brought in step: kind 0 a
-// draft's id, 1 a payee's, 2 a drawer's.
-constexpr const char* kPendingTable =
-    "CREATE TABLE IF NOT EXISTS search_pending (kind INTEGER NOT NULL, id INTEGER NOT NULL, "
-    "PRIMARY KEY (kind, id)) WITHOUT ROWID";
+// draft's id, 1 a payee's, 2 a drawer's. No key and no constraint, so that
+// a trigger's insert can never conflict: the statement that fired it may
+// carry its own ON CONFLICT (an UPDATE OR ABORT of another program), which
+// SQLite applies to the trigger's statements too. A row listed twice is read
+// once.
+constexpr const char* kPendingTable = "CREATE TABLE IF NOT EXISTS search_pending (kind INTEGER, id INTEGER)";
 
 // A REPLACE that removes a draft of the same serial fires no delete trigger
 // (unless the writer turned recursive triggers on), hence the two that list
 // that draft beforehand.
 constexpr std::array<const char*, 11> kTriggers = {
     "CREATE TRIGGER IF NOT EXISTS search_draft_added AFTER INSERT ON drafts BEGIN "
-    "INSERT OR IGNORE INTO search_pending (kind, id) VALUES (0, new.id); END",
+    "INSERT INTO search_pending (kind, id) VALUES (0, new.id); END",
     "CREATE TRIGGER IF NOT EXISTS search_draft_replacing BEFORE INSERT ON drafts BEGIN "
-    "INSERT OR IGNORE INTO search_pending (kind, id) SELECT 0, id FROM drafts WHERE serial = new.serial; END",
+    "INSERT INTO search_pending (kind, id) SELECT 0, id FROM drafts WHERE serial = new.serial; END",
     "CREATE TRIGGER IF NOT EXISTS search_draft_changed "
     "AFTER UPDATE OF id, serial, payee_id, drawer_id, due_date, invoice_number ON drafts BEGIN "
-    "INSERT OR IGNORE INTO search_pending (kind, id) VALUES (0, old.id), (0, new.id); END",
+    "INSERT INTO search_pending (kind, id) VALUES (0, old.id), (0, new.id); END",
     "CREATE TRIGGER IF NOT EXISTS search_draft_replacing_serial BEFORE UPDATE OF serial ON drafts BEGIN "
-    "INSERT OR IGNORE INTO search_pending (kind, id) "
-    "SELECT 0, id FROM drafts WHERE serial = new.serial AND id IS NOT old.id; END",
+    "INSERT INTO search_pending (kind, id) SELECT 0, id FROM drafts WHERE serial = new.serial AND id IS NOT old.id; "
+    "END",
     "CREATE TRIGGER IF NOT EXISTS search_draft_removed AFTER DELETE ON drafts BEGIN "
-    "INSERT OR IGNORE INTO search_pending (kind, id) VALUES (0, old.id); END",
+    "INSERT INTO search_pending (kind, id) VALUES (0, old.id); END",
     "CREATE TRIGGER IF NOT EXISTS search_payee_added AFTER INSERT ON payees BEGIN "
-    "INSERT OR IGNORE INTO search_pending (kind, id) VALUES (1, new.id); END",
+    "INSERT INTO search_pending (kind, id) VALUES (1, new.id); END",
     "CREATE TRIGGER IF NOT EXISTS search_payee_changed AFTER UPDATE OF id, payee_name ON payees BEGIN "
-    "INSERT OR IGNORE INTO search_pending (kind, id) VALUES (1, old.id), (1, new.id); END",
+    "INSERT INTO search_pending (kind, id) VALUES (1, old.id), (1, new.id); END",
     "CREATE TRIGGER IF NOT EXISTS search_payee_removed AFTER DELETE ON payees BEGIN "
-    "INSERT OR IGNORE INTO search_pending (kind, id) VALUES (1, old.id); END",
+    "INSERT INTO search_pending (kind, id) VALUES (1, old.id); END",
     "CREATE TRIGGER IF NOT EXISTS search_drawer_added AFTER INSERT ON drawers BEGIN "
-    "INSERT OR IGNORE INTO search_pending (kind, id) VALUES (2, new.id); END",
+    "INSERT INTO search_pending (kind, id) VALUES (2, new.id); END",
     "CREATE TRIGGER IF NOT EXISTS search_drawer_changed AFTER UPDATE OF id, bank_name, drawer_name ON drawers BEGIN "
-    "INSERT OR IGNORE INTO search_pending (kind, id) VALUES (2, old.id), (2, new.id); END",
+    "INSERT INTO search_pending (kind, id) VALUES (2, old.id), (2, new.id); END",
     "CREATE TRIGGER IF NOT EXISTS search_drawer_removed AFTER DELETE ON drawers BEGIN "
-    "INSERT OR IGNORE INTO search_pending (kind, id) VALUES (2, old.id); END",
+    "INSERT INTO search_pending (kind, id) VALUES (2, old.id); END",
 };
 
 // Past this many drafts to catch up with, building afresh is quicker than

@@ -272,6 +272,14 @@ TEST_F(SearchIndexTest, StaysRightAfterWritesOfAPlainConnection)
         raw.exec("UPDATE drafts SET invoice_number = NULL, due_date = '31/12/2030' WHERE id = 2");
         raw.exec("UPDATE drafts SET payee_id = 7 WHERE id = 3");
         raw.exec("UPDATE drafts SET id = 100 WHERE id = 4");
+        // A conflict clause of the writer's own applies to the triggers'
+        // statements too: they must never conflict.
+        for (const char* clause : {"ABORT", "FAIL", "ROLLBACK", "ABORT"})
+            raw.exec(std::string("UPDATE OR ") + clause + " drafts SET due_date = '0" + clause[0] +
+                     "/01/2031' "
+                     "WHERE id = 2");
+        raw.exec("INSERT OR ABORT INTO payees (id, payee_name) VALUES (9, 'Abort Clause')");
+        raw.exec("UPDATE OR FAIL payees SET payee_name = 'Fail Clause' WHERE id = 9");
         raw.exec("DELETE FROM drafts WHERE id = 5");
         raw.exec("UPDATE payees SET payee_name = 'Compagnie Générale' WHERE id = 1");
         raw.exec("DELETE FROM payees WHERE id = 2");
