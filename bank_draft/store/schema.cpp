@@ -431,13 +431,15 @@ void bring_up_to_date(const std::string& path, bool dated_copy, const MigrationP
     // A negative number is no version of ours: the file is taken as unversioned.
     const int version = fresh ? 0 : std::max(0, schema_version(conn));
 
-    if (!fresh && version > SCHEMA_VERSION)
-        return;  // a later version's file is its own
-    if (!fresh && version == SCHEMA_VERSION) {
+    if (!fresh && version >= SCHEMA_VERSION) {
         // Current: only what an earlier program may have written since, or
         // taken away (its own objects are never changed: the check refuses
-        // those).
-        if (!holds_register_objects(conn)) {
+        // those). A later version's file is its own but for the dates.
+        const bool later = version > SCHEMA_VERSION;
+        if (later && conn.query("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'dashed_date_drafts'")
+                         .empty())
+            return;
+        if (!later && !holds_register_objects(conn)) {
             MigrationTicker ticker(conn, progress);
             Transaction repair(conn);
             add_search_index(conn, ticker.reporter());
