@@ -17,9 +17,13 @@
 #include "widgets/qt_text.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QLabel>
+#include <QProgressDialog>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -50,6 +54,41 @@ std::optional<int> answered_on_terminal(const CommandLine& line)
         return std::nullopt;
     (answer->to_error_stream ? std::cerr : std::cout) << answer->text << std::flush;
     return answer->status;
+}
+
+// What init_db reports while it builds the search index of an earlier
+// register: after half a second a modal bar, without Cancel (the migration
+// is one transaction, whole or not at all), repainted while it works.
+MigrationProgress migration_progress()
+{
+    struct Shown {
+        QElapsedTimer since_start;
+        QElapsedTimer since_paint;
+        std::unique_ptr<QProgressDialog> dialog;
+    };
+    auto shown = std::make_shared<Shown>();
+    shown->since_start.start();
+    return [shown](std::int64_t done, std::int64_t total) {
+        constexpr int kSteps = 1000;
+        if (!shown->dialog) {
+            if (shown->since_start.elapsed() < 500)
+                return;
+            shown->dialog = std::make_unique<QProgressDialog>(qs(t("migrate_progress_text")), QString(), 0, kSteps);
+            shown->dialog->setWindowTitle(qs(t("migrate_progress_title")));
+            shown->dialog->setObjectName(QStringLiteral("migration_progress"));
+            shown->dialog->setWindowModality(Qt::ApplicationModal);
+            shown->dialog->setCancelButton(nullptr);
+            shown->dialog->setMinimumDuration(0);
+            shown->dialog->setAutoClose(false);
+            shown->dialog->show();
+            shown->since_paint.start();
+        }
+        shown->dialog->setValue(static_cast<int>(done * kSteps / std::max<std::int64_t>(total, 1)));
+        if (shown->since_paint.elapsed() >= 50) {
+            QCoreApplication::processEvents();
+            shown->since_paint.restart();
+        }
+    };
 }
 
 bool same_folder(const std::string& a, const std::string& b)
@@ -120,7 +159,7 @@ int run_startup(const std::vector<std::string>& args, const StartupOptions& opti
     std::unique_ptr<BankDraftApp> controller;
     try {
         load_config();
-        init_db(DB_PATH);
+        init_db(DB_PATH, migration_progress());
         controller = std::make_unique<BankDraftApp>(window.get());
     } catch (const DbError& e) {
         window->hide();
@@ -139,6 +178,12 @@ int run_startup(const std::vector<std::string>& args, const StartupOptions& opti
                             QStringLiteral("  |  ") + status->text());
     int status = QApplication::exec();
     controller.reset();
+    // The next start finds the register as this run left it and need not
+    // read all of it again; a run that ends otherwise notes nothing.
+    try {
+        note_register_as_left(DB_PATH);
+    } catch (const std::exception&) {
+    }
     return status;
 }
 

@@ -801,6 +801,10 @@ constexpr Entry ENTRIES[] = {
      "La connexion au serveur du registre {server} a ete perdue.\n({reason})"},
     {"err_pg_transaction_failed", "A step of this change failed; nothing of it was saved.",
      "Une etape de cette modification a echoue ; rien n'en a ete enregistre."},
+    // Search index: the start's progress while an earlier register is indexed.
+    {"migrate_progress_title", "Updating the register", "Mise a jour du registre"},
+    {"migrate_progress_text", "Preparing the register for search. This is done once.",
+     "Preparation du registre pour la recherche. Cela n'est fait qu'une fois."},
 };
 
 std::map<std::string, Catalogue, std::less<>> build_catalogue()

@@ -2,6 +2,8 @@
 
 #include "app_paths.h"
 #include "store/database.h"
+#include "store/schema.h"
+#include "store/search_index.h"
 
 #include <cstdint>
 
@@ -38,6 +40,10 @@ inline void fill(std::int64_t n)
         "  '01/01/2024 10:00:00' FROM seq",
         {n});
     tx.commit();
+    // Indexed, and noted as the program leaves it at its end: what a start
+    // usually finds.
+    bank_draft::refresh_search_index(conn);
+    bank_draft::note_register_as_left(bank_draft::DB_PATH);
 }
 
 }  // namespace bench

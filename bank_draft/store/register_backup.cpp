@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "register_file.h"
 #include "schema.h"
+#include "search_index.h"
 #include "shared_reader.h"
 #include "staging_file.h"
 #include "translations.h"
@@ -114,6 +115,9 @@ void import_register(sqlite3* src, const std::string& to)
         copy_rows(src, dst, table);
     copy_counters(src, dst);
     rewrite_dashed_dates(dst);
+    dst.execute("DELETE FROM dashed_date_drafts");
+    // Whatever index the source held is not taken over: built from the rows.
+    build_search_index(dst);
     tx.commit();
 }
 
@@ -145,6 +149,13 @@ void back_up_register_to(const std::string& db_path, const std::string& target)
         {
             RegisterFile live = open_register_file(db_path, true);
             copy_register(live.get(), copy.path());
+        }
+        // The copy's search index caught up with what the register still
+        // listed, so that the copy is complete as it is; the register itself
+        // is only read.
+        {
+            Connection written(copy.path());
+            refresh_search_index(written);
         }
         check_written(copy.path());
         copy.move_to(target);

@@ -1,5 +1,6 @@
 #include "register_file.h"
 
+#include "app_paths.h"
 #include "database.h"
 #include "errors.h"
 #include "schema.h"
@@ -9,6 +10,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <tuple>
@@ -142,6 +146,9 @@ bool holds_no_table(sqlite3* db)
 
 void check_tables(sqlite3* db, bool earlier)
 {
+    // A table a version added is no longer optional in a file of that version.
+    const auto recorded = rows_of(db, "PRAGMA user_version");
+    const int version = recorded.empty() ? 0 : std::atoi(recorded[0].at(0).c_str());
     for (const auto& shape : register_tables()) {
         const std::string name = shape.name;
         const auto kind = rows_of(db,
@@ -149,7 +156,7 @@ void check_tables(sqlite3* db, bool earlier)
                                   "WHERE schema = 'main' AND lower(name) = lower(?1)",
                                   &name);
         if (kind.empty()) {
-            if (earlier && shape.later)
+            if (earlier && shape.later && (shape.since == 1 || version < shape.since))
                 continue;
             throw DbError(t("err_register_no_table", {{"table", name}}), SQLITE_ERROR);
         }
@@ -163,8 +170,13 @@ std::vector<std::string> triggers_and_views(sqlite3* db)
 {
     std::vector<std::string> names;
     for (const auto& row :
-         rows_of(db, "SELECT name FROM sqlite_schema WHERE type IN ('trigger', 'view') ORDER BY name"))
-        names.push_back(row.at(0));
+         rows_of(db, "SELECT type, name, sql FROM sqlite_schema WHERE type IN ('trigger', 'view') ORDER BY name")) {
+        // The statement names the table: the same text is the same trigger.
+        const auto own = register_triggers().find(row.at(1));
+        if (row.at(0) == "trigger" && own != register_triggers().end() && own->second == row.at(2))
+            continue;
+        names.push_back(row.at(1));
+    }
     return names;
 }
 
@@ -191,6 +203,34 @@ void copy_register(sqlite3* from, const std::string& to)
         throw_db_error(dst.get(), finished);
     // The pages carry the source's journal mode; the copy is a file of its own.
     run_sql(dst.get(), "PRAGMA journal_mode = DELETE");
+}
+
+std::string register_file_state(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const char* beside : {"-wal", "-journal"})
+        if (fs::exists(fs_path(path + beside), ec) || ec)
+            return {};
+    const auto size = fs::file_size(fs_path(path), ec);
+    if (ec)
+        return {};
+    const auto changed = fs::last_write_time(fs_path(path), ec);
+    if (ec)
+        return {};
+    std::ifstream in(fs_path(path), std::ios::binary);
+    char header[32] = {};
+    if (!in.read(header, sizeof header))
+        return {};
+    // Big-endian: the change counter at 24, the page count at 28.
+    auto number_at = [&](int at) {
+        std::uint32_t n = 0;
+        for (int i = 0; i < 4; ++i)
+            n = (n << 8) | static_cast<unsigned char>(header[at + i]);
+        return n;
+    };
+    return std::to_string(size) + " " + std::to_string(changed.time_since_epoch().count()) + " " +
+           std::to_string(number_at(24)) + " " + std::to_string(number_at(28));
 }
 
 void run_sql(sqlite3* db, const char* sql) { rows_of(db, sql); }

@@ -32,10 +32,14 @@ bool holds_no_table(sqlite3* db);
 // Throws DbError naming the first table of the register that is missing, is
 // not an ordinary table, or whose columns, declared types, primary key or
 // references differ from the register's. With `earlier`, the columns and
-// tables a later version added may be absent.
+// tables a later version added may be absent, but not a table the file's
+// recorded version has (the print history from version 2).
 void check_tables(sqlite3* db, bool earlier);
 
-// The names of the triggers and views the file holds; the program makes none.
+// The names of the triggers and views the file holds other than the
+// register's own triggers (register_triggers(), same name, table and
+// statement): the program makes no view and no other trigger, and one of its
+// own changed is no longer its own.
 std::vector<std::string> triggers_and_views(sqlite3* db);
 
 // Copies the database of `from` into the existing empty file `to` through
@@ -43,6 +47,12 @@ std::vector<std::string> triggers_and_views(sqlite3* db);
 // a write transaction. The copy is an ordinary rollback-journal file
 // whatever the journal mode of `from`. Throws DbError.
 void copy_register(sqlite3* from, const std::string& to);
+
+// What any write to the register file at `path` changes: its size, the time
+// of its last change, and SQLite's change counter and page count from its
+// header. Empty when it cannot be told: no file, or a write-ahead log or a
+// journal beside it, which a connection would read into it.
+std::string register_file_state(const std::string& path);
 
 // Runs one statement without parameters or rows on a raw connection.
 void run_sql(sqlite3* db, const char* sql);

@@ -1,10 +1,14 @@
 #include "schema.h"
 
 #include "app_paths.h"
+#include "atomic_file.h"
+#include "bounded_read.h"
 #include "clock.h"
 #include "database.h"
 #include "errors.h"
+#include "list_indexes.h"
 #include "register_file.h"
+#include "search_index.h"
 #include "staging_file.h"
 #include "translations.h"
 
@@ -15,6 +19,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace bank_draft {
 namespace {
@@ -42,18 +47,65 @@ std::vector<const char*> missing_draft_columns(Connection& conn)
     return missing;
 }
 
-// Whether any draft holds a date rewrite_dashed_dates would change: read
-// only, so that a current register is not written to at start.
-bool holds_dashed_dates(Connection& conn)
+// The drafts an earlier program (or any writer) gave a date
+// rewrite_dashed_dates would change, noted by the triggers below as they are
+// written: the start then looks at this list rather than at every draft.
+// No key, as search_pending has none: a trigger's insert never conflicts.
+constexpr const char* kDashedDatesTable = "CREATE TABLE IF NOT EXISTS dashed_date_drafts (id INTEGER)";
+
+// A date of DATE_COLUMNS in `row` ("new") that rewrite_dashed_dates would
+// change, in its terms.
+std::string dashed_date_in_new_row()
 {
-    for (const std::string c : DATE_COLUMNS) {
-        const auto rows = conn.query("SELECT EXISTS (SELECT 1 FROM drafts WHERE substr(" + c +
-                                         ", 3, 1) = ?1 AND length(" + c + ") IN (?2, ?3))",
-                                     {std::string("-"), std::int64_t{10}, std::int64_t{19}});
-        if (value_text(rows.at(0).at(0)) == "1")
-            return true;
+    std::string test;
+    for (const std::string c : DATE_COLUMNS)
+        test += (test.empty() ? "" : " OR ") + std::string("(substr(new.") + c + ", 3, 1) = '-' AND length(new." + c +
+                ") IN (10, 19))";
+    return test;
+}
+
+std::vector<std::string> dashed_date_triggers()
+{
+    std::string columns;
+    for (const std::string c : DATE_COLUMNS)
+        columns += (columns.empty() ? "" : ", ") + c;
+    const std::string note = " BEGIN INSERT INTO dashed_date_drafts (id) VALUES (new.id); END";
+    return {
+        "CREATE TRIGGER IF NOT EXISTS dashed_date_added AFTER INSERT ON drafts WHEN " + dashed_date_in_new_row() + note,
+        "CREATE TRIGGER IF NOT EXISTS dashed_date_changed AFTER UPDATE OF " + columns + " ON drafts WHEN " +
+            dashed_date_in_new_row() + note};
+}
+
+// The register's indexes, triggers and search tables, which every version
+// from 3 holds, those missing made (an empty index).
+void create_register_objects(Connection& conn)
+{
+    for (const char* index : list_indexes())
+        conn.execute(index);
+    conn.execute(kDashedDatesTable);
+    for (const auto& trigger : dashed_date_triggers())
+        conn.execute(trigger);
+    create_search_index(conn);
+}
+
+// Whether the register holds every trigger of its own, as this program
+// makes it, and every search table.
+bool holds_register_objects(Connection& conn)
+{
+    std::set<std::string> tables;
+    std::size_t triggers = 0;
+    for (const auto& row : conn.query("SELECT type, name, sql FROM sqlite_schema WHERE type IN ('table', 'trigger')")) {
+        const std::string name = value_text(row.at(1));
+        if (value_text(row.at(0)) == "table")
+            tables.insert(name);
+        else if (const auto it = register_triggers().find(name);
+                 it != register_triggers().end() && it->second == value_text(row.at(2)))
+            ++triggers;
     }
-    return false;
+    if (triggers != register_triggers().size() || !tables.count("dashed_date_drafts"))
+        return false;
+    return std::all_of(search_index_tables().begin(), search_index_tables().end(),
+                       [&](const std::string& t) { return tables.count(t) > 0; });
 }
 
 void set_schema_version(Connection& conn, int version)
@@ -87,19 +139,88 @@ void add_print_history(Connection& conn)
             conn.execute(table.create_sql);
 }
 
+// Step 2 to 3: the indexes the list's order needs, the search index (built
+// for every draft) and the triggers that keep it and the dates in step. The
+// dates an earlier program wrote before the triggers were there are
+// rewritten here, once.
+void add_search_index(Connection& conn, const MigrationProgress& progress)
+{
+    create_register_objects(conn);
+    rewrite_dashed_dates(conn);
+    conn.execute("DELETE FROM dashed_date_drafts");
+    build_search_index(conn, progress);
+}
+
+// While a migration runs, calls `progress` again with the last figures
+// every so many steps of SQLite, however long one statement takes (an index
+// made over a million drafts, dates rewritten), so that a window waiting on
+// it repaints.
+class MigrationTicker {
+public:
+    MigrationTicker(Connection& conn, MigrationProgress progress) : db_(conn.handle()), progress_(std::move(progress))
+    {
+        if (progress_)
+            sqlite3_progress_handler(db_, 100000, &MigrationTicker::tick, this);
+    }
+    ~MigrationTicker()
+    {
+        if (progress_)
+            sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    }
+    MigrationTicker(const MigrationTicker&) = delete;
+    MigrationTicker& operator=(const MigrationTicker&) = delete;
+
+    // What the steps report to: kept, then passed on.
+    MigrationProgress reporter()
+    {
+        if (!progress_)
+            return {};
+        return [this](std::int64_t done, std::int64_t total) {
+            done_ = done;
+            total_ = total;
+            progress_(done, total);
+        };
+    }
+
+private:
+    static int tick(void* self)
+    {
+        auto* t = static_cast<MigrationTicker*>(self);
+        t->progress_(t->done_, t->total_);
+        return 0;  // never interrupts
+    }
+    sqlite3* db_;
+    MigrationProgress progress_;
+    std::int64_t done_ = 0;
+    std::int64_t total_ = 1;
+};
+
 // SCHEMA_STEPS[n] brings a register of version n to version n + 1.
-using SchemaStep = void (*)(Connection&);
-constexpr std::array<SchemaStep, SCHEMA_VERSION> SCHEMA_STEPS = {complete_unversioned, add_print_history};
+using SchemaStep = void (*)(Connection&, const MigrationProgress&);
+constexpr std::array<SchemaStep, SCHEMA_VERSION> SCHEMA_STEPS = {
+    [](Connection& conn, const MigrationProgress&) { complete_unversioned(conn); },
+    [](Connection& conn, const MigrationProgress&) { add_print_history(conn); }, add_search_index};
 
 // A copy through SQLite beside the database, named only once it is whole and
 // checked; a failed copy is not fatal.
-void dated_copy_of(Connection& conn, const std::string& path)
+void dated_copy_of(Connection& conn, const std::string& path, const MigrationProgress& progress)
 {
     try {
         const std::string kept = path + now_text(".backup_%Y%m%d%H%M%S");
         StagingFile copy(path, path + ".copying");
         copy_register(conn.handle(), copy.path());
-        check_integrity(open_register_file(copy.path(), true).get(), false);
+        RegisterFile written = open_register_file(copy.path(), true);
+        // Reading a large copy back takes a second: the progress goes on.
+        if (progress)
+            sqlite3_progress_handler(
+                written.get(), 100000,
+                [](void* p) {
+                    (*static_cast<const MigrationProgress*>(p))(0, 1);
+                    return 0;
+                },
+                const_cast<MigrationProgress*>(&progress));
+        check_integrity(written.get(), false);
+        written.reset();
         copy.move_to(kept);
     } catch (const std::exception&) {
     }
@@ -116,6 +237,18 @@ int recorded_version(sqlite3* db)
     return version;
 }
 
+std::string note_path(const std::string& db_path) { return db_path + ".checked"; }
+
+// The state note_register_as_left wrote, empty when there is none.
+std::string noted_state(const std::string& db_path)
+{
+    try {
+        return read_regular_file(note_path(db_path), 256);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 // Refuses, before anything is written to it, a file the program would damage
 // further or that would act on the program's writes. A file that says it is
 // current must have every table and column: no step would add what it lacks.
@@ -124,8 +257,12 @@ void check_before_use(const std::string& path)
     std::error_code ec;
     if (!fs::exists(fs_path(path), ec))
         return;
+    // Read before the file is opened: opening may roll a journal back.
+    const std::string state = register_file_state(path);
     RegisterFile file = open_register_file(path, false);
-    check_integrity(file.get(), true);
+    // What a migration writes into must be sound whatever was noted.
+    if (state.empty() || noted_state(path) != state || recorded_version(file.get()) < SCHEMA_VERSION)
+        check_integrity(file.get(), true);
     // Also in a file without tables: a view would stand in for one.
     const auto foreign = triggers_and_views(file.get());
     if (!foreign.empty()) {
@@ -248,12 +385,42 @@ void create_register(Connection& conn)
 {
     for (const auto& table : register_tables())
         conn.execute(table.create_sql);
+    create_register_objects(conn);
     set_schema_version(conn, SCHEMA_VERSION);
 }
 
-void init_db(const std::string& db_path) { bring_up_to_date(db_path, true); }
+const std::map<std::string, std::string>& register_triggers()
+{
+    // As SQLite keeps them, which is not quite as they are written (no IF NOT
+    // EXISTS): read back from a register made in memory.
+    static const std::map<std::string, std::string> triggers = [] {
+        Connection conn(":memory:");
+        create_register(conn);
+        std::map<std::string, std::string> out;
+        for (const auto& row : conn.query("SELECT name, sql FROM sqlite_schema WHERE type = 'trigger'"))
+            out[value_text(row.at(0))] = value_text(row.at(1));
+        return out;
+    }();
+    return triggers;
+}
 
-void bring_up_to_date(const std::string& path, bool dated_copy)
+void note_register_as_left(const std::string& db_path)
+{
+    const std::string state = register_file_state(db_path);
+    std::error_code ec;
+    if (state.empty()) {
+        std::filesystem::remove(fs_path(note_path(db_path)), ec);
+        return;
+    }
+    write_file_atomically(note_path(db_path), [&](std::ostream& out) { out << state; });
+}
+
+void init_db(const std::string& db_path, const MigrationProgress& progress)
+{
+    bring_up_to_date(db_path, true, progress);
+}
+
+void bring_up_to_date(const std::string& path, bool dated_copy, const MigrationProgress& progress)
 {
     check_before_use(path);
     Connection conn(path);
@@ -265,24 +432,40 @@ void bring_up_to_date(const std::string& path, bool dated_copy)
     const int version = fresh ? 0 : std::max(0, schema_version(conn));
 
     if (!fresh && version >= SCHEMA_VERSION) {
-        // Current: only what an earlier program may have written since.
-        if (holds_dashed_dates(conn)) {
+        // Current: only what an earlier program may have written since, or
+        // taken away (its own objects are never changed: the check refuses
+        // those). A later version's file is its own but for the dates.
+        const bool later = version > SCHEMA_VERSION;
+        if (later && conn.query("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'dashed_date_drafts'")
+                         .empty())
+            return;
+        if (!later && !holds_register_objects(conn)) {
+            MigrationTicker ticker(conn, progress);
+            Transaction repair(conn);
+            add_search_index(conn, ticker.reporter());
+            repair.commit();
+        } else if (!conn.query("SELECT 1 FROM dashed_date_drafts LIMIT 1").empty()) {
             Transaction rewrite(conn);
             rewrite_dashed_dates(conn);
+            conn.execute("DELETE FROM dashed_date_drafts");
             rewrite.commit();
         }
         return;
     }
     if (!fresh && dated_copy)
-        dated_copy_of(conn, path);
+        dated_copy_of(conn, path, progress);
 
     // One transaction: a failure rolls the file back to what it was.
+    MigrationTicker ticker(conn, fresh ? MigrationProgress() : progress);
+    const MigrationProgress told = ticker.reporter();
+    if (told)
+        told(0, 1);
     Transaction migrate(conn);
     if (fresh) {
         create_register(conn);
     } else {
         for (int v = version; v < SCHEMA_VERSION; ++v) {
-            SCHEMA_STEPS[static_cast<std::size_t>(v)](conn);
+            SCHEMA_STEPS[static_cast<std::size_t>(v)](conn, told);
             set_schema_version(conn, v + 1);
         }
     }

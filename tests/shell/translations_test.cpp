@@ -152,6 +152,8 @@ const std::set<std::string> ADDED_KEYS = {
     "run_failed", "run_not_printed", "run_all_good", "run_reprint", "run_guard_line", "run_guard_ask", "run_mixed_sheets",
     // The register on a PostgreSQL server.
     "err_pg_connect", "err_pg_conninfo", "err_pg_lost", "err_pg_transaction_failed",
+    // Search index: the start's progress while an earlier register is indexed.
+    "migrate_progress_title", "migrate_progress_text",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

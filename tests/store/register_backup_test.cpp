@@ -297,7 +297,10 @@ TEST_F(RegisterBackupTest, RestoreTakesOverTheRowsOnlyAndRunsNothingOfTheFile)
 
     const auto result = restore_register_from(DB_PATH, source);
     EXPECT_EQ(result.left_out, (std::vector<std::string>{"cheap", "keep", "on_restore", "times_ten"}));
-    EXPECT_TRUE(triggers_and_views_in(DB_PATH).empty());
+    std::vector<std::string> own;
+    for (const auto& [name, sql] : register_triggers())
+        own.push_back(name);
+    EXPECT_EQ(triggers_and_views_in(DB_PATH), own) << "the register's own triggers only";
     EXPECT_EQ(payees_in(DB_PATH), std::vector<std::string>{"Sami"});
     EXPECT_TRUE(bytes_of(source) == source_bytes);
 

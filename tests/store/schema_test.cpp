@@ -240,6 +240,24 @@ TEST_F(SchemaTest, ADamagedRegisterIsRefusedBeforeAnythingIsWrittenToIt)
     EXPECT_FALSE(fs::exists(DB_PATH + "-journal"));
 }
 
+// A start skips reading every page only for the file exactly as the program
+// noted it left it: once anything changed it, damage is looked for again.
+TEST_F(SchemaTest, ARegisterDamagedSinceTheProgramLeftItIsRefused)
+{
+    init_db(DB_PATH);
+    {
+        Connection conn(DB_PATH);
+        conn.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                     "INSERT INTO payees (payee_name, address) SELECT 'payee ' || i, printf('%.*c', 100, 'a') FROM n");
+    }
+    note_register_as_left(DB_PATH);
+    EXPECT_NO_THROW(init_db(DB_PATH));
+    const std::string damaged = testing::damaged_in_the_middle(dir.read("bank_drafts.db"));
+    dir.write("bank_drafts.db", damaged);
+    EXPECT_THROW(init_db(DB_PATH), DbError);
+    EXPECT_TRUE(dir.read("bank_drafts.db") == damaged);
+}
+
 TEST_F(SchemaTest, AStartRefusesARegisterThatWouldActOnTheProgramsWritesNamingWhy)
 {
     struct Case {
@@ -393,7 +411,7 @@ TEST_F(SchemaTest, AVersionOneRegisterGetsThePrintHistoryAfterTheDatedCopy)
         Connection copy(dir.file(old_copy));
         EXPECT_TRUE(copy.query("SELECT name FROM sqlite_schema WHERE name = 'print_history'").empty());
     }
-    EXPECT_EQ(file_version(DB_PATH), 2);
+    EXPECT_EQ(file_version(DB_PATH), SCHEMA_VERSION);
     Connection conn(DB_PATH);
     EXPECT_EQ(value_text(conn.query("SELECT serial FROM drafts").at(0).at(0)), "BD-1");
     EXPECT_EQ(value_text(conn.query("SELECT count(*) FROM print_history").at(0).at(0)), "0");
