@@ -791,6 +791,9 @@ constexpr Entry ENTRIES[] = {
     {"err_copy_exists", "{path} exists already.", "{path} existe deja."},
     {"restore_left_out", "Triggers and views of that file were left out: {names}",
      "Les declencheurs et les vues de ce fichier ont ete laisses de cote : {names}"},
+
+    // The draft list filled in the background: its first screen shown, the count to come.
+    {"status_counting", "Counting drafts...", "Comptage des traites..."},
 };
 
 std::map<std::string, Catalogue, std::less<>> build_catalogue()

@@ -41,6 +41,7 @@ protected:
                 "VALUES (?, ?, '01/01/2025', ?, 1, ?, '15/02/2025', 'Active')",
                 {i, "S" + std::to_string(i), payees[i - 1], 1000.0 * static_cast<double>(i) + 0.5});
         app->load_drafts();
+        ui().wait_for_list();
         tree = ui().drafts();
     }
     QString cell(int row, int col) const { return tree->model()->index(row, col).data().toString(); }
@@ -85,6 +86,7 @@ TEST_F(DraftListTest, ShowsThirteenColumnsNewestFirstStriped)
     EXPECT_EQ(cell(0, 12), QString());
     Connection(DB_PATH).execute("INSERT INTO print_history (draft_id, state) VALUES (4, 'good')");
     app->load_drafts();
+    ui().wait_for_list();
     EXPECT_EQ(cell(0, 12), QStringLiteral("Yes"));
     EXPECT_EQ(cell(1, 12), QString());
 }
@@ -93,16 +95,19 @@ TEST_F(DraftListTest, EveryKeystrokeFiltersAndClearsTheSelection)
 {
     tree->select_id(3);
     QTest::keyClicks(ui().search(), QStringLiteral("ac"));
+    ui().wait_for_list();
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{3, 1}));
     EXPECT_FALSE(app->get_selected_id());
     EXPECT_EQ(ui().status()->text(), QStringLiteral("Showing 2 of 4 drafts"));
 
     tree->select_id(1);
     QTest::keyClick(ui().search(), Qt::Key_Backspace);
+    ui().wait_for_list();
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 3, 2, 1})) << "'a' is in every bank name";
     EXPECT_FALSE(app->get_selected_id());
 
     QTest::keyClicks(ui().search(), QStringLiteral("zz"));
+    ui().wait_for_list();
     EXPECT_TRUE(listed().empty());
     EXPECT_EQ(ui().status()->text(), QStringLiteral("Showing 0 of 4 drafts"));
 }
@@ -116,6 +121,7 @@ TEST_F(DraftListTest, HeadingClicksSortAndTheSortOutlivesAReload)
     auto click_heading = [&](int column) {
         const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        ui().wait_for_list();
     };
     tree->select_id(2);
     click_heading(4);  // payee
@@ -127,8 +133,10 @@ TEST_F(DraftListTest, HeadingClicksSortAndTheSortOutlivesAReload)
     click_heading(5);  // amount, as a number: 1,000.5 < 2,000.5 < ...
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{1, 2, 3, 4}));
     QTest::keyClicks(ui().search(), QStringLiteral("a"));
+    ui().wait_for_list();
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{1, 2, 3, 4})) << "a reload keeps the sort";
     app->load_drafts();
+    ui().wait_for_list();
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{1, 2, 3, 4}));
 
     click_heading(5);
@@ -143,6 +151,7 @@ TEST_F(DraftListTest, ACutOffCellShowsItsWholeTextAsATooltip)
     Connection conn(DB_PATH);
     conn.execute("UPDATE payees SET payee_name = 'Acme International Trading and Export Company' WHERE id = 1");
     app->load_drafts();
+    ui().wait_for_list();
     tree->resize(1200, 300);
     tree->show();
     auto tip_over = [&](int row, int column) {
@@ -202,6 +211,7 @@ TEST_F(DraftListTest, DeleteAsksFirst)
     EXPECT_EQ(app->get_selected_id(), 2);
 
     ui().button("btn_delete")->click();
+    ui().wait_for_list();
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 3, 1}));
     EXPECT_EQ(app->get_selected_id(), 1) << "the next draft is selected";
     EXPECT_EQ(ui().status()->text(), QStringLiteral("Total drafts: 3"));
@@ -243,6 +253,7 @@ TEST_F(DraftListTest, DeletingADraftAlreadyGoneJustReloads)
     Connection conn(DB_PATH);
     conn.execute("DELETE FROM drafts WHERE id IN (2, 4)");
     ui().button("btn_delete")->click();
+    ui().wait_for_list();
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{3, 1}));
     EXPECT_EQ(fake->shown.size(), 1u) << "the question only";
 }
@@ -281,6 +292,7 @@ TEST_F(DraftListTest, AFailedReloadKeepsTheListAndSaysWhy)
     Connection conn(DB_PATH);
     conn.execute("ALTER TABLE drafts RENAME TO drafts_gone");
     QTest::keyClick(ui().search(), Qt::Key_A);
+    ui().wait_for_list();
 
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "error");

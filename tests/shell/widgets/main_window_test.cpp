@@ -111,6 +111,7 @@ TEST_F(MainWindowTest, SelectingATabLoadsItsTotalsButNotTheDraftList)
     EXPECT_EQ(ui().drafts()->row_count(), 1);
 
     ui().button("btn_refresh")->click();
+    ui().wait_for_list();
     EXPECT_EQ(ui().drafts()->row_count(), 2);
     EXPECT_EQ(ui().status()->text(), qs(t("status_total", {{"n", std::int64_t{2}}})));
 }
