@@ -144,6 +144,31 @@ TEST_F(DraftListTest, HeadingClicksSortAndTheSortOutlivesAReload)
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 3, 2, 1})) << "the third click restores the register's order";
 }
 
+// A refresh reads the list again, from another program's writes too, and
+// the selection follows its draft to the row it moved to; a draft gone
+// meanwhile leaves no selection.
+TEST_F(DraftListTest, ARefreshKeepsTheSelectedDraftWhereverItsRowMoves)
+{
+    tree->select_id(2);
+    ASSERT_EQ(tree->row_of(2), 2);
+    Connection conn(DB_PATH);
+    conn.execute(
+        "INSERT INTO drafts (id, serial, date, payee_id, drawer_id, amount, status) "
+        "VALUES (5, 'S5', '01/01/2025', 2, 1, 1, 'Active'), (6, 'S6', '01/01/2025', 2, 1, 1, 'Active')");
+    ui().button("btn_refresh")->click();
+    ui().wait_for_list();
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(app->get_selected_id(), 2);
+    EXPECT_EQ(tree->row_of(2), 4);
+    EXPECT_EQ(ui().status()->text(), QStringLiteral("Total drafts: 6"));
+
+    conn.execute("DELETE FROM drafts WHERE id = 2");
+    ui().button("btn_refresh")->click();
+    ui().wait_for_list();
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{6, 5, 4, 3, 1}));
+    EXPECT_FALSE(app->get_selected_id());
+}
+
 // A cell the column cuts off shows its whole text as a tooltip; one that
 // fits shows none.
 TEST_F(DraftListTest, ACutOffCellShowsItsWholeTextAsATooltip)
