@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -50,12 +51,13 @@ public:
     DraftsTab* drafts_tab() const { return get<DraftsTab>("drafts_tab"); }
     // Runs the event loop until the draft list has every row of its last
     // load or sort (its query runs off the GUI thread), the status bar's
-    // count with them.
+    // count with them, and what their arrival queued has run.
     void wait_for_list() const { wait_for_list(drafts_tab()); }
     static void wait_for_list(const DraftsTab* tab)
     {
         if (!QTest::qWaitFor([tab] { return !tab->loading(); }, 10000))
             throw std::logic_error("the draft list did not fill within 10 s");
+        QCoreApplication::processEvents();
     }
     QTabWidget* notebook() const { return get<QTabWidget>("notebook"); }
     QLineEdit* search() const { return get<QLineEdit>("search"); }

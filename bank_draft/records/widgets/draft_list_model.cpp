@@ -26,12 +26,14 @@ void DraftListModel::set_fetch(WindowFetch fetch)
     windows_.clear();
 }
 
-void DraftListModel::set_ids(std::vector<std::int64_t> ids)
+void DraftListModel::set_ids(std::vector<std::int64_t> ids, const DraftListRows* first_window)
 {
     beginResetModel();
     ids_ = std::move(ids);
     windows_.clear();
     fetched_ = 0;
+    if (first_window && !ids_.empty())
+        keep_window(0, first_window);
     endResetModel();
 }
 
@@ -42,9 +44,11 @@ void DraftListModel::append_ids(std::span<const std::int64_t> more)
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
     ids_.insert(ids_.end(), more.begin(), more.end());
-    // The last window may have been read short; it is read again whole.
-    const int partial = (first - 1) / kWindowRows;
-    std::erase_if(windows_, [partial](const Window& w) { return w.index == partial; });
+    // A last window read short is read again whole.
+    if (first % kWindowRows != 0) {
+        const int partial = first / kWindowRows;
+        std::erase_if(windows_, [partial](const Window& w) { return w.index == partial; });
+    }
     endInsertRows();
 }
 
@@ -84,32 +88,43 @@ DraftListModel::Window& DraftListModel::fetch_window(int index) const
 {
     const std::size_t begin = static_cast<std::size_t>(index) * kWindowRows;
     const std::size_t end = std::min(ids_.size(), begin + kWindowRows);
+    ++fetched_;
+    try {
+        const DraftListRows rows = fetch_(std::span<const std::int64_t>(ids_.data() + begin, end - begin));
+        return keep_window(index, &rows);
+    } catch (const std::exception&) {
+        // Painting cannot tell the user; the rows stay empty until the next
+        // reload, which says what is wrong.
+        return keep_window(index, nullptr);
+    }
+}
+
+DraftListModel::Window& DraftListModel::keep_window(int index, const DraftListRows* rows) const
+{
+    const std::size_t begin = static_cast<std::size_t>(index) * kWindowRows;
+    const std::size_t end = std::min(ids_.size(), begin + kWindowRows);
     const std::span<const std::int64_t> wanted(ids_.data() + begin, end - begin);
 
     Window fresh;
     fresh.index = index;
     fresh.cells.resize(wanted.size() * kDraftListCells);
     fresh.present.assign(wanted.size(), false);
-    try {
-        const DraftListRows rows = fetch_(wanted);
+    if (rows) {
         std::unordered_map<std::int64_t, std::size_t> slot;
         slot.reserve(wanted.size());
         for (std::size_t i = 0; i < wanted.size(); ++i)
             slot.emplace(wanted[i], i);
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            const auto at = slot.find(rows.id(r));
+        for (std::size_t r = 0; r < rows->size(); ++r) {
+            const auto at = slot.find(rows->id(r));
             if (at == slot.end())
                 continue;
             const std::size_t i = at->second;
             fresh.present[i] = true;
             for (std::size_t c = 0; c < kDraftListCells; ++c)
-                fresh.cells[i * kDraftListCells + c] = qs(rows.text(r, static_cast<DraftListCell>(c)));
+                fresh.cells[i * kDraftListCells + c] = qs(rows->text(r, static_cast<DraftListCell>(c)));
         }
-    } catch (const std::exception&) {
-        // Painting cannot tell the user; the rows stay empty until the next
-        // reload, which says what is wrong.
     }
-    ++fetched_;
+    std::erase_if(windows_, [index](const Window& w) { return w.index == index; });
     if (windows_.size() >= kKeptWindows)
         windows_.erase(std::min_element(windows_.begin(), windows_.end(),
                                         [](const Window& a, const Window& b) { return a.used < b.used; }));

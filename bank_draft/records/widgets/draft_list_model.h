@@ -65,8 +65,9 @@ public:
     void set_fetch(WindowFetch fetch);
 
     // Replaces every row by the drafts `ids`, in that order; views lose their
-    // selection and every kept window goes.
-    void set_ids(std::vector<std::int64_t> ids);
+    // selection and every kept window goes. `first_window`, when given, holds
+    // the rows of the first window's drafts, read already.
+    void set_ids(std::vector<std::int64_t> ids, const DraftListRows* first_window = nullptr);
     // Adds rows after the last: the rest of a list shown first screen first.
     void append_ids(std::span<const std::int64_t> more);
     const std::vector<std::int64_t>& ids() const { return ids_; }
@@ -102,6 +103,8 @@ private:
     };
     const Window& window_of(int row) const;
     Window& fetch_window(int index) const;
+    // Keeps window `index` made of `rows` (none: it could not be read).
+    Window& keep_window(int index, const DraftListRows* rows) const;
     Window* kept(int index) const;
 
     WindowFetch fetch_;

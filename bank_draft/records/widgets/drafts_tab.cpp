@@ -22,13 +22,24 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
+#include <span>
 
 namespace bank_draft {
 namespace {
 
-// What the first delivery holds: a screen and more, so that a tall window
-// and a little scrolling need nothing else until the count is in.
-constexpr std::size_t kFirstScreenRows = 200;
+// What the first delivery holds: a window of rows, more than a tall screen,
+// read on the worker with the ids so that the list shows at once.
+constexpr std::size_t kFirstScreenRows = DraftListModel::kWindowRows;
+
+// The rows of the first window of `ids`, read on the worker.
+std::shared_ptr<DraftListRows> first_window_of(Connection& conn, const std::vector<std::int64_t>& ids,
+                                               QueryCancel& cancel)
+{
+    cancel.throw_if_cancelled();
+    const std::size_t n = std::min(ids.size(), kFirstScreenRows);
+    return std::make_shared<DraftListRows>(draft_list_window(conn, std::span(ids.data(), n)));
+}
 
 DraftsTab::IdsQuery register_ids_query()
 {
@@ -98,18 +109,27 @@ void DraftsTab::start_query(bool keep_selection)
     QPointer<DraftsTab> self(this);
     request_->start(
         [query, request, db, self, serial](QueryCancel& cancel) {
-            const auto first_screen = [self, serial](const std::vector<std::int64_t>& ids) {
+            // The rows of the first window come with the ids: the GUI thread
+            // then paints without reading. Not interrupted: it reads a window.
+            Connection rows_conn(db);
+            bool first_sent = false;
+            const auto first_screen = [&rows_conn, &cancel, &first_sent, self,
+                                       serial](const std::vector<std::int64_t>& ids) {
+                std::shared_ptr<DraftListRows> rows = first_window_of(rows_conn, ids, cancel);
+                first_sent = true;
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(),
-                    [self, serial, ids] {
+                    [self, serial, ids, rows] {
                         if (self && self->serial_ == serial && self->loading())
-                            self->show_first_screen(ids);
+                            self->show_first_screen(ids, *rows);
                     },
                     Qt::QueuedConnection);
             };
             Loaded loaded;
             loaded.ids = query(request, cancel, first_screen);
             cancel.throw_if_cancelled();
+            if (!first_sent)
+                loaded.first_window = first_window_of(rows_conn, loaded.ids, cancel);
             // The whole register's count only matters beside a search's.
             loaded.in_register = request.search.empty() ? static_cast<std::int64_t>(loaded.ids.size())
                                                         : count_drafts(db);
@@ -122,10 +142,10 @@ void DraftsTab::start_query(bool keep_selection)
         });
 }
 
-void DraftsTab::show_first_screen(const std::vector<std::int64_t>& ids)
+void DraftsTab::show_first_screen(const std::vector<std::int64_t>& ids, const DraftListRows& rows)
 {
     first_shown_ = true;
-    list_->list_model()->set_ids(ids);
+    list_->list_model()->set_ids(ids, &rows);
     emit counting();
 }
 
@@ -139,7 +159,7 @@ void DraftsTab::finish(Loaded loaded)
         std::equal(shown.begin(), shown.end(), loaded.ids.begin()))
         model->append_ids(std::span(loaded.ids).subspan(shown.size()));
     else
-        model->set_ids(std::move(loaded.ids));
+        model->set_ids(std::move(loaded.ids), loaded.first_window.get());
     first_shown_ = false;
     if (reselect_) {
         const auto [ids, current] = std::move(*reselect_);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@ class QAction;
 namespace bank_draft {
 
 class DraftList;
+class DraftListRows;
 class LatestRequest;
 class QueryCancel;
 struct DraftListRequest;
@@ -86,11 +88,13 @@ private:
     struct Loaded {
         std::vector<std::int64_t> ids;
         std::int64_t in_register = 0;
+        // The first window's rows, unless the first screen brought them.
+        std::shared_ptr<DraftListRows> first_window;
     };
     // Reads the ids again; `keep_selection` puts the selected drafts back
     // once they arrive, as a sort does.
     void start_query(bool keep_selection);
-    void show_first_screen(const std::vector<std::int64_t>& ids);
+    void show_first_screen(const std::vector<std::int64_t>& ids, const DraftListRows& rows);
     void finish(Loaded loaded);
 
     DraftList* list_;

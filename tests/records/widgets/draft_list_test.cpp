@@ -319,7 +319,7 @@ TEST_F(DraftListTest, AFailedReloadKeepsTheListAndSaysWhy)
     QTest::keyClick(ui().search(), Qt::Key_A);
     ui().wait_for_list();
 
-    ASSERT_EQ(fake->shown.size(), 1u);
+    ASSERT_EQ(fake->shown.size(), 1u) << fake->shown.back().text.toStdString();
     EXPECT_EQ(fake->shown[0].kind, "error");
     EXPECT_EQ(fake->shown[0].title, qs(t("err_title")));
     EXPECT_EQ(listed().size(), 4u);

@@ -44,10 +44,12 @@ protected:
         DEBUG_MODE = false;
     }
 
-    void start()
+    // Returns once the draft list has its rows, or at once when
+    // `wait_for_list` is false, before any event has run.
+    void start(bool wait_for_list = true)
     {
         window = std::make_unique<MainWindow>();
-        app = start_app(window.get());
+        app = start_app(window.get(), wait_for_list);
     }
     void stop()
     {

@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, SelectingATabLoadsItsTotalsButNotTheDraftList)
 TEST_F(MainWindowTest, AMovedTabStillLoadsAndIsNamedAsItsPage)
 {
     add_draft("S1", "Acme", 10);
-    start();
+    start(false);
     QTabWidget* tabs = ui().notebook();
     QWidget* monthly = tabs->widget(1);
     tabs->tabBar()->moveTab(1, 5);
@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, AMovedTabStillLoadsAndIsNamedAsItsPage)
 TEST_F(MainWindowTest, HiddenTabsFillAfterTheWindowIsPainted)
 {
     add_draft("S1", "Acme", 10);
-    start();
+    start(false);
     const char* tables[] = {"totals_monthly", "totals_payee_monthly", "totals_status_monthly"};
     for (const char* name : tables)
         EXPECT_EQ(ui().totals(name)->model()->rowCount(), 0) << name;
