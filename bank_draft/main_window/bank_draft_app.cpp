@@ -21,6 +21,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <utility>
 
@@ -73,12 +74,17 @@ void BankDraftApp::_load_hidden_tabs()
         hidden_tabs_waiting_ = true;
         return;
     }
-    _run([this] {
-        load_monthly_totals();
-        load_payee_monthly_totals();
-        load_status_totals();
-        if (tabs_->currentWidget() != due_dates_)
-            load_due_dates();
+    // The list's new rows reach the screen first: a repaint asked for would
+    // wait behind the tabs' fill.
+    drafts_->repaint();
+    QTimer::singleShot(0, ctx_.get(), [this] {
+        _run([this] {
+            load_monthly_totals();
+            load_payee_monthly_totals();
+            load_status_totals();
+            if (tabs_->currentWidget() != due_dates_)
+                load_due_dates();
+        });
     });
 }
 

@@ -18,7 +18,6 @@
 
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTimer>
 #include <QObject>
 
 #include <utility>
@@ -49,10 +48,8 @@ void BankDraftApp::_on_drafts_filled(std::int64_t shown, std::int64_t in_registe
             preview_->refresh();
         }
     }
-    // Queued behind the repaint the new rows asked for: the list reaches the
-    // screen before the hidden tabs fill.
     if (std::exchange(hidden_tabs_waiting_, false))
-        QTimer::singleShot(0, ctx_.get(), [this] { _load_hidden_tabs(); });
+        _load_hidden_tabs();
 }
 
 std::optional<std::int64_t> BankDraftApp::get_selected_id() const
