@@ -38,6 +38,8 @@ std::shared_ptr<DraftListRows> first_window_of(Connection& conn, const std::vect
 {
     cancel.throw_if_cancelled();
     const std::size_t n = std::min(ids.size(), kFirstScreenRows);
+    if (n == 0)
+        return std::make_shared<DraftListRows>();
     return std::make_shared<DraftListRows>(draft_list_window(conn, std::span(ids.data(), n)));
 }
 

@@ -1,4 +1,7 @@
 #include "app_paths.h"
+#include "query_cancel.h"
+#include "records/draft_list_query.h"
+#include "records/widgets/drafts_tab.h"
 #include "support/modal_closer.h"
 #include "records/widgets/draft_list.h"
 #include "records/widgets/draft_list_model.h"
@@ -18,6 +21,13 @@
 #include <QToolTip>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace bank_draft {
 namespace {
@@ -142,6 +152,31 @@ TEST_F(DraftListTest, HeadingClicksSortAndTheSortOutlivesAReload)
     click_heading(5);
     click_heading(5);
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 3, 2, 1})) << "the third click restores the register's order";
+}
+
+// A count slow to follow the first screen is said to be coming; the bar
+// then counts what is shown, and a draft a reload keeps is selected once the
+// rows are in.
+TEST_F(DraftListTest, TheStatusBarSaysCountingUntilTheCountComes)
+{
+    auto open = std::make_shared<std::atomic<bool>>(false);
+    ui().drafts_tab()->set_ids_query([open](const DraftListRequest&, QueryCancel& cancel,
+                                            const std::function<void(const std::vector<std::int64_t>&)>& first) {
+        first({4, 3});
+        while (!*open && !cancel.cancelled())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::vector<std::int64_t>{4, 3, 2, 1};
+    });
+    tree->select_id(2);
+    ui().button("btn_refresh")->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui().status()->text() == QStringLiteral("Counting drafts..."); }, 5000));
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 3}));
+    EXPECT_FALSE(app->get_selected_id()) << "the kept draft is not among the first screen's";
+
+    *open = true;
+    ui().wait_for_list();
+    EXPECT_EQ(ui().status()->text(), QStringLiteral("Total drafts: 4"));
+    EXPECT_EQ(app->get_selected_id(), 2);
 }
 
 // A refresh reads the list again, from another program's writes too, and
