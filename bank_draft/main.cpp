@@ -5,6 +5,7 @@
 #include "main_window/bank_draft_app.h"
 #include "main_window/main_window.h"
 #include "printing/widgets/registration_mode.h"
+#include "records/widgets/drafts_tab.h"
 #include "render/temp_file.h"
 #include "settings.h"
 #include "single_instance.h"
@@ -173,9 +174,20 @@ int run_startup(const std::vector<std::string>& args, const StartupOptions& opti
     // Said once: the files are gone at the next start. What the window
     // wrote there (a missing layout) stays after it.
     if (!unfinished.empty())
-        if (auto* status = window->findChild<QLabel*>(QStringLiteral("status")))
-            status->setText(qs(t("status_unfinished_removed", {{"n", std::to_string(unfinished.size())}})) +
-                            QStringLiteral("  |  ") + status->text());
+        if (auto* status = window->findChild<QLabel*>(QStringLiteral("status"))) {
+            const QString notice = qs(t("status_unfinished_removed", {{"n", std::to_string(unfinished.size())}}));
+            status->setText(notice + QStringLiteral("  |  ") + status->text());
+            // The list's count arrives later and takes the bar: the notice
+            // goes before it, once.
+            if (auto* drafts = window->findChild<DraftsTab*>(QStringLiteral("drafts_tab"))) {
+                auto once = std::make_shared<QMetaObject::Connection>();
+                *once = QObject::connect(drafts, &DraftsTab::filled, status, [status, notice, once] {
+                    QObject::disconnect(*once);
+                    if (!status->text().startsWith(notice))
+                        status->setText(notice + QStringLiteral("  |  ") + status->text());
+                });
+            }
+        }
     int status = QApplication::exec();
     controller.reset();
     // The next start finds the register as this run left it and need not

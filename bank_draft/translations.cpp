@@ -805,6 +805,8 @@ constexpr Entry ENTRIES[] = {
     {"migrate_progress_title", "Updating the register", "Mise a jour du registre"},
     {"migrate_progress_text", "Preparing the register for search. This is done once.",
      "Preparation du registre pour la recherche. Cela n'est fait qu'une fois."},
+    // The draft list filled in the background: its first screen shown, the count to come.
+    {"status_counting", "Counting drafts...", "Comptage des traites..."},
 };
 
 std::map<std::string, Catalogue, std::less<>> build_catalogue()

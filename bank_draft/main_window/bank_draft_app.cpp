@@ -21,6 +21,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
+
+#include <utility>
 
 namespace bank_draft {
 
@@ -40,17 +43,14 @@ BankDraftApp::BankDraftApp(MainWindow* window) : window_(window), ctx_(std::make
         drafts_->sort_by(LIST_SORT->column, LIST_SORT->descending);
     load_drafts();
     // The other tabs are hidden at start and load again when chosen: filling
-    // them waits until the window is on screen.
+    // them waits until the window is on screen and the list has its rows.
+    hidden_tabs_waiting_ = true;
     window_->on_first_paint = [this, alive = QPointer<QObject>(ctx_.get())] {
         if (!alive)
             return;  // the controller is gone
-        _run([this] {
-            load_monthly_totals();
-            load_payee_monthly_totals();
-            load_status_totals();
-            if (tabs_->currentWidget() != due_dates_)
-                load_due_dates();
-        });
+        first_painted_ = true;
+        if (!drafts_->loading() && std::exchange(hidden_tabs_waiting_, false))
+            _load_hidden_tabs();
     };
     _show_layout_status();
     _apply_geometry();
@@ -66,6 +66,26 @@ BankDraftApp::~BankDraftApp()
         window_->on_close_request = nullptr;
         window_->on_first_paint = nullptr;
     }
+}
+
+void BankDraftApp::_load_hidden_tabs()
+{
+    if (!first_painted_) {
+        hidden_tabs_waiting_ = true;
+        return;
+    }
+    // The list's new rows reach the screen first: a repaint asked for would
+    // wait behind the tabs' fill.
+    drafts_->repaint();
+    QTimer::singleShot(0, ctx_.get(), [this] {
+        _run([this] {
+            load_monthly_totals();
+            load_payee_monthly_totals();
+            load_status_totals();
+            if (tabs_->currentWidget() != due_dates_)
+                load_due_dates();
+        });
+    });
 }
 
 void BankDraftApp::_set_title()

@@ -110,6 +110,11 @@ private:
     // After the data or the language changed: the list reloaded with `keep`
     // selected and focused while it still shows it, the preview drawn afresh.
     void _reload_drafts(std::optional<std::int64_t> keep);
+    // Every row of the list is known: the status bar's count, the draft a
+    // reload keeps, and the hidden tabs' first fill.
+    void _on_drafts_filled(std::int64_t shown, std::int64_t in_register);
+    // Fills the tabs the window starts without showing.
+    void _load_hidden_tabs();
     // Waits until the dialog is closed; a save reloads with its draft selected,
     // and the due-dates tab when it is shown.
     void _run_draft_dialog(DraftDialog& dialog);
@@ -165,6 +170,13 @@ private:
     EditLayoutCommand* edit_layout_ = nullptr;
     QLabel* status_ = nullptr;
     QPointer<HelpWindow> help_;  // made on first use
+    // Set by a reload: the draft to select once the rows are in (none: the
+    // preview is drawn again instead).
+    std::optional<std::optional<std::int64_t>> keep_after_load_;
+    // The hidden tabs wait for the window's first paint and the list's rows,
+    // so that neither waits on them.
+    bool first_painted_ = false;
+    bool hidden_tabs_waiting_ = false;
 };
 
 }  // namespace bank_draft

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTimer>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -164,6 +165,17 @@ void BankDraftApp::build_ui()
     split_->setStretchFactor(1, 0);
     QObject::connect(split_, &QSplitter::splitterMoved, ctx, [this] { PREVIEW_HEIGHT = preview_->height(); });
     QObject::connect(drafts_, &DraftsTab::activated, ctx, [this] { _run([this] { edit_draft(); }); });
+    QObject::connect(drafts_, &DraftsTab::filled, ctx, [this](qint64 shown, qint64 in_register) {
+        _run([this, shown, in_register] { _on_drafts_filled(shown, in_register); });
+    });
+    // Said only when the count is slow to follow the first screen: a count
+    // that comes at once would make the bar flicker at every keystroke.
+    QObject::connect(drafts_, &DraftsTab::counting, ctx, [this] {
+        QTimer::singleShot(250, ctx_.get(), [this] {
+            if (drafts_->loading())
+                _set_status(qs(t("status_counting")));
+        });
+    });
     QObject::connect(due_dates_, &DueDatesTab::selected, ctx,
                      [this](qint64 id) { _run([this, id] { preview_->select_draft(id); }); });
     QObject::connect(drafts_, &DraftsTab::selected, ctx,

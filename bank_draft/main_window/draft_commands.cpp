@@ -20,16 +20,36 @@
 #include <QTabWidget>
 #include <QObject>
 
+#include <utility>
+
 namespace bank_draft {
 
 void BankDraftApp::load_drafts()
 {
-    const std::string search = search_ ? ss(search_->text().trimmed()) : std::string();
-    const std::int64_t n = drafts_->load(search);
-    if (search.empty())
-        _set_status(qs(t("status_total", {{"n", n}})));
+    // A new search drops the selection: a reload's wish to keep one is gone.
+    keep_after_load_.reset();
+    drafts_->load(search_ ? ss(search_->text().trimmed()) : std::string());
+}
+
+void BankDraftApp::_on_drafts_filled(std::int64_t shown, std::int64_t in_register)
+{
+    if (drafts_->search().empty())
+        _set_status(qs(t("status_total", {{"n", shown}})));
     else
-        _set_status(qs(t("status_search_total", {{"n", n}, {"m", count_drafts(DB_PATH)}})));
+        _set_status(qs(t("status_search_total", {{"n", shown}, {"m", in_register}})));
+    if (keep_after_load_) {
+        const std::optional<std::int64_t> keep = *std::exchange(keep_after_load_, std::nullopt);
+        // Selecting the draft draws it in a shown preview; otherwise the preview
+        // draws again what it showed, or nothing once that is deleted.
+        if (keep && drafts_->select_id(*keep)) {
+            if (tabs_->currentWidget() != due_dates_)
+                drafts_->setFocus();
+        } else {
+            preview_->refresh();
+        }
+    }
+    if (std::exchange(hidden_tabs_waiting_, false))
+        _load_hidden_tabs();
 }
 
 std::optional<std::int64_t> BankDraftApp::get_selected_id() const
@@ -61,14 +81,8 @@ void BankDraftApp::_reload_drafts(std::optional<std::int64_t> keep)
     const bool due_shown = tabs_->currentWidget() == due_dates_;
     const std::optional<std::int64_t> due_kept = due_shown ? due_dates_->selected_id() : std::nullopt;
     load_drafts();
-    // Selecting the draft draws it in a shown preview; otherwise the preview
-    // draws again what it showed, or nothing once that is deleted.
-    if (keep && drafts_->select_id(*keep)) {
-        if (!due_shown)
-            drafts_->setFocus();
-    } else {
-        preview_->refresh();
-    }
+    // Selected once the rows are in (_on_drafts_filled).
+    keep_after_load_ = keep;
     if (due_shown) {
         load_due_dates();
         if (due_kept)

@@ -154,6 +154,8 @@ const std::set<std::string> ADDED_KEYS = {
     "err_pg_connect", "err_pg_conninfo", "err_pg_lost", "err_pg_transaction_failed",
     // Search index: the start's progress while an earlier register is indexed.
     "migrate_progress_title", "migrate_progress_text",
+    // The draft list filled in the background.
+    "status_counting",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/widgets/draft_list.h"
+#include "records/widgets/drafts_tab.h"
 #include "render/widgets/composer.h"
 #include "render/widgets/preview_pane.h"
 #include "reports/charts.h"
@@ -10,12 +11,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QWidget>
 
 #include <stdexcept>
@@ -45,6 +48,17 @@ public:
     }
 
     DraftList* drafts() const { return get<DraftList>("drafts_table"); }
+    DraftsTab* drafts_tab() const { return get<DraftsTab>("drafts_tab"); }
+    // Runs the event loop until the draft list has every row of its last
+    // load or sort (its query runs off the GUI thread), the status bar's
+    // count with them, and what their arrival queued has run.
+    void wait_for_list() const { wait_for_list(drafts_tab()); }
+    static void wait_for_list(const DraftsTab* tab)
+    {
+        if (!QTest::qWaitFor([tab] { return !tab->loading(); }, 10000))
+            throw std::logic_error("the draft list did not fill within 10 s");
+        QCoreApplication::processEvents();
+    }
     QTabWidget* notebook() const { return get<QTabWidget>("notebook"); }
     QLineEdit* search() const { return get<QLineEdit>("search"); }
     QComboBox* language() const { return get<QComboBox>("language"); }

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace bank_draft {
 
@@ -37,8 +38,6 @@ DraftList::DraftList(QWidget* parent) : QTableView(parent), model_(new DraftList
     setSortingEnabled(true);
 }
 
-void DraftList::set_rows(DraftListRows rows) { model_->set_rows(std::move(rows)); }
-
 int DraftList::row_count() const { return model_->rowCount(); }
 
 std::int64_t DraftList::id_at(int row) const { return model_->id_at(row); }
@@ -56,10 +55,14 @@ std::optional<std::int64_t> DraftList::selected_id() const
 
 std::vector<std::int64_t> DraftList::selected_ids() const
 {
+    // From the ranges: a whole list selected is a single range, not a
+    // model index per row.
     std::vector<int> rows;
-    for (const QModelIndex& index : selectionModel()->selectedRows())
-        rows.push_back(index.row());
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     std::vector<std::int64_t> ids;
     ids.reserve(rows.size());
     for (const int row : rows)
@@ -79,6 +82,36 @@ bool DraftList::select_id(std::int64_t id)
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(model_->index(*row, 0));
     return true;
+}
+
+void DraftList::select_ids(const std::vector<std::int64_t>& ids, std::optional<std::int64_t> current)
+{
+    if (ids.empty() && !current)
+        return;
+    // One pass over the list, however many drafts were selected.
+    std::unordered_set<std::int64_t> wanted(ids.begin(), ids.end());
+    const std::vector<std::int64_t>& listed = model_->ids();
+    const int last_column = model_->columnCount() - 1;
+    QItemSelection selection;
+    std::optional<int> current_row;
+    int run_start = -1;
+    for (int row = 0; row <= static_cast<int>(listed.size()); ++row) {
+        const bool in = row < static_cast<int>(listed.size()) && wanted.count(listed[static_cast<std::size_t>(row)]);
+        if (in && run_start < 0)
+            run_start = row;
+        if (!in && run_start >= 0) {
+            selection.select(model_->index(run_start, 0), model_->index(row - 1, last_column));
+            run_start = -1;
+        }
+        if (current && row < static_cast<int>(listed.size()) && listed[static_cast<std::size_t>(row)] == *current)
+            current_row = row;
+    }
+    QItemSelectionModel* selected = selectionModel();
+    if (current_row)
+        selected->setCurrentIndex(model_->index(*current_row, 0), QItemSelectionModel::NoUpdate);
+    selected->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (current_row)
+        scrollTo(model_->index(*current_row, 0));
 }
 
 void DraftList::relabel() { model_->relabel(); }

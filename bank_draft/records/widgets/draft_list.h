@@ -1,7 +1,5 @@
 #pragma once
 
-#include "records/draft_list_query.h"
-
 #include <QTableView>
 
 #include <cstdint>
@@ -22,7 +20,8 @@ class DraftList : public QTableView {
 public:
     explicit DraftList(QWidget* parent = nullptr);
 
-    void set_rows(DraftListRows rows);
+    // The rows, as ids in the list's order; their texts are read as shown.
+    DraftListModel* list_model() const { return model_; }
     int row_count() const;
     std::int64_t id_at(int row) const;
     std::optional<int> row_of(std::int64_t id) const;
@@ -33,6 +32,10 @@ public:
     std::vector<std::int64_t> selected_ids() const;
     // Selects the row of `id`; false when the list does not show it.
     bool select_id(std::int64_t id);
+    // Selects the rows of `ids` that the list shows, `current` the current
+    // one when shown, and scrolls to it: a selection put back after the rows
+    // were read again.
+    void select_ids(const std::vector<std::int64_t>& ids, std::optional<std::int64_t> current);
     void relabel();
 
 signals:

@@ -1,67 +1,158 @@
 #include "draft_list_model.h"
 
-#include "records/draft_list_order.h"
-#include "settings.h"
+#include "app_paths.h"
+#include "store/shared_reader.h"
 #include "translations.h"
 #include "widgets/qt_text.h"
 #include "widgets/table_style.h"
 
 #include <algorithm>
+#include <exception>
+#include <unordered_map>
 
 namespace bank_draft {
 
-void DraftListModel::set_rows(DraftListRows rows)
+DraftListModel::DraftListModel(QObject* parent)
+    : QAbstractTableModel(parent),
+      // The kept reader: its page cache makes scrolling back and forth cheap,
+      // and it follows a register replaced by a restore.
+      fetch_([](std::span<const std::int64_t> ids) { return draft_list_window(shared_reader(DB_PATH), ids); })
+{
+}
+
+void DraftListModel::set_fetch(WindowFetch fetch)
+{
+    fetch_ = std::move(fetch);
+    windows_.clear();
+}
+
+void DraftListModel::set_ids(std::vector<std::int64_t> ids, const DraftListRows* first_window)
 {
     beginResetModel();
-    rows_ = std::move(rows);
-    apply_sort();
+    ids_ = std::move(ids);
+    windows_.clear();
+    fetched_ = 0;
+    if (first_window && !ids_.empty())
+        keep_window(0, first_window);
     endResetModel();
 }
 
-void DraftListModel::apply_sort()
+void DraftListModel::append_ids(std::span<const std::int64_t> more)
 {
-    order_.clear();
-    if (sort_column_ >= 0 && sort_column_ < columnCount())
-        order_ = draft_list_order(rows_, sort_column_, sort_order_ == Qt::DescendingOrder, LANG);
-}
-
-void DraftListModel::sort(int column, Qt::SortOrder order)
-{
-    sort_column_ = column;
-    sort_order_ = order;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    std::vector<std::int64_t> ids;
-    ids.reserve(static_cast<std::size_t>(before.size()));
-    for (const QModelIndex& i : before)
-        ids.push_back(id_at(i.row()));
-    apply_sort();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (qsizetype i = 0; i < before.size(); ++i) {
-        const std::optional<int> row = row_of(ids[static_cast<std::size_t>(i)]);
-        after.push_back(row ? index(*row, before[i].column()) : QModelIndex());
+    if (more.empty())
+        return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
+    ids_.insert(ids_.end(), more.begin(), more.end());
+    // A last window read short is read again whole.
+    if (first % kWindowRows != 0) {
+        const int partial = first / kWindowRows;
+        std::erase_if(windows_, [partial](const Window& w) { return w.index == partial; });
     }
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    endInsertRows();
 }
 
 std::optional<int> DraftListModel::row_of(std::int64_t id) const
 {
-    const std::optional<std::size_t> found = rows_.find(id);
-    if (!found)
+    const auto at = std::find(ids_.begin(), ids_.end(), id);
+    if (at == ids_.end())
         return std::nullopt;
-    if (order_.empty())
-        return static_cast<int>(*found);
-    const auto at = std::find(order_.begin(), order_.end(), static_cast<std::uint32_t>(*found));
-    return static_cast<int>(at - order_.begin());
+    return static_cast<int>(at - ids_.begin());
 }
 
 void DraftListModel::relabel() { emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
 
+void DraftListModel::sort(int column, Qt::SortOrder order)
+{
+    const std::optional<int> chosen = column >= 0 && column < columnCount() ? std::optional(column) : std::nullopt;
+    if (!chosen)
+        order = Qt::AscendingOrder;
+    // The view asks again for the sort it already has (a heading set from
+    // code): the database is asked only for a new one.
+    if (chosen == sort_column_ && order == sort_order_)
+        return;
+    sort_column_ = chosen;
+    sort_order_ = order;
+    emit sort_changed();
+}
+
+DraftListModel::Window* DraftListModel::kept(int index) const
+{
+    for (Window& w : windows_)
+        if (w.index == index)
+            return &w;
+    return nullptr;
+}
+
+DraftListModel::Window& DraftListModel::fetch_window(int index) const
+{
+    const std::size_t begin = static_cast<std::size_t>(index) * kWindowRows;
+    const std::size_t end = std::min(ids_.size(), begin + kWindowRows);
+    ++fetched_;
+    try {
+        const DraftListRows rows = fetch_(std::span<const std::int64_t>(ids_.data() + begin, end - begin));
+        return keep_window(index, &rows);
+    } catch (const std::exception&) {
+        // Painting cannot tell the user; the rows stay empty until the next
+        // reload, which says what is wrong.
+        return keep_window(index, nullptr);
+    }
+}
+
+DraftListModel::Window& DraftListModel::keep_window(int index, const DraftListRows* rows) const
+{
+    const std::size_t begin = static_cast<std::size_t>(index) * kWindowRows;
+    const std::size_t end = std::min(ids_.size(), begin + kWindowRows);
+    const std::span<const std::int64_t> wanted(ids_.data() + begin, end - begin);
+
+    Window fresh;
+    fresh.index = index;
+    fresh.cells.resize(wanted.size() * kDraftListCells);
+    fresh.present.assign(wanted.size(), false);
+    if (rows) {
+        std::unordered_map<std::int64_t, std::size_t> slot;
+        slot.reserve(wanted.size());
+        for (std::size_t i = 0; i < wanted.size(); ++i)
+            slot.emplace(wanted[i], i);
+        for (std::size_t r = 0; r < rows->size(); ++r) {
+            const auto at = slot.find(rows->id(r));
+            if (at == slot.end())
+                continue;
+            const std::size_t i = at->second;
+            fresh.present[i] = true;
+            for (std::size_t c = 0; c < kDraftListCells; ++c)
+                fresh.cells[i * kDraftListCells + c] = qs(rows->text(r, static_cast<DraftListCell>(c)));
+        }
+    }
+    std::erase_if(windows_, [index](const Window& w) { return w.index == index; });
+    if (windows_.size() >= kKeptWindows)
+        windows_.erase(std::min_element(windows_.begin(), windows_.end(),
+                                        [](const Window& a, const Window& b) { return a.used < b.used; }));
+    fresh.used = ++clock_;
+    windows_.push_back(std::move(fresh));
+    return windows_.back();
+}
+
+const DraftListModel::Window& DraftListModel::window_of(int row) const
+{
+    const int index = row / kWindowRows;
+    // The neighbour the view is about to scroll into is read with this one.
+    const int within = row % kWindowRows;
+    const int last = (rowCount() - 1) / kWindowRows;
+    if (within < kMarginRows && index > 0 && !kept(index - 1))
+        fetch_window(index - 1);
+    else if (within >= kWindowRows - kMarginRows && index < last && !kept(index + 1))
+        fetch_window(index + 1);
+    Window* w = kept(index);
+    if (!w)
+        w = &fetch_window(index);
+    w->used = ++clock_;
+    return *w;
+}
+
 int DraftListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(ids_.size());
 }
 
 int DraftListModel::columnCount(const QModelIndex& parent) const
@@ -76,8 +167,13 @@ QVariant DraftListModel::data(const QModelIndex& index, int role) const
     const int col = index.column();
     switch (role) {
         case Qt::DisplayRole: {
-            const std::size_t row = source(index.row());
-            return col == 0 ? QString::number(rows_.id(row)) : qs(rows_.text(row, static_cast<DraftListCell>(col - 1)));
+            const Window& w = window_of(index.row());
+            const std::size_t i = static_cast<std::size_t>(index.row() % kWindowRows);
+            if (!w.present[i])
+                return QString();
+            if (col == 0)
+                return QString::number(id_at(index.row()));
+            return w.cells[i * kDraftListCells + static_cast<std::size_t>(col - 1)];
         }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(

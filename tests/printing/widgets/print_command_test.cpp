@@ -266,6 +266,7 @@ TEST_F(PrintCommandTest, ABillThatWouldComeOutWrongIsRefusedBeforeThePrinterDial
         id = add_draft("R" + std::to_string(++n), "Beta", 20);
         c.spoil();
         app->load_drafts();
+        ui().wait_for_list();
         ui().drafts()->select_id(id);
         fake->shown.clear();
         ModalCloser closer;

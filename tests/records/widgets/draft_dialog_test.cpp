@@ -685,6 +685,7 @@ TEST_F(DraftDialogTest, NewAndEditCommandsWaitForTheDialogThenShowTheSavedDraft)
         d->save();
     });
     app->new_draft();
+    ui().wait_for_list();
     EXPECT_TRUE(was_modal);
     ASSERT_EQ(draft_count(), 1u);
     ASSERT_TRUE(ui().drafts()->select_id(1));
@@ -698,6 +699,7 @@ TEST_F(DraftDialogTest, NewAndEditCommandsWaitForTheDialogThenShowTheSavedDraft)
         d->save();
     });
     app->edit_draft();
+    ui().wait_for_list();
     EXPECT_EQ(stored(1)["amount"], "300.0");
     EXPECT_TRUE(fake->shown.empty());
     EXPECT_EQ(ui().drafts()->selected_id(), 1) << "the list was reloaded, the edited draft still selected";
@@ -715,6 +717,7 @@ TEST_F(DraftDialogTest, NewAndEditCommandsWaitForTheDialogThenShowTheSavedDraft)
         d->close();
     });
     app->new_draft();
+    ui().wait_for_list();
     EXPECT_EQ(ui().status()->text(), qs(t("status_total", {{"n", std::int64_t{1}}})));
 
     // Edit without a selected draft only warns.

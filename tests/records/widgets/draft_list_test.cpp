@@ -1,4 +1,7 @@
 #include "app_paths.h"
+#include "query_cancel.h"
+#include "records/draft_list_query.h"
+#include "records/widgets/drafts_tab.h"
 #include "support/modal_closer.h"
 #include "records/widgets/draft_list.h"
 #include "records/widgets/draft_list_model.h"
@@ -18,6 +21,13 @@
 #include <QToolTip>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace bank_draft {
 namespace {
@@ -41,6 +51,7 @@ protected:
                 "VALUES (?, ?, '01/01/2025', ?, 1, ?, '15/02/2025', 'Active')",
                 {i, "S" + std::to_string(i), payees[i - 1], 1000.0 * static_cast<double>(i) + 0.5});
         app->load_drafts();
+        ui().wait_for_list();
         tree = ui().drafts();
     }
     QString cell(int row, int col) const { return tree->model()->index(row, col).data().toString(); }
@@ -85,6 +96,7 @@ TEST_F(DraftListTest, ShowsThirteenColumnsNewestFirstStriped)
     EXPECT_EQ(cell(0, 12), QString());
     Connection(DB_PATH).execute("INSERT INTO print_history (draft_id, state) VALUES (4, 'good')");
     app->load_drafts();
+    ui().wait_for_list();
     EXPECT_EQ(cell(0, 12), QStringLiteral("Yes"));
     EXPECT_EQ(cell(1, 12), QString());
 }
@@ -93,16 +105,19 @@ TEST_F(DraftListTest, EveryKeystrokeFiltersAndClearsTheSelection)
 {
     tree->select_id(3);
     QTest::keyClicks(ui().search(), QStringLiteral("ac"));
+    ui().wait_for_list();
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{3, 1}));
     EXPECT_FALSE(app->get_selected_id());
     EXPECT_EQ(ui().status()->text(), QStringLiteral("Showing 2 of 4 drafts"));
 
     tree->select_id(1);
     QTest::keyClick(ui().search(), Qt::Key_Backspace);
+    ui().wait_for_list();
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 3, 2, 1})) << "'a' is in every bank name";
     EXPECT_FALSE(app->get_selected_id());
 
     QTest::keyClicks(ui().search(), QStringLiteral("zz"));
+    ui().wait_for_list();
     EXPECT_TRUE(listed().empty());
     EXPECT_EQ(ui().status()->text(), QStringLiteral("Showing 0 of 4 drafts"));
 }
@@ -116,6 +131,7 @@ TEST_F(DraftListTest, HeadingClicksSortAndTheSortOutlivesAReload)
     auto click_heading = [&](int column) {
         const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        ui().wait_for_list();
     };
     tree->select_id(2);
     click_heading(4);  // payee
@@ -127,13 +143,65 @@ TEST_F(DraftListTest, HeadingClicksSortAndTheSortOutlivesAReload)
     click_heading(5);  // amount, as a number: 1,000.5 < 2,000.5 < ...
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{1, 2, 3, 4}));
     QTest::keyClicks(ui().search(), QStringLiteral("a"));
+    ui().wait_for_list();
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{1, 2, 3, 4})) << "a reload keeps the sort";
     app->load_drafts();
+    ui().wait_for_list();
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{1, 2, 3, 4}));
 
     click_heading(5);
     click_heading(5);
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 3, 2, 1})) << "the third click restores the register's order";
+}
+
+// A count slow to follow the first screen is said to be coming; the bar
+// then counts what is shown, and a draft a reload keeps is selected once the
+// rows are in.
+TEST_F(DraftListTest, TheStatusBarSaysCountingUntilTheCountComes)
+{
+    auto open = std::make_shared<std::atomic<bool>>(false);
+    ui().drafts_tab()->set_ids_query([open](const DraftListRequest&, QueryCancel& cancel,
+                                            const std::function<void(const std::vector<std::int64_t>&)>& first) {
+        first({4, 3});
+        while (!*open && !cancel.cancelled())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::vector<std::int64_t>{4, 3, 2, 1};
+    });
+    tree->select_id(2);
+    ui().button("btn_refresh")->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui().status()->text() == QStringLiteral("Counting drafts..."); }, 5000));
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 3}));
+    EXPECT_FALSE(app->get_selected_id()) << "the kept draft is not among the first screen's";
+
+    *open = true;
+    ui().wait_for_list();
+    EXPECT_EQ(ui().status()->text(), QStringLiteral("Total drafts: 4"));
+    EXPECT_EQ(app->get_selected_id(), 2);
+}
+
+// A refresh reads the list again, from another program's writes too, and
+// the selection follows its draft to the row it moved to; a draft gone
+// meanwhile leaves no selection.
+TEST_F(DraftListTest, ARefreshKeepsTheSelectedDraftWhereverItsRowMoves)
+{
+    tree->select_id(2);
+    ASSERT_EQ(tree->row_of(2), 2);
+    Connection conn(DB_PATH);
+    conn.execute(
+        "INSERT INTO drafts (id, serial, date, payee_id, drawer_id, amount, status) "
+        "VALUES (5, 'S5', '01/01/2025', 2, 1, 1, 'Active'), (6, 'S6', '01/01/2025', 2, 1, 1, 'Active')");
+    ui().button("btn_refresh")->click();
+    ui().wait_for_list();
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(app->get_selected_id(), 2);
+    EXPECT_EQ(tree->row_of(2), 4);
+    EXPECT_EQ(ui().status()->text(), QStringLiteral("Total drafts: 6"));
+
+    conn.execute("DELETE FROM drafts WHERE id = 2");
+    ui().button("btn_refresh")->click();
+    ui().wait_for_list();
+    EXPECT_EQ(listed(), (std::vector<std::int64_t>{6, 5, 4, 3, 1}));
+    EXPECT_FALSE(app->get_selected_id());
 }
 
 // A cell the column cuts off shows its whole text as a tooltip; one that
@@ -143,6 +211,7 @@ TEST_F(DraftListTest, ACutOffCellShowsItsWholeTextAsATooltip)
     Connection conn(DB_PATH);
     conn.execute("UPDATE payees SET payee_name = 'Acme International Trading and Export Company' WHERE id = 1");
     app->load_drafts();
+    ui().wait_for_list();
     tree->resize(1200, 300);
     tree->show();
     auto tip_over = [&](int row, int column) {
@@ -202,6 +271,7 @@ TEST_F(DraftListTest, DeleteAsksFirst)
     EXPECT_EQ(app->get_selected_id(), 2);
 
     ui().button("btn_delete")->click();
+    ui().wait_for_list();
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{4, 3, 1}));
     EXPECT_EQ(app->get_selected_id(), 1) << "the next draft is selected";
     EXPECT_EQ(ui().status()->text(), QStringLiteral("Total drafts: 3"));
@@ -243,6 +313,7 @@ TEST_F(DraftListTest, DeletingADraftAlreadyGoneJustReloads)
     Connection conn(DB_PATH);
     conn.execute("DELETE FROM drafts WHERE id IN (2, 4)");
     ui().button("btn_delete")->click();
+    ui().wait_for_list();
     EXPECT_EQ(listed(), (std::vector<std::int64_t>{3, 1}));
     EXPECT_EQ(fake->shown.size(), 1u) << "the question only";
 }
@@ -281,8 +352,9 @@ TEST_F(DraftListTest, AFailedReloadKeepsTheListAndSaysWhy)
     Connection conn(DB_PATH);
     conn.execute("ALTER TABLE drafts RENAME TO drafts_gone");
     QTest::keyClick(ui().search(), Qt::Key_A);
+    ui().wait_for_list();
 
-    ASSERT_EQ(fake->shown.size(), 1u);
+    ASSERT_EQ(fake->shown.size(), 1u) << fake->shown.back().text.toStdString();
     EXPECT_EQ(fake->shown[0].kind, "error");
     EXPECT_EQ(fake->shown[0].title, qs(t("err_title")));
     EXPECT_EQ(listed().size(), 4u);

@@ -455,6 +455,7 @@ TEST_F(RegisterTest, ClosingTheRegisterReloadsTheDraftListAndDestroysIt)
     m->close();
     flush_deletes();
     EXPECT_TRUE(m.isNull());
+    ui().wait_for_list();
     EXPECT_EQ(ui().status()->text(), qs(t("status_total", {{"n", std::int64_t{0}}})));
 }
 

@@ -52,6 +52,7 @@ protected:
         last = sheet(1, "Lab", SheetState::printed, "");
         other = sheet(2, "Office", SheetState::printed, "");
         app->load_drafts();
+        ui().wait_for_list();
     }
     void TearDown() override
     {
@@ -174,6 +175,7 @@ TEST_F(PrintHistoryWindowTest, APrintedSheetIsMarkedGoodOrSpoiledAndTheListFollo
     ASSERT_TRUE(w);
     const int mark_column = 12;
     auto listed_mark = [&] {
+        ui().wait_for_list();
         const auto row = ui().drafts()->row_of(1);
         return row ? ui().drafts()->model()->index(*row, mark_column).data().toString() : QString("gone");
     };
@@ -202,6 +204,7 @@ TEST_F(PrintHistoryWindowTest, AllSheetsShowADeletedDraftsSerialAndExport)
 {
     Connection(DB_PATH).execute("DELETE FROM drafts WHERE id = 2");
     app->load_drafts();
+    ui().wait_for_list();
     app->show_all_print_history();
     PrintHistoryWindow* w = shown();
     ASSERT_TRUE(w);

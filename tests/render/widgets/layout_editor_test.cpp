@@ -431,6 +431,7 @@ TEST_F(LayoutEditorAppTest, SaveAsFromADrawersOwnLayoutMakesTheCopyThatDrawersLa
 TEST_F(LayoutEditorAppTest, TheEditorShowsTheSelectedDraftsValues)
 {
     app->load_drafts();
+    ui().wait_for_list();
     ui().drafts()->select_id(first_id);
     edit([&](LayoutEditor& e) {
         EXPECT_EQ(e.canvas()->text_of(e.document().find("payee_name")), "Societe Alpha");

@@ -140,6 +140,7 @@ TEST_F(PaneTest, ThePaneShowsTheDraftAsItIsAfterSaveLanguageSwitchAndDelete)
     });
     poll.start(10);
     app->edit_draft();
+    ui().wait_for_list();
     QApplication::processEvents();
     ASSERT_TRUE(image_item());
     EXPECT_NE(image_item()->image, before) << "the new amount is drawn";
@@ -147,6 +148,7 @@ TEST_F(PaneTest, ThePaneShowsTheDraftAsItIsAfterSaveLanguageSwitchAndDelete)
     const QImage saved = image_item()->image;
 
     app->change_language(LANG == "fr" ? QStringLiteral("en") : QStringLiteral("fr"));
+    ui().wait_for_list();
     QApplication::processEvents();
     ASSERT_TRUE(image_item());
     EXPECT_NE(image_item()->image, saved) << "the amount in words is in the other language";
@@ -154,6 +156,7 @@ TEST_F(PaneTest, ThePaneShowsTheDraftAsItIsAfterSaveLanguageSwitchAndDelete)
 
     fake->yes_no_answers = {true};
     app->delete_draft();
+    ui().wait_for_list();
     QApplication::processEvents();
     EXPECT_EQ(ui().drafts()->selected_id(), second_id) << "the next draft is selected";
     EXPECT_EQ(ui().preview()->draft_id(), second_id);
@@ -161,6 +164,7 @@ TEST_F(PaneTest, ThePaneShowsTheDraftAsItIsAfterSaveLanguageSwitchAndDelete)
 
     // The last draft deleted while shown: nothing of it stays, even on a resize.
     app->delete_draft();
+    ui().wait_for_list();
     QApplication::processEvents();
     EXPECT_FALSE(ui().drafts()->selected_id());
     EXPECT_FALSE(image_item());

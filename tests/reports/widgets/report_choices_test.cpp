@@ -124,6 +124,7 @@ TEST_F(ReportChoicesTest, AnAmountThatIsNotANumberIsShownAsSuchAndLeftOutOfEvery
         amounts.push_back(list->data(list->index(r, amount_col)).toString());
     EXPECT_EQ(amounts, (std::vector<QString>{"invalid amount", "invalid amount", "1,500.000"}));
     ui().drafts()->sortByColumn(amount_col, Qt::DescendingOrder);
+    ui().wait_for_list();
     EXPECT_EQ(list->data(list->index(0, amount_col)).toString(), "1,500.000");
 
     const QString note = qs(t("status_amounts_left_out", {{"n", std::int64_t{2}}}));

@@ -37,7 +37,9 @@ protected:
         ReportDbTest::SetUp();
         fake = install_fake_dialogs();
         root = std::make_unique<MainWindow>();
-        app = start_app(root.get());
+        // No event runs before the test has seeded the register: the hidden
+        // tabs' first fill, after the first paint, reads what it seeded.
+        app = start_app(root.get(), false);
         apply_language("en");
     }
     void TearDown() override
@@ -278,6 +280,7 @@ TEST_F(ReportsWidgetTest, LanguageSwitchRefillsTheTablesButLeavesTheChart)
     root->show();
     ui().notebook()->setCurrentIndex(4);
     QApplication::processEvents();
+    ui().wait_for_list();  // the hidden tabs fill once the list has its rows
     const auto chart_before = title().text;
     app->change_language("fr");
     QApplication::processEvents();

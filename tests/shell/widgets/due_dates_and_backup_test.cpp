@@ -129,6 +129,7 @@ TEST_F(DueDatesWindowTest, MarkAsPaidAsksStoresTheLanguagesTextAndRefreshesEvery
     EXPECT_EQ(status_of(late), "Active");
 
     ui().button("btn_mark_paid")->click();  // answered yes
+    ui().wait_for_list();
     EXPECT_EQ(status_of(late), "Pay\u00e9e");
     EXPECT_FALSE(first_column().contains("10/01/2024"));
     // The drafts list shows the new status without a Refresh.
@@ -171,12 +172,14 @@ TEST_F(DueDatesWindowTest, BackUpThenRestoreFromTheFileMenu)
 
     add("BD-after", "20/01/2024", 50);
     app->load_drafts();
+    ui().wait_for_list();
     EXPECT_EQ(ui().drafts()->row_count(), 2);
 
     // A refusal changes nothing and says why.
     dir.write("notes.db", "not a register");
     fake->file_answers = {qs(dir.file("notes.db"))};
     menu_entry(ui().menu("menu_file"), "menu_restore")->trigger();
+    ui().wait_for_list();
     EXPECT_EQ(fake->shown.back().kind, "error");
     EXPECT_EQ(ui().drafts()->row_count(), 2);
 
@@ -184,6 +187,7 @@ TEST_F(DueDatesWindowTest, BackUpThenRestoreFromTheFileMenu)
     menu_entry(ui().menu("menu_file"), "menu_restore")->trigger();
     EXPECT_EQ(fake->shown.back().kind, "information");
     EXPECT_TRUE(fake->shown.back().text.contains(qs(DB_PATH + ".backup_20240115093005")));
+    ui().wait_for_list();
     EXPECT_EQ(ui().drafts()->row_count(), 1);
     EXPECT_EQ(first_column().size(), 2);  // the due-dates tab reloaded too
 }
@@ -209,6 +213,7 @@ TEST_F(DueDatesWindowTest, BackUpOntoTheRegisterIsRefusedAndARestoreTellsWhatItL
     EXPECT_EQ(fake->shown.back().kind, "information");
     EXPECT_TRUE(fake->shown.back().text.contains(qs(t("restore_left_out", {{"names", "keep"}}))))
         << ss(fake->shown.back().text);
+    ui().wait_for_list();
     EXPECT_EQ(ui().drafts()->row_count(), 0);
 }
 

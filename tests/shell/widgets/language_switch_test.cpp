@@ -24,6 +24,7 @@ protected:
     {
         ui().language()->setCurrentText(QString::fromLatin1(lang));
         emit ui().language()->activated(ui().language()->currentIndex());
+        ui().wait_for_list();
     }
 };
 

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bank_draft::testing {
 
@@ -42,10 +44,12 @@ protected:
         DEBUG_MODE = false;
     }
 
-    void start()
+    // Returns once the draft list has its rows, or at once when
+    // `wait_for_list` is false, before any event has run.
+    void start(bool wait_for_list = true)
     {
         window = std::make_unique<MainWindow>();
-        app = start_app(window.get());
+        app = start_app(window.get(), wait_for_list);
     }
     void stop()
     {
@@ -102,11 +106,19 @@ protected:
         return nullptr;
     }
 
-    // Pending events, and a print on its way to its end: its outcome is
-    // shown once its worker is done.
+    // Pending events, a draft list's rows on their way, and a print on its
+    // way to its end: its outcome is shown once its worker is done.
     static void process_events()
     {
         QCoreApplication::processEvents();
+        // Found first: waiting runs the event loop, which may delete windows.
+        std::vector<QPointer<DraftsTab>> lists;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (DraftsTab* list : top->findChildren<DraftsTab*>())
+                lists.emplace_back(list);
+        for (const QPointer<DraftsTab>& list : lists)
+            if (list)
+                WindowParts::wait_for_list(list);
         for (QWidget* top : QApplication::topLevelWidgets())
             for (PrintCommand* print : top->findChildren<PrintCommand*>())
                 while (print->busy()) {

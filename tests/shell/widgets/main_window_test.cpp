@@ -111,6 +111,7 @@ TEST_F(MainWindowTest, SelectingATabLoadsItsTotalsButNotTheDraftList)
     EXPECT_EQ(ui().drafts()->row_count(), 1);
 
     ui().button("btn_refresh")->click();
+    ui().wait_for_list();
     EXPECT_EQ(ui().drafts()->row_count(), 2);
     EXPECT_EQ(ui().status()->text(), qs(t("status_total", {{"n", std::int64_t{2}}})));
 }
@@ -121,7 +122,7 @@ TEST_F(MainWindowTest, SelectingATabLoadsItsTotalsButNotTheDraftList)
 TEST_F(MainWindowTest, AMovedTabStillLoadsAndIsNamedAsItsPage)
 {
     add_draft("S1", "Acme", 10);
-    start();
+    start(false);
     QTabWidget* tabs = ui().notebook();
     QWidget* monthly = tabs->widget(1);
     tabs->tabBar()->moveTab(1, 5);
@@ -141,7 +142,7 @@ TEST_F(MainWindowTest, AMovedTabStillLoadsAndIsNamedAsItsPage)
 TEST_F(MainWindowTest, HiddenTabsFillAfterTheWindowIsPainted)
 {
     add_draft("S1", "Acme", 10);
-    start();
+    start(false);
     const char* tables[] = {"totals_monthly", "totals_payee_monthly", "totals_status_monthly"};
     for (const char* name : tables)
         EXPECT_EQ(ui().totals(name)->model()->rowCount(), 0) << name;

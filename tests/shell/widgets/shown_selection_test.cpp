@@ -142,6 +142,7 @@ TEST_F(ShownSelectionTest, DeletingOnTheDueDatesTabRemovesItsDraftAndKeepsTheLis
     arrange(kDueDatesTab, alpha, beta);
     fake->yes_no_answers = {true};
     ui().button("btn_delete")->click();
+    ui().wait_for_list();
     EXPECT_FALSE(listed(beta));
     EXPECT_TRUE(listed(alpha));
     EXPECT_EQ(ui().drafts()->selected_id(), alpha) << "the list's own selection stays";
