@@ -5,6 +5,7 @@
 #include "app_paths.h"
 #include "main_window_fixture.h"
 
+#include "records/widgets/drafts_tab.h"
 #include "records/widgets/due_dates_tab.h"
 #include "support/fake_print_platform.h"
 
@@ -103,6 +104,13 @@ private:
         // been told, so that what it shows keeps its place in the walk.
         for (PrintCommand* print : window_ ? window_->findChildren<PrintCommand*>() : QList<PrintCommand*>())
             if (print->busy()) {
+                schedule();
+                return;
+            }
+        // So does a reload of the list, which its worker fills: a key meant
+        // for a row must find that row there, however busy the machine.
+        for (DraftsTab* drafts : window_ ? window_->findChildren<DraftsTab*>() : QList<DraftsTab*>())
+            if (drafts->loading()) {
                 schedule();
                 return;
             }
