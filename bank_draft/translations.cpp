@@ -791,6 +791,9 @@ constexpr Entry ENTRIES[] = {
     {"err_copy_exists", "{path} exists already.", "{path} existe deja."},
     {"restore_left_out", "Triggers and views of that file were left out: {names}",
      "Les declencheurs et les vues de ce fichier ont ete laisses de cote : {names}"},
+    // Reports read off the GUI thread: a tab's loading line, the export's progress.
+    {"report_loading", "Loading...", "Chargement..."},
+    {"export_progress", "Exporting drafts: {done} of {n}", "Export des traites : {done} sur {n}"},
 };
 
 std::map<std::string, Catalogue, std::less<>> build_catalogue()

@@ -28,6 +28,7 @@ namespace bank_draft {
 
 class CalibrationCommand;
 class ChartsTab;
+class CsvExportCommand;
 class Composer;
 class DraftDialog;
 class DraftsTab;
@@ -163,6 +164,7 @@ private:
     PrintCommand* print_ = nullptr;
     CalibrationCommand* calibration_ = nullptr;
     EditLayoutCommand* edit_layout_ = nullptr;
+    CsvExportCommand* csv_export_ = nullptr;  // made on the first export, owned by the window
     QLabel* status_ = nullptr;
     QPointer<HelpWindow> help_;  // made on first use
 };

@@ -1,6 +1,9 @@
 #include "due_dates.h"
 
 #include "clock.h"
+#include "errors.h"
+#include "query_cancel.h"
+#include "store/cancel_scope.h"
 #include "store/database.h"
 #include "store/row_scan.h"
 #include "store/shared_reader.h"
@@ -191,10 +194,26 @@ DueDates query_due_dates(Connection& conn, std::chrono::sys_days today)
     return groups;
 }
 
-DueDates load_due_dates(const std::string& db_path)
+std::chrono::sys_days due_dates_today() { return read_due_date(now_text("%d/%m/%Y")).value_or(std::chrono::sys_days{}); }
+
+DueDates load_due_dates(const std::string& db_path) { return query_due_dates(shared_reader(db_path), due_dates_today()); }
+
+DueDates query_due_dates(const std::string& db_path, std::chrono::sys_days today, QueryCancel& cancel)
 {
-    const auto today = read_due_date(now_text("%d/%m/%Y"));
-    return query_due_dates(shared_reader(db_path), today.value_or(std::chrono::sys_days{}));
+    cancel.throw_if_cancelled();
+    Connection conn(db_path);
+    DueDates groups;
+    {
+        const CancelScope scope(cancel, conn);
+        try {
+            groups = query_due_dates(conn, today);
+        } catch (const DbError&) {
+            cancel.throw_if_cancelled();  // interrupted: nothing to tell
+            throw;
+        }
+    }
+    cancel.throw_if_cancelled();
+    return groups;
 }
 
 }  // namespace bank_draft

@@ -11,6 +11,7 @@
 namespace bank_draft {
 
 class Connection;
+class QueryCancel;
 
 // What falls due, in the order the due-dates tab shows the groups.
 enum class DueGroup : std::uint8_t { overdue, this_week, next_30_days, later, unreadable };
@@ -63,5 +64,10 @@ DueDates query_due_dates(Connection& conn, std::chrono::sys_days today);
 // The same through the shared reader of the register at `db_path`, against
 // today's local date.
 DueDates load_due_dates(const std::string& db_path);
+// Today's local date, as due dates are reckoned against it.
+std::chrono::sys_days due_dates_today();
+// The same off the GUI thread: over a connection of its own to `db_path`,
+// which `cancel` interrupts (QueryCancelled then).
+DueDates query_due_dates(const std::string& db_path, std::chrono::sys_days today, QueryCancel& cancel);
 
 }  // namespace bank_draft

@@ -1,11 +1,18 @@
 #include "csv_export.h"
 
 #include "atomic_file.h"
+#include "errors.h"
+#include "query_cancel.h"
+#include "store/cancel_scope.h"
 #include "store/row_scan.h"
 #include "store/database.h"
 #include "store/draft_view.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <ostream>
 
 namespace bank_draft {
@@ -82,11 +89,21 @@ void write_csv_record(std::ostream& out, const std::vector<Value>& fields)
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
-std::size_t write_drafts_csv(Connection& conn, std::ostream& out)
+std::size_t write_drafts_csv(Connection& conn, std::ostream& out, const ExportProgress& progress)
 {
     std::vector<Value> header;
     for (auto key : DraftView::KEYS)
         header.emplace_back(std::string(key));
+    // The count and the rows from one state of the file.
+    std::optional<Transaction> snapshot;
+    if (sqlite3_get_autocommit(conn.handle()))
+        snapshot.emplace(conn);
+    std::size_t total = 0;
+    if (progress.step) {
+        RowScan count(conn, "SELECT count(*) FROM drafts");
+        if (count.next())
+            total = static_cast<std::size_t>(count.integer(0).value_or(0));
+    }
     write_csv_record(out, header);
     // Row by row, texts read in place: the register need not sit in memory.
     RowScan scan(conn, std::string(DRAFT_VIEW_SELECT) + " ORDER BY d.id");
@@ -107,16 +124,37 @@ std::size_t write_drafts_csv(Connection& conn, std::ostream& out)
         }
         line += "\r\n";
         out.write(line.data(), static_cast<std::streamsize>(line.size()));
-        ++n;
+        if (++n % EXPORT_STEP == 0) {
+            if (progress.cancel)
+                progress.cancel->throw_if_cancelled();
+            if (progress.step)
+                progress.step(n, std::max(n, total));
+        }
     }
+    if (progress.cancel)
+        progress.cancel->throw_if_cancelled();
+    if (progress.step)
+        progress.step(n, n);
     return n;
 }
 
-std::size_t export_drafts_csv(const std::string& db_path, const std::string& path)
+std::size_t export_drafts_csv(const std::string& db_path, const std::string& path, const ExportProgress& progress)
 {
+    if (progress.cancel)
+        progress.cancel->throw_if_cancelled();
     Connection conn(db_path);
+    std::optional<CancelScope> scope;
+    if (progress.cancel)
+        scope.emplace(*progress.cancel, conn);
     std::size_t n = 0;
-    write_file_atomically(path, [&](std::ostream& out) { n = write_drafts_csv(conn, out); });
+    try {
+        write_file_atomically(path, [&](std::ostream& out) { n = write_drafts_csv(conn, out, progress); });
+    } catch (const DbError&) {
+        // Interrupted by the cancel: that is no failure to tell.
+        if (progress.cancel)
+            progress.cancel->throw_if_cancelled();
+        throw;
+    }
     return n;
 }
 

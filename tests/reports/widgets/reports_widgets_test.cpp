@@ -7,6 +7,7 @@
 #include "settings.h"
 #include "support/app_start.h"
 #include "support/fake_dialogs.h"
+#include "support/report_loads.h"
 #include "support/window_parts.h"
 #include "translations.h"
 #include "widgets/dialogs.h"
@@ -127,8 +128,11 @@ TEST_F(ReportsWidgetTest, TotalsTablesFillStripeAndFollowTheLanguage)
 {
     seed();
     app->load_monthly_totals();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     app->load_payee_monthly_totals();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     app->load_status_totals();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     using Rows = std::vector<std::vector<QString>>;
     EXPECT_EQ(cells(ui().totals("totals_monthly")), (Rows{{"2025", "February", "1,200.000"},
                                               {"2024", "July", "800.000"},
@@ -157,6 +161,7 @@ TEST_F(ReportsWidgetTest, TotalsTablesFillStripeAndFollowTheLanguage)
     EXPECT_EQ(ui().totals("totals_status_monthly")->columnWidth(2), 150);
 
     app->change_language("fr");
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_EQ(heading(ui().totals("totals_monthly"), 0), "Annee");
     EXPECT_EQ(heading(ui().totals("totals_status_monthly"), 2), "Beneficiaire");
     EXPECT_EQ(cells(ui().totals("totals_monthly"))[2], (std::vector<QString>{"2024", "Mars", "1750,500"}));
@@ -166,12 +171,14 @@ TEST_F(ReportsWidgetTest, FillingReplacesEveryRow)
 {
     seed();
     app->load_monthly_totals();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     ASSERT_EQ(ui().totals("totals_monthly")->model()->rowCount(), 4);
     {
         Connection conn(DB_PATH);
         conn.execute("DELETE FROM drafts WHERE due_date <> '10/03/2024'");
     }
     app->load_monthly_totals();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_EQ(cells(ui().totals("totals_monthly")), (std::vector<std::vector<QString>>{{"2024", "March", "1,500.000"}}));
 }
 
@@ -185,8 +192,10 @@ TEST_F(ReportsWidgetTest, RadioButtonsChooseAndRedrawTheChart)
     root->resize(1000, 600);
     root->show();
     ui().notebook()->setCurrentIndex(4);
+    ASSERT_TRUE(wait_for_reports(root.get()));
     QApplication::processEvents();
     ui().chart_choice(1)->click();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_EQ(ui().charts()->chosen(), "payee");
     EXPECT_EQ(title().text, "By Payee");
     EXPECT_EQ(title().x, ui().chart_canvas()->width() / 2);
@@ -200,10 +209,12 @@ TEST_F(ReportsWidgetTest, RadioButtonsChooseAndRedrawTheChart)
 
     // A language switch relabels the buttons but leaves the drawing alone.
     app->change_language("fr");
+    ASSERT_TRUE(wait_for_reports(root.get()));
     QApplication::processEvents();
     EXPECT_EQ(ui().chart_choice(1)->text(), "Par Beneficiaire");
     EXPECT_EQ(title().text, "By Payee");
     ui().chart_choice(4)->click();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_EQ(ui().charts()->chosen(), "status_pie");
     EXPECT_EQ(title().text, "Repartition par Etat");
     EXPECT_TRUE(fake->shown.empty());
@@ -213,12 +224,15 @@ TEST_F(ReportsWidgetTest, SelectingTheTabsReloadsThem)
 {
     seed();
     app->load_monthly_totals();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     add_draft(txt("10/01/2030"), num(5));
     ui().notebook()->setCurrentIndex(1);
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_EQ(cells(ui().totals("totals_monthly")).front().front(), "2030");
 
     ui().chart_canvas()->set_drawing({});
     ui().notebook()->setCurrentIndex(4);
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_FALSE(ui().chart_canvas()->drawing().items.empty());
 }
 
@@ -228,15 +242,18 @@ TEST_F(ReportsWidgetTest, EveryChartPaintsInBothLanguages)
     root->resize(1200, 700);
     root->show();
     ui().notebook()->setCurrentIndex(4);
+    ASSERT_TRUE(wait_for_reports(root.get()));
     QApplication::processEvents();
     // Set VELMORA_SHOT_DIR to keep the pictures for a look.
     const char* shots = std::getenv("VELMORA_SHOT_DIR");
     for (const char* lang : {"en", "fr"}) {
         app->change_language(lang);
+        ASSERT_TRUE(wait_for_reports(root.get()));
         QApplication::processEvents();  // lay the longer labels out
         for (std::size_t i = 0; i < CHART_CHOICES.size(); ++i) {
             const std::string_view key = CHART_CHOICES[i].label_key;
             ui().chart_choice(i)->click();
+            ASSERT_TRUE(wait_for_reports(root.get()));
             ui().charts()->draw();  // a click on the button already chosen draws nothing
             QImage image = root->grab().toImage();
             ASSERT_FALSE(image.isNull());
@@ -264,7 +281,9 @@ TEST_F(ReportsWidgetTest, TinyCanvasesPaintWhateverTheGeometryGives)
         ui().chart_canvas()->resize(size);
         for (std::size_t i = 0; i < CHART_CHOICES.size(); ++i) {
             ui().chart_choice(i)->click();
+            ASSERT_TRUE(wait_for_reports(root.get()));
             ui().charts()->draw();
+            ASSERT_TRUE(wait_for_reports(root.get()));
             EXPECT_FALSE(ui().chart_canvas()->drawing().items.empty());
             EXPECT_FALSE(ui().chart_canvas()->grab().isNull());
         }
@@ -277,9 +296,11 @@ TEST_F(ReportsWidgetTest, LanguageSwitchRefillsTheTablesButLeavesTheChart)
     root->resize(1200, 700);
     root->show();
     ui().notebook()->setCurrentIndex(4);
+    ASSERT_TRUE(wait_for_reports(root.get()));
     QApplication::processEvents();
     const auto chart_before = title().text;
     app->change_language("fr");
+    ASSERT_TRUE(wait_for_reports(root.get()));
     QApplication::processEvents();
     EXPECT_EQ(heading(ui().totals("totals_payee_monthly"), 3), "Total");
     EXPECT_EQ(heading(ui().totals("totals_payee_monthly"), 1), "Mois");
@@ -290,8 +311,10 @@ TEST_F(ReportsWidgetTest, LanguageSwitchRefillsTheTablesButLeavesTheChart)
     const char* shots = std::getenv("VELMORA_SHOT_DIR");
     for (const char* lang : {"fr", "en"}) {
         app->change_language(lang);
+        ASSERT_TRUE(wait_for_reports(root.get()));
         for (int tab = 1; tab <= 3; ++tab) {
             ui().notebook()->setCurrentIndex(tab);
+            ASSERT_TRUE(wait_for_reports(root.get()));
             QApplication::processEvents();
             if (shots)
                 root->grab().save(QDir(shots).filePath(QString("%1_totals_%2.png").arg(lang).arg(tab)));
@@ -312,6 +335,7 @@ TEST_F(ReportsWidgetTest, ExportReportsTheCountAndPath)
 {
     seed();
     app->export_csv();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     const std::string path = dir.file(EXPORT_FILE_NAME);
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "information");
@@ -325,6 +349,7 @@ TEST_F(ReportsWidgetTest, ExportReportsTheCountAndPath)
         conn.execute("DELETE FROM drafts");
     }
     app->export_csv();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_EQ(fake->shown.back().text, qs("0 traites exportees vers :\n" + path));
     EXPECT_EQ(fake->shown.back().title, "Exporte");
 }
@@ -337,6 +362,7 @@ TEST_F(ReportsWidgetTest, AFailedExportShowsTheReasonAndKeepsTheOldFile)
     std::filesystem::create_directory(path + ".tmp");
     dir.write(EXPORT_FILE_NAME, "previous export\r\n");
     app->export_csv();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "error");
     EXPECT_EQ(fake->shown[0].title, qs(t("err_title")));
