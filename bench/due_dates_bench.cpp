@@ -1,18 +1,23 @@
-// Time of one due-dates tab load (the query of every unpaid draft, its
-// grouping and the table's refill) at 1,000 and 100,000 drafts, as on
-// selecting the tab, Refresh or Mark as Paid.
+// Time of one due-dates tab load (the query of every unpaid draft on the
+// tab's worker, its grouping and the table's refill) at 1,000 and 100,000
+// drafts (and 1,000,000 with VELMORA_BENCH_MILLION=1), as on selecting the
+// tab, Refresh or Mark as Paid.
 #include "app_paths.h"
 #include "main_window/bank_draft_app.h"
 #include "main_window/main_window.h"
 #include "records/due_dates.h"
+#include "records/widgets/due_dates_tab.h"
 #include "store/schema.h"
 #include "support/temp_app_dir.h"
 
+#include "bench_sizes.h"
 #include "started_register.h"
 #include "gui_bench_main.h"
 
 #include <QApplication>
 #include <QTableView>
+#include <QCoreApplication>
+#include <QEventLoop>
 
 #include <benchmark/benchmark.h>
 
@@ -28,11 +33,28 @@ using bench::register_of;
 using bench::Register;
 using bench::registers;
 
+// Lets the event loop run until `done`: the work runs on a worker and is
+// delivered as a posted event, which wakes the loop.
+template <typename Done>
+void wait_until(Done done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// From load() to the rows in the table; the GUI thread is free meanwhile.
+void load_and_wait(Register& r)
+{
+    auto* tab = r.window->findChild<DueDatesTab*>(QStringLiteral("due_dates_tab"));
+    r.app->load_due_dates();
+    wait_until([tab] { return !tab->loading(); });
+}
+
 void BM_LoadDueDates(benchmark::State& state)
 {
     Register& r = register_of(state.range(0));
     for (auto _ : state)
-        r.app->load_due_dates();
+        load_and_wait(r);
     state.counters["rows"] =
         r.window->findChild<QTableView*>(QStringLiteral("due_dates_table"))->model()->rowCount();
 }
@@ -46,7 +68,7 @@ void BM_LoadDueDatesAfterAWrite(benchmark::State& state)
         state.PauseTiming();
         Connection(DB_PATH).execute("UPDATE drafts SET updated_at = updated_at WHERE id = 1");
         state.ResumeTiming();
-        r.app->load_due_dates();
+        load_and_wait(r);
     }
 }
 
@@ -61,9 +83,20 @@ void BM_QueryDueDates(benchmark::State& state)
 // The load first: the first reads after the register is filled are slower.
 // A few runs before timing, as the first loads of a session also pay for the
 // memory the process takes from the system.
-BENCHMARK(BM_LoadDueDates)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
-BENCHMARK(BM_LoadDueDatesAfterAWrite)->Arg(100000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
-BENCHMARK(BM_QueryDueDates)->Arg(100000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+BENCHMARK(BM_LoadDueDates)
+    ->Apply([](auto* b) { bench::register_sizes(b, {1000, 100000}); })
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.3)
+    ->UseRealTime();
+BENCHMARK(BM_LoadDueDatesAfterAWrite)
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); })
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.3)
+    ->UseRealTime();
+BENCHMARK(BM_QueryDueDates)
+    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); })
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.3);
 
 }  // namespace
 

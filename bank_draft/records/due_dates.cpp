@@ -205,6 +205,8 @@ DueDates query_due_dates(const std::string& db_path, std::chrono::sys_days today
     DueDates groups;
     {
         const CancelScope scope(cancel, conn);
+        // SQLite forgets an interrupt that comes before a statement runs.
+        cancel.throw_if_cancelled();
         try {
             groups = query_due_dates(conn, today);
         } catch (const DbError&) {

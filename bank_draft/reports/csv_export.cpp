@@ -19,7 +19,15 @@ namespace bank_draft {
 
 namespace {
 
-bool needs_quotes(std::string_view text) { return text.find_first_of(",\"\r\n") != std::string_view::npos; }
+// A plain loop: find_first_of looks each byte up in the set with memchr,
+// which cost a fifth of a large export.
+bool needs_quotes(std::string_view text)
+{
+    for (const char c : text)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    return false;
+}
 
 void append_field(std::string& line, std::string_view text)
 {
@@ -144,8 +152,11 @@ std::size_t export_drafts_csv(const std::string& db_path, const std::string& pat
         progress.cancel->throw_if_cancelled();
     Connection conn(db_path);
     std::optional<CancelScope> scope;
-    if (progress.cancel)
+    if (progress.cancel) {
         scope.emplace(*progress.cancel, conn);
+        // SQLite forgets an interrupt that comes before a statement runs.
+        progress.cancel->throw_if_cancelled();
+    }
     std::size_t n = 0;
     try {
         write_file_atomically(path, [&](std::ostream& out) { n = write_drafts_csv(conn, out, progress); });

@@ -2,6 +2,7 @@
 
 #include "query_cancel.h"
 #include "store/cancel_scope.h"
+#include "errors.h"
 #include "store/database.h"
 #include "store/row_scan.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 // Below this many drafts a share costs more in threads and connections
 // than it saves.
-constexpr std::int64_t MIN_DRAFTS_PER_PART = 60000;
+constexpr std::int64_t MIN_DRAFTS_PER_PART = 20000;
 
 // Clears the interrupt set on the request's token before the shares it
 // reaches go away.
@@ -85,9 +86,19 @@ GroupSums sum_in_parts(const ReportSource& source, const PartScan& scan, std::in
     std::vector<std::optional<IdRange>> ranges{std::nullopt};
     auto first_conn = std::make_unique<Connection>(source.db_path);
     if (source.threads > 1) {
-        RowScan bounds(*first_conn, "SELECT min(id), max(id) FROM drafts");
-        if (bounds.next() && bounds.integer(0) && bounds.integer(1))
-            ranges = id_ranges(*bounds.integer(0), *bounds.integer(1), source.threads, MIN_DRAFTS_PER_PART);
+        std::optional<CancelScope> scope;
+        if (source.cancel)
+            scope.emplace(*source.cancel, *first_conn);
+        try {
+            // Apart: together they would read every row rather than the two ends.
+            RowScan bounds(*first_conn, "SELECT (SELECT min(id) FROM drafts), (SELECT max(id) FROM drafts)");
+            if (bounds.next() && bounds.integer(0) && bounds.integer(1))
+                ranges = id_ranges(*bounds.integer(0), *bounds.integer(1), source.threads, MIN_DRAFTS_PER_PART);
+        } catch (const DbError&) {
+            if (source.cancel)
+                source.cancel->throw_if_cancelled();  // interrupted: no failure
+            throw;
+        }
     }
     const std::size_t n = ranges.size();
     std::vector<std::unique_ptr<QueryCancel>> cancels;
@@ -104,6 +115,9 @@ GroupSums sum_in_parts(const ReportSource& source, const PartScan& scan, std::in
                 if (!conn)
                     conn = std::make_unique<Connection>(source.db_path);
                 const CancelScope scope(*cancels[i], *conn);
+                // SQLite forgets an interrupt that comes before a statement
+                // runs: a share cancelled by then does not begin.
+                cancels[i]->throw_if_cancelled();
                 scan(*conn, ranges[i], sums[i], counts[i]);
             } catch (...) {
                 errors[i] = std::current_exception();

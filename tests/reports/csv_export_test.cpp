@@ -3,6 +3,7 @@
 
 #include "errors.h"
 #include "atomic_file.h"
+#include "query_cancel.h"
 #include "reports/csv_export.h"
 #include "support/scoped_language.h"
 
@@ -10,6 +11,9 @@
 
 #include <filesystem>
 #include <sstream>
+#include <streambuf>
+#include <utility>
+#include <vector>
 
 namespace bank_draft::testing {
 namespace {
@@ -153,6 +157,83 @@ TEST_F(ReportDbTest, AnExportThatCannotBeWrittenIsToldInFrench)
         FAIL() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "Impossible d'ecrire le fichier " + path + " :\nNo such file or directory");
+    }
+}
+
+// A register of a few export steps, added in one statement.
+void fill_drafts(int n)
+{
+    Connection conn(DB_PATH);
+    conn.execute(
+        "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < ?) "
+        "INSERT INTO drafts (serial, amount, due_date, status) SELECT 'BD-' || i, i, '15/03/2024', 'Active' FROM seq",
+        {std::int64_t{n}});
+}
+
+// Counts what reaches the stream, so that a step can tell whether the rows
+// read so far have gone out already.
+class CountingBuf : public std::streambuf {
+public:
+    std::size_t bytes = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override
+    {
+        bytes += static_cast<std::size_t>(n);
+        return n;
+    }
+    int overflow(int c) override
+    {
+        ++bytes;
+        return c;
+    }
+};
+
+TEST_F(ReportDbTest, RowsGoOutAsTheyAreReadAndEachStepSaysHowFar)
+{
+    const int drafts = 3 * static_cast<int>(EXPORT_STEP) + 5;
+    fill_drafts(drafts);
+    CountingBuf buf;
+    std::ostream out(&buf);
+    std::vector<std::pair<std::size_t, std::size_t>> steps;
+    std::vector<std::size_t> bytes_at_step;
+    ExportProgress progress;
+    progress.step = [&](std::size_t written, std::size_t total) {
+        steps.emplace_back(written, total);
+        bytes_at_step.push_back(buf.bytes);
+    };
+    Connection conn(DB_PATH);
+    EXPECT_EQ(write_drafts_csv(conn, out, progress), std::size_t(drafts));
+    const std::size_t n = drafts;
+    EXPECT_EQ(steps, (std::vector<std::pair<std::size_t, std::size_t>>{
+                         {EXPORT_STEP, n}, {2 * EXPORT_STEP, n}, {3 * EXPORT_STEP, n}, {n, n}}));
+    // Nothing is gathered before it is written: each step finds its rows in
+    // the stream, a line of at least 30 bytes each.
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        EXPECT_GE(bytes_at_step[i], steps[i].first * 30) << i;
+}
+
+// Cancel ends the export: the previous file stays byte for byte, and no
+// temporary file is left beside it, whenever the cancel comes.
+TEST_F(ReportDbTest, ACancelledExportLeavesThePreviousFileAndNoTemporaryFile)
+{
+    fill_drafts(3 * static_cast<int>(EXPORT_STEP));
+    const std::string path = dir.file(EXPORT_FILE_NAME);
+    for (const std::size_t cancel_at : {std::size_t{0}, EXPORT_STEP, 3 * EXPORT_STEP}) {
+        SCOPED_TRACE(cancel_at);
+        dir.write(EXPORT_FILE_NAME, "previous export\r\n");
+        QueryCancel cancel;
+        if (cancel_at == 0)
+            cancel.cancel();
+        ExportProgress progress;
+        progress.cancel = &cancel;
+        progress.step = [&](std::size_t written, std::size_t) {
+            if (written >= cancel_at)
+                cancel.cancel();
+        };
+        EXPECT_THROW(export_drafts_csv(DB_PATH, path, progress), QueryCancelled);
+        EXPECT_EQ(dir.read(EXPORT_FILE_NAME), "previous export\r\n");
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     }
 }
 
