@@ -794,6 +794,7 @@ constexpr Entry ENTRIES[] = {
     // Reports read off the GUI thread: a tab's loading line, the export's progress.
     {"report_loading", "Loading...", "Chargement..."},
     {"export_progress", "Exporting drafts: {done} of {n}", "Export des traites : {done} sur {n}"},
+    {"export_starting", "Exporting drafts...", "Export des traites..."},
 };
 
 std::map<std::string, Catalogue, std::less<>> build_catalogue()

@@ -151,7 +151,7 @@ const std::set<std::string> ADDED_KEYS = {
     "run_outcome_fallback", "run_outcome_cancelled", "run_col_bill", "run_col_outcome", "run_printed", "run_pending",
     "run_failed", "run_not_printed", "run_all_good", "run_reprint", "run_guard_line", "run_guard_ask", "run_mixed_sheets",
     // Reports read off the GUI thread.
-    "report_loading", "export_progress",
+    "report_loading", "export_progress", "export_starting",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

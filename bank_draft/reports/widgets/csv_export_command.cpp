@@ -50,8 +50,7 @@ bool CsvExportCommand::start(const std::string& db_path, const std::string& path
         return false;
     auto token = std::make_shared<QueryCancel>();
     cancel_ = token;
-    progress_ = new QProgressDialog(qs(t("export_progress", {{"done", std::int64_t{0}}, {"n", std::int64_t{0}}})),
-                                    qs(t("btn_cancel")), 0, 0, parent_);
+    progress_ = new QProgressDialog(qs(t("export_starting")), qs(t("btn_cancel")), 0, 0, parent_);
     progress_->setObjectName(QStringLiteral("csv_export_progress"));
     progress_->setWindowTitle(qs(t("export_title")));
     progress_->setWindowModality(Qt::WindowModal);

@@ -20,7 +20,11 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QRadioButton>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -352,6 +356,47 @@ TEST_F(ReportsWidgetTest, ExportReportsTheCountAndPath)
     ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_EQ(fake->shown.back().text, qs("0 traites exportees vers :\n" + path));
     EXPECT_EQ(fake->shown.back().title, "Exporte");
+}
+
+// The export runs on a worker with a progress window: while it waits on a
+// register another program holds, the window answers; its Cancel then ends
+// it with nothing told, the previous export as it was and no temporary file.
+TEST_F(ReportsWidgetTest, ExportCancelLeavesThePreviousExportAndNoTemporaryFile)
+{
+    seed();
+    const std::string path = dir.file(EXPORT_FILE_NAME);
+    dir.write(EXPORT_FILE_NAME, "previous export\r\n");
+    root->show();
+    Connection locker(DB_PATH);
+    locker.execute("BEGIN EXCLUSIVE");
+    app->export_csv();
+    auto* progress = root->findChild<QProgressDialog*>("csv_export_progress");
+    ASSERT_TRUE(progress);
+    bool fired = false;
+    QTimer::singleShot(30, [&] { fired = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, 2000)) << "the GUI thread was held";
+    EXPECT_TRUE(reports_busy(root.get()));
+    app->export_csv();  // a second while one runs starts nothing
+    progress->show();  // a long export's window, without waiting for it to appear
+    progress->grab().save("/tmp/velmora_export_progress.png");
+    auto* cancel = progress->findChild<QPushButton*>();
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->text(), qs(t("btn_cancel")));
+    cancel->click();
+    locker.execute("COMMIT");
+    ASSERT_TRUE(wait_for_reports(root.get()));
+    EXPECT_TRUE(fake->shown.empty());
+    EXPECT_EQ(dir.read(EXPORT_FILE_NAME), "previous export\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_FALSE(root->findChild<QProgressDialog*>("csv_export_progress") &&
+                 root->findChild<QProgressDialog*>("csv_export_progress")->isVisible());
+
+    // The next export runs to its end as before.
+    app->export_csv();
+    ASSERT_TRUE(wait_for_reports(root.get()));
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].text, qs("Exported 5 drafts to:\n" + path));
+    EXPECT_EQ(dir.read(EXPORT_FILE_NAME).substr(0, 3), "id,");
 }
 
 TEST_F(ReportsWidgetTest, AFailedExportShowsTheReasonAndKeepsTheOldFile)
