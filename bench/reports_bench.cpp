@@ -7,6 +7,7 @@
 #include "reports/csv_export.h"
 #include "reports/totals.h"
 #include "reports/widgets/chart_canvas.h"
+#include "reports/widgets/csv_export_command.h"
 #include "reports/widgets/totals_table.h"
 #include "settings.h"
 #include "store/database.h"
@@ -70,8 +71,6 @@ void wait_until(Done done)
 
 // As the tabs read: on their worker, over a few threads of their own.
 ReportSource tab_source() { return ReportSource{DB_PATH, std::clamp(QThread::idealThreadCount(), 1, 4), nullptr}; }
-
-void sizes(benchmark::internal::Benchmark* b) { bench::register_sizes(b, {100000}); }
 
 void kinds_and_sizes(benchmark::internal::Benchmark* b, int kinds)
 {
@@ -231,6 +230,9 @@ void BM_CsvExport(benchmark::State& state)
 {
     auto& dir = register_of(state.range(0));
     const std::string path = dir.file(EXPORT_FILE_NAME);
+    ExportProgress helpers;
+    helpers.threads = static_cast<int>(state.range(1));
+    state.SetLabel(helpers.threads > 1 ? "as the export command runs it" : "one thread");
     std::size_t n = 0;
     double growth_kb = 0;
     for (auto _ : state) {
@@ -238,7 +240,7 @@ void BM_CsvExport(benchmark::State& state)
         std::ofstream("/proc/self/clear_refs") << "5";
         const double before = status_kb("VmRSS");
         state.ResumeTiming();
-        n = export_drafts_csv(DB_PATH, path);
+        n = export_drafts_csv(DB_PATH, path, helpers);
         state.PauseTiming();
         growth_kb = std::max(growth_kb, status_kb("VmHWM") - before);
         state.ResumeTiming();
@@ -246,7 +248,16 @@ void BM_CsvExport(benchmark::State& state)
     state.counters["drafts"] = double(n);
     state.counters["peak_growth_MB"] = growth_kb / 1024;
 }
-BENCHMARK(BM_CsvExport)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvExport)
+    ->Apply([](auto* b) {
+        for (int threads : {1, EXPORT_HELPERS}) {
+            b->Args({100000, threads});
+            if (const char* million = std::getenv("VELMORA_BENCH_MILLION"); million && *million && *million != '0')
+                b->Args({1000000, threads});
+        }
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace bank_draft

@@ -30,13 +30,15 @@ std::string csv_text_field(std::string_view text);
 // form (1500.0), no value as an empty field.
 void write_csv_record(std::ostream& out, const std::vector<Value>& fields);
 
-// What a long export tells as it goes, and what stops it. `step` is called
-// on the writing thread every EXPORT_STEP drafts and after the last, with
-// the drafts written so far and the number there are; once `cancel` is
-// cancelled the export stops with QueryCancelled.
+// What a long export tells as it goes, what stops it, and how many threads
+// format it. `step` is called on the writing thread every EXPORT_STEP
+// drafts (every block of EXPORT_STEP ids when several threads format) and
+// after the last, with the drafts written so far and the number there are;
+// once `cancel` is cancelled the export stops with QueryCancelled.
 struct ExportProgress {
     std::function<void(std::size_t written, std::size_t total)> step;
     QueryCancel* cancel = nullptr;
+    int threads = 1;  // helpers that read and format blocks of drafts, each over a connection of its own
 };
 inline constexpr std::size_t EXPORT_STEP = 4096;
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <streambuf>
@@ -214,27 +215,64 @@ TEST_F(ReportDbTest, RowsGoOutAsTheyAreReadAndEachStepSaysHowFar)
 }
 
 // Cancel ends the export: the previous file stays byte for byte, and no
-// temporary file is left beside it, whenever the cancel comes.
+// temporary file is left beside it, whenever the cancel comes and whether
+// one thread or several format the rows.
 TEST_F(ReportDbTest, ACancelledExportLeavesThePreviousFileAndNoTemporaryFile)
 {
-    fill_drafts(3 * static_cast<int>(EXPORT_STEP));
+    fill_drafts(5 * static_cast<int>(EXPORT_STEP));
     const std::string path = dir.file(EXPORT_FILE_NAME);
-    for (const std::size_t cancel_at : {std::size_t{0}, EXPORT_STEP, 3 * EXPORT_STEP}) {
-        SCOPED_TRACE(cancel_at);
-        dir.write(EXPORT_FILE_NAME, "previous export\r\n");
-        QueryCancel cancel;
-        if (cancel_at == 0)
-            cancel.cancel();
-        ExportProgress progress;
-        progress.cancel = &cancel;
-        progress.step = [&](std::size_t written, std::size_t) {
-            if (written >= cancel_at)
+    for (const int threads : {1, 3})
+        for (const std::size_t cancel_at : {std::size_t{0}, EXPORT_STEP, 5 * EXPORT_STEP}) {
+            SCOPED_TRACE(::testing::Message() << threads << " threads, cancelled at " << cancel_at);
+            dir.write(EXPORT_FILE_NAME, "previous export\r\n");
+            QueryCancel cancel;
+            if (cancel_at == 0)
                 cancel.cancel();
-        };
-        EXPECT_THROW(export_drafts_csv(DB_PATH, path, progress), QueryCancelled);
-        EXPECT_EQ(dir.read(EXPORT_FILE_NAME), "previous export\r\n");
-        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+            ExportProgress progress;
+            progress.cancel = &cancel;
+            progress.threads = threads;
+            progress.step = [&](std::size_t written, std::size_t) {
+                if (written >= cancel_at)
+                    cancel.cancel();
+            };
+            EXPECT_THROW(export_drafts_csv(DB_PATH, path, progress), QueryCancelled);
+            EXPECT_EQ(dir.read(EXPORT_FILE_NAME), "previous export\r\n");
+            EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        }
+}
+
+// Several threads format blocks of ids: the file is the one a single pass
+// writes, byte for byte, whatever gaps the ids have (a whole block of them
+// gone, the first and last ids far apart) and with the rows' odd values.
+TEST_F(ReportDbTest, AnExportInBlocksWritesWhatOnePassWrites)
+{
+    fill_drafts(6 * static_cast<int>(EXPORT_STEP));
+    const auto payee = add_payee("Societe \"Elan\", Sud");
+    {
+        Connection conn(DB_PATH);
+        conn.execute("DELETE FROM drafts WHERE id BETWEEN ? AND ?",
+                     {std::int64_t(EXPORT_STEP + 10), std::int64_t(3 * EXPORT_STEP)});
+        conn.execute("DELETE FROM drafts WHERE id % 7 = 0");
+        conn.execute("UPDATE drafts SET payee_id = ?, amount = '=1+2', purpose = 'two\nlines' WHERE id % 11 = 0",
+                     {payee});
+        conn.execute("INSERT INTO drafts (id, serial, amount) VALUES (900000, 'BD-far', -5)");
     }
+    const std::string path = dir.file(EXPORT_FILE_NAME);
+    const std::size_t one = export_drafts_csv(DB_PATH, path);
+    const std::string expected = dir.read(EXPORT_FILE_NAME);
+    std::vector<std::size_t> written;
+    ExportProgress progress;
+    progress.threads = 3;
+    progress.step = [&](std::size_t n, std::size_t total) {
+        EXPECT_EQ(total, one);
+        written.push_back(n);
+    };
+    EXPECT_EQ(export_drafts_csv(DB_PATH, path, progress), one);
+    EXPECT_TRUE(dir.read(EXPORT_FILE_NAME) == expected) << "the files differ";
+    ASSERT_FALSE(written.empty());
+    EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
+    EXPECT_EQ(written.back(), one);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
 using AtomicFileTest = ReportDbTest;

@@ -80,7 +80,7 @@ bool CsvExportCommand::start(const std::string& db_path, const std::string& path
         using Outcome = std::variant<std::monostate, std::size_t, std::exception_ptr>;
         Outcome outcome;
         try {
-            outcome = export_drafts_csv(db_path, path, ExportProgress{step, token.get()});
+            outcome = export_drafts_csv(db_path, path, ExportProgress{step, token.get(), EXPORT_HELPERS});
         } catch (const QueryCancelled&) {
             outcome = std::monostate{};
         } catch (...) {

@@ -14,6 +14,9 @@ namespace bank_draft {
 
 class QueryCancel;
 
+// Threads that read and format the export beside the one that writes it.
+inline constexpr int EXPORT_HELPERS = 3;
+
 // File > Export CSV: writes every draft to the export file on a worker
 // thread, with a progress window and its Cancel, then tells the outcome over
 // `parent`: the count and the path, or the error. A cancelled export leaves
