@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <exception>
@@ -255,7 +256,11 @@ std::size_t write_in_blocks(const std::string& db_path, std::ostream& out,
         Block block;
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return failure || stop || ring[b % window].ready; });
+            // A cancel is looked at meanwhile: a helper may wait on the file.
+            const auto arrived = [&] { return failure || stop || ring[b % window].ready; };
+            while (!changed.wait_for(lock, std::chrono::milliseconds(50), arrived))
+                if (progress.cancel && progress.cancel->cancelled())
+                    throw QueryCancelled();
             if (failure)
                 std::rethrow_exception(failure);
             if (stop)

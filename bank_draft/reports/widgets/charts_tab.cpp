@@ -107,9 +107,9 @@ void ChartsTab::draw()
     const std::string wanted = currency_->count() > 1 ? ss(currency_->currentText()) : std::string();
     loading_->set_loading(true);
     request_->start(
-        [kind = chart_kind(chosen_), filter, wanted](QueryCancel& cancel) {
+        [kind = chart_kind(chosen_), filter, wanted, tab = TabSource{}](QueryCancel& cancel) {
             Result r;
-            ReportSource source = report_source(cancel);
+            const ReportSource source = tab.with(cancel);
             {
                 Connection conn(source.db_path);
                 const CancelScope scope(cancel, conn);

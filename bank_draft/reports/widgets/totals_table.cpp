@@ -101,10 +101,10 @@ void TotalsTable::load()
     const ReportFilter filter{REPORTS_WITHOUT_CANCELLED, std::nullopt};
     loading_->set_loading(true);
     request_->start(
-        [kind = kind_, filter](QueryCancel& cancel) {
+        [kind = kind_, filter, source = TabSource{}](QueryCancel& cancel) {
             ReportCounts counts;
             Result r;
-            r.rows = query_totals(report_source(cancel), kind, filter, &counts);
+            r.rows = query_totals(source.with(cancel), kind, filter, &counts);
             r.left_out = counts.left_out;
             return r;
         },
