@@ -5,6 +5,7 @@
 #include "app_paths.h"
 #include "main_window/bank_draft_app.h"
 #include "main_window/main_window.h"
+#include "query_cancel.h"
 #include "records/due_dates.h"
 #include "records/widgets/due_dates_tab.h"
 #include "store/schema.h"
@@ -21,7 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <map>
 #include <memory>
 
@@ -72,12 +76,40 @@ void BM_LoadDueDatesAfterAWrite(benchmark::State& state)
     }
 }
 
-// The core's share: the query and the grouping alone.
+// A line of /proc/self/status in kB ("VmHWM", "VmRSS").
+double status_kb(const std::string& field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atof(line.c_str() + field.size() + 1);
+    return 0;
+}
+
+// The core's share: the query and the grouping alone, on a connection of its
+// own as the tab's worker runs it, with the memory the result holds and the
+// peak the query reaches (the high-water mark set back before each run).
 void BM_QueryDueDates(benchmark::State& state)
 {
     register_of(state.range(0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(load_due_dates(DB_PATH));
+    const auto today = due_dates_today();
+    double peak_kb = 0, held_kb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const double before = status_kb("VmRSS");
+        state.ResumeTiming();
+        QueryCancel cancel;
+        DueDates groups = query_due_dates(DB_PATH, today, cancel);
+        state.PauseTiming();
+        peak_kb = std::max(peak_kb, status_kb("VmHWM") - before);
+        held_kb = std::max(held_kb, status_kb("VmRSS") - before);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(groups);
+    }
+    state.counters["peak_growth_MB"] = peak_kb / 1024;
+    state.counters["held_MB"] = held_kb / 1024;
 }
 
 // The load first: the first reads after the register is filled are slower.
