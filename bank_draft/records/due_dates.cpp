@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <climits>
+#include <tuple>
 #include <unordered_map>
 
 namespace bank_draft {
@@ -135,18 +137,7 @@ DueGroup due_group(std::int64_t days)
 
 DueDates query_due_dates(Connection& conn, std::chrono::sys_days today)
 {
-    // Read in id order, then placed group by group in due-date order:
-    // sorting the keys and moving each draft once costs a fraction of
-    // sorting the drafts themselves.
-    struct Read {
-        std::int64_t id = 0;
-        std::int64_t days = 0;
-        double amount = 0;
-        Span serial, due_date, payee, currency, status;
-    };
-    std::vector<Read> read;
-    std::array<std::vector<std::uint32_t>, kDueGroups> order;
-    DueDates groups;
+    DueDates out;
     TextBuffer buffer;
     {
         Transaction snapshot(conn);  // payees, drawers and drafts from one state of the file
@@ -154,44 +145,54 @@ DueDates query_due_dates(Connection& conn, std::chrono::sys_days today)
         const auto currencies = read_spans(conn, "SELECT id, currency FROM drawers", buffer);
         const auto settled = settled_statuses();
         RowScan scan(conn, kDueDrafts);
+        const auto keep = [](DueDraft& d, std::size_t i, Span s) {
+            d.at[i] = s.start;
+            d.size[i] = s.size;
+        };
         while (scan.next()) {
             if (is_settled(scan, 6, settled))
                 continue;
-            Read d;
+            DueDraft d;
             d.id = scan.integer(0).value_or(0);
             d.amount = scan.amount(1);  // NaN, shown as such and left out of the total, when not a number
-            d.payee = span_of(payees, scan.integer(2));
-            d.currency = span_of(currencies, scan.integer(3));
-            d.serial = buffer.add(scan.text(4));
-            d.due_date = buffer.add(scan.text(5));
-            d.status = buffer.add(scan.text(6));
+            keep(d, 2, span_of(payees, scan.integer(2)));
+            keep(d, 3, span_of(currencies, scan.integer(3)));
+            keep(d, 0, buffer.add(scan.text(4)));
+            const Span due_date = buffer.add(scan.text(5));
+            keep(d, 1, due_date);
+            keep(d, 4, buffer.add(scan.text(6)));
             DueGroup group = DueGroup::unreadable;
-            if (auto due = read_due_date(buffer.view(d.due_date))) {
-                d.days = (*due - today).count();
-                group = due_group(d.days);
+            if (auto due = read_due_date(buffer.view(due_date))) {
+                const auto days = (*due - today).count();
+                d.days = static_cast<std::int32_t>(std::clamp<std::int64_t>(days, INT32_MIN, INT32_MAX));
+                group = due_group(days);
             }
-            const auto g = static_cast<std::size_t>(group);
+            d.group = static_cast<std::uint8_t>(group);
             if (!std::isnan(d.amount))
-                groups[g].total += d.amount;
-            order[g].push_back(static_cast<std::uint32_t>(read.size()));
-            read.push_back(d);
+                out[d.group].total += d.amount;
+            out.all.push_back(d);
         }
     }
-    groups.texts = std::move(buffer.texts);
-    auto view = [&groups](Span s) { return std::string_view(groups.texts.data() + s.start, s.size); };
+    out.texts = std::move(buffer.texts);
+    // The buffer grew by doubling: up to half of it would be held for nothing
+    // as long as the tab shows the drafts.
+    out.texts.shrink_to_fit();
+    out.all.shrink_to_fit();
+    for (DueDraft& d : out.all)
+        d.texts = out.texts.data();
+    // Group after group, by due date, equal dates in id order.
+    std::sort(out.all.begin(), out.all.end(), [](const DueDraft& a, const DueDraft& b) {
+        return std::tie(a.group, a.days, a.id) < std::tie(b.group, b.days, b.id);
+    });
+    std::size_t first = 0;
     for (std::size_t g = 0; g < kDueGroups; ++g) {
-        // Stable: equal dates keep the id order the query gave.
-        std::stable_sort(order[g].begin(), order[g].end(),
-                         [&read](std::uint32_t a, std::uint32_t b) { return read[a].days < read[b].days; });
-        groups[g].drafts.reserve(order[g].size());
-        for (std::uint32_t i : order[g]) {
-            const Read& r = read[i];
-            groups[g].drafts.push_back(
-                {r.id, r.days, r.amount, view(r.serial), view(r.due_date), view(r.payee), view(r.currency),
-                 view(r.status)});
-        }
+        std::size_t last = first;
+        while (last < out.all.size() && out.all[last].group == g)
+            ++last;
+        out[g].drafts = std::span<const DueDraft>(out.all.data() + first, last - first);
+        first = last;
     }
-    return groups;
+    return out;
 }
 
 std::chrono::sys_days due_dates_today() { return read_due_date(now_text("%d/%m/%Y")).value_or(std::chrono::sys_days{}); }

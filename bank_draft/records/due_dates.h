@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,21 +35,37 @@ bool due_group_starts_folded(DueGroup group, std::size_t drafts);
 // Its texts live in the DueDates that holds it.
 struct DueDraft {
     std::int64_t id = 0;
-    std::int64_t days = 0;  // due date minus today; 0 when the date is unreadable
     double amount = 0;      // 0 when none is stored, NaN when not a finite number
-    std::string_view serial, due_date, payee, currency, status;
+    std::int32_t days = 0;  // due date minus today; 0 when the date is unreadable
+
+    std::string_view serial() const { return text(0); }
+    std::string_view due_date() const { return text(1); }
+    std::string_view payee() const { return text(2); }
+    std::string_view currency() const { return text(3); }
+    std::string_view status() const { return text(4); }
+
+    // Where the texts are: a million drafts are held at once, so each keeps
+    // places in one buffer rather than five views of its own.
+    const char* texts = nullptr;
+    std::array<std::uint32_t, 5> at{}, size{};
+    std::uint8_t group = 0;
+
+private:
+    std::string_view text(std::size_t i) const { return {texts + at[i], size[i]}; }
 };
 
 struct DueDrafts {
-    std::vector<DueDraft> drafts;  // by due date, then by id
+    std::span<const DueDraft> drafts;  // by due date, then by id
     double total = 0;
 };
 
-// The groups, indexed by DueGroup. Every text of every draft is kept in one
-// buffer: 100,000 drafts are a few allocations rather than half a million.
-// Moved, never copied, so that the drafts' texts stay where they are.
+// The groups, indexed by DueGroup. Every draft is kept in one array, group
+// after group, and every text in one buffer: 100,000 drafts are a few
+// allocations rather than half a million. Moved, never copied, so that the
+// groups and texts stay where they are.
 struct DueDates {
     std::array<DueDrafts, kDueGroups> groups;
+    std::vector<DueDraft> all;
     std::vector<char> texts;
 
     DueDates() = default;

@@ -75,7 +75,7 @@ protected:
         std::map<DueGroup, std::vector<std::string>> out;
         for (std::size_t g = 0; g < kDueGroups; ++g)
             for (const auto& d : groups[g].drafts)
-                out[static_cast<DueGroup>(g)].emplace_back(d.serial);
+                out[static_cast<DueGroup>(g)].emplace_back(d.serial());
         return out;
     }
 };
@@ -109,8 +109,8 @@ TEST_F(DueDatesTest, GroupsAtTheEdgesOfEachBucketSortedByDueDate)
         EXPECT_EQ(groups[g].total, totals[g]) << g;
     EXPECT_EQ(groups[0].drafts[1].days, -1);
     EXPECT_EQ(groups[2].drafts[1].days, 30);
-    EXPECT_EQ(groups[0].drafts[0].payee, "Ali");
-    EXPECT_EQ(groups[0].drafts[0].currency, "TND");
+    EXPECT_EQ(groups[0].drafts[0].payee(), "Ali");
+    EXPECT_EQ(groups[0].drafts[0].currency(), "TND");
 }
 
 TEST_F(DueDatesTest, PaidAndCancelledInEitherLanguageAreLeftOutWhateverTheCurrentOne)

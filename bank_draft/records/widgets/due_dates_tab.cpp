@@ -237,10 +237,10 @@ void DueDatesTab::mark_paid()
         return;
     }
     std::string amount = fmt_amount(d->amount, 3, LANG);
-    if (!d->currency.empty())
-        amount += " " + std::string(d->currency);
+    if (!d->currency().empty())
+        amount += " " + std::string(d->currency());
     if (!dialogs().ask_yes_no(this, qs(t("confirm_title")),
-                              qs(t("confirm_mark_paid", {{"serial", std::string(d->serial)}, {"amount", amount}}))))
+                              qs(t("confirm_mark_paid", {{"serial", std::string(d->serial())}, {"amount", amount}}))))
         return;
     mark_draft_paid(DB_PATH, d->id);
     emit marked_paid();
