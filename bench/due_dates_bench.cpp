@@ -87,8 +87,8 @@ double status_kb(const std::string& field)
     return 0;
 }
 
-// The core's share: the query and the grouping alone, on a connection of its
-// own as the tab's worker runs it, with the memory the result holds and the
+// The core's share: the query and the grouping alone, on one connection or
+// in shares on four threads as the tab's worker runs it, with the memory the result holds and the
 // peak the query reaches (the high-water mark set back before each run).
 void BM_QueryDueDates(benchmark::State& state)
 {
@@ -101,7 +101,7 @@ void BM_QueryDueDates(benchmark::State& state)
         const double before = status_kb("VmRSS");
         state.ResumeTiming();
         QueryCancel cancel;
-        DueDates groups = query_due_dates(DB_PATH, today, cancel);
+        DueDates groups = query_due_dates(DB_PATH, today, cancel, static_cast<int>(state.range(1)));
         state.PauseTiming();
         peak_kb = std::max(peak_kb, status_kb("VmHWM") - before);
         held_kb = std::max(held_kb, status_kb("VmRSS") - before);
@@ -126,7 +126,13 @@ BENCHMARK(BM_LoadDueDatesAfterAWrite)
     ->MinWarmUpTime(0.3)
     ->UseRealTime();
 BENCHMARK(BM_QueryDueDates)
-    ->Apply([](auto* b) { bench::register_sizes(b, {100000}); })
+    ->Apply([](auto* b) {
+        for (const int threads : {1, 4}) {
+            b->Args({100000, threads});
+            if (const char* million = std::getenv("VELMORA_BENCH_MILLION"); million && *million && *million != '0')
+                b->Args({1000000, threads});
+        }
+    })
     ->Unit(benchmark::kMillisecond)
     ->MinWarmUpTime(0.3);
 

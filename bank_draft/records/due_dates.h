@@ -83,8 +83,12 @@ DueDates query_due_dates(Connection& conn, std::chrono::sys_days today);
 DueDates load_due_dates(const std::string& db_path);
 // Today's local date, as due dates are reckoned against it.
 std::chrono::sys_days due_dates_today();
-// The same off the GUI thread: over a connection of its own to `db_path`,
-// which `cancel` interrupts (QueryCancelled then).
-DueDates query_due_dates(const std::string& db_path, std::chrono::sys_days today, QueryCancel& cancel);
+// The same off the GUI thread: over connections of its own to `db_path`,
+// which `cancel` interrupts (QueryCancelled then). A large register is read
+// in shares of its ids on up to `threads` threads at once; the shares are
+// read one after the other by the database's clock, not as one snapshot, so
+// that a write landing between them shows at the next load.
+DueDates query_due_dates(const std::string& db_path, std::chrono::sys_days today, QueryCancel& cancel,
+                         int threads = 1);
 
 }  // namespace bank_draft

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -149,8 +150,9 @@ void DueDatesTab::load()
     select_after_load_.reset();
     loading_->set_loading(true);
     request_->start(
-        [db_path = DB_PATH, today = due_dates_today()](QueryCancel& cancel) {
-            return std::make_shared<DueDates>(query_due_dates(db_path, today, cancel));
+        [db_path = DB_PATH, today = due_dates_today(),
+         threads = std::clamp(QThread::idealThreadCount(), 1, 4)](QueryCancel& cancel) {
+            return std::make_shared<DueDates>(query_due_dates(db_path, today, cancel, threads));
         },
         [this](const std::shared_ptr<DueDates>& groups) {
             loading_->set_loading(false);
