@@ -807,6 +807,10 @@ constexpr Entry ENTRIES[] = {
      "Preparation du registre pour la recherche. Cela n'est fait qu'une fois."},
     // The draft list filled in the background: its first screen shown, the count to come.
     {"status_counting", "Counting drafts...", "Comptage des traites..."},
+    // Reports read off the GUI thread: a tab's loading line, the export's progress.
+    {"report_loading", "Loading...", "Chargement..."},
+    {"export_progress", "Exporting drafts: {done} of {n}", "Export des traites : {done} sur {n}"},
+    {"export_starting", "Exporting drafts...", "Export des traites..."},
 };
 
 std::map<std::string, Catalogue, std::less<>> build_catalogue()

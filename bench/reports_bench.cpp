@@ -1,10 +1,13 @@
-// Reports at 100,000 drafts: totals query and fill, each chart's query and
-// layout (it runs on every resize step), and the CSV export.
+// Reports at 100,000 drafts (and 1,000,000 with VELMORA_BENCH_MILLION=1):
+// the totals as the tabs read them off the GUI thread and as the user waits
+// for them, each chart's data and its layout (which runs on every resize
+// step), and the CSV export with the memory it takes.
 #include "app_paths.h"
 #include "reports/charts.h"
 #include "reports/csv_export.h"
 #include "reports/totals.h"
 #include "reports/widgets/chart_canvas.h"
+#include "reports/widgets/csv_export_command.h"
 #include "reports/widgets/totals_table.h"
 #include "settings.h"
 #include "store/database.h"
@@ -12,188 +15,254 @@
 #include "store/shared_reader.h"
 #include "store/schema.h"
 #include "support/temp_app_dir.h"
+
+#include "bench_sizes.h"
 #include "gui_bench_main.h"
+#include "register_fill.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QPainter>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
-#include <random>
+#include <string>
 
 namespace bank_draft {
 namespace {
 
-constexpr int DRAFTS = 100000;
 // A few runs before timing: the first loads of a session also pay for the
 // memory the process takes from the system, which a report then reuses.
 constexpr double WARM_UP = 0.3;
 
-// One database shared by every benchmark, filled once.
-testing::TempAppDir& app_dir()
+// One register per size, filled once and kept for the whole run.
+std::map<std::int64_t, std::unique_ptr<testing::TempAppDir>> registers;
+
+testing::TempAppDir& register_of(std::int64_t n)
 {
-    static auto* dir = [] {
-        auto* d = new testing::TempAppDir;
+    auto& dir = registers[n];
+    if (!dir) {
+        dir = std::make_unique<testing::TempAppDir>();
         init_db(DB_PATH);
         apply_language("en");
-        Connection conn(DB_PATH);
-        Transaction tx(conn);
-        for (int i = 1; i <= 300; ++i)
-            conn.execute("INSERT INTO payees (payee_name, address) VALUES (?, 'Tunis')",
-                         {std::string("Payee ") + std::to_string(i)});
-        for (int i = 1; i <= 20; ++i)
-            conn.execute(
-                "INSERT INTO drawers (drawer_name, account_number, currency) VALUES (?, '12345678901234567890', 'TND')",
-                {std::string("Drawer ") + std::to_string(i)});
-        const char* statuses[] = {"Active", "Cancelled", "Paid", "Expired", "En cours", "Annulée", "Payée", "Expirée"};
-        std::mt19937 rng(7);
-        const char* insert =
-            "INSERT INTO drafts (serial, date, payee_id, drawer_id, amount, due_date, invoice_date, invoice_number, "
-            "purpose, observation, status, created_at, updated_at) VALUES (?, '01/01/2024', ?, ?, ?, ?, '01/01/2024', "
-            "'F-1', 'Goods, services', 'none', ?, '01/01/2024 10:00:00', '01/01/2024 10:00:00')";
-        for (int i = 0; i < DRAFTS; ++i) {
-            char due[16];
-            std::snprintf(due, sizeof due, "%02d/%02d/%04d", 1 + int(rng() % 28), 1 + int(rng() % 12),
-                          2019 + int(rng() % 7));
-            conn.execute(insert, {std::string("BD-") + std::to_string(i), std::int64_t(1 + rng() % 300),
-                                  std::int64_t(1 + rng() % 20), double(rng() % 10000000) / 1000.0, std::string(due),
-                                  std::string(statuses[rng() % 8])});
-        }
-        tx.commit();
-        return d;
-    }();
+        bench::fill(n);
+    }
+    init_paths(dir->path());
+    apply_language("en");
     return *dir;
 }
 
-// The core's query from a fresh connection, which reads every page.
-void BM_TotalsQuery(benchmark::State& state)
+// Lets the event loop run until `done`: the work runs on a worker and is
+// delivered as a posted event, which wakes the loop.
+template <typename Done>
+void wait_until(Done done)
 {
-    app_dir();
-    const auto kind = static_cast<TotalsKind>(state.range(0));
-    for (auto _ : state) {
-        Connection conn(DB_PATH);
-        benchmark::DoNotOptimize(query_totals(conn, kind));
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// As the tabs read: on their worker, over a few threads of their own.
+ReportSource tab_source() { return ReportSource{DB_PATH, std::clamp(QThread::idealThreadCount(), 1, 4), nullptr}; }
+
+void kinds_and_sizes(benchmark::internal::Benchmark* b, int kinds)
+{
+    for (int k = 0; k < kinds; ++k) {
+        b->Args({k, 100000});
+        if (const char* million = std::getenv("VELMORA_BENCH_MILLION"); million && *million && *million != '0')
+            b->Args({k, 1000000});
     }
 }
-BENCHMARK(BM_TotalsQuery)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 
-// The table's load: the query and the model's refill.
-void BM_TotalsQueryAndFill(benchmark::State& state)
+const char* const TOTALS_NAMES[] = {"by month", "by payee", "by status"};
+
+// The totals query as a tab runs it on its worker.
+void BM_Totals(benchmark::State& state)
 {
-    app_dir();
+    register_of(state.range(1));
     const auto kind = static_cast<TotalsKind>(state.range(0));
-    TotalsTable table(kind);
+    state.SetLabel(TOTALS_NAMES[state.range(0)]);
+    std::size_t rows = 0;
     for (auto _ : state)
+        rows = query_totals(tab_source(), kind).size();
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_Totals)
+    ->Apply([](auto* b) { kinds_and_sizes(b, 3); })
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(WARM_UP);
+
+// The same on one connection and one thread: what the shares save.
+void BM_TotalsOneThread(benchmark::State& state)
+{
+    register_of(state.range(1));
+    const auto kind = static_cast<TotalsKind>(state.range(0));
+    state.SetLabel(TOTALS_NAMES[state.range(0)]);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(query_totals(ReportSource{DB_PATH, 1, nullptr}, kind));
+}
+BENCHMARK(BM_TotalsOneThread)
+    ->Apply([](auto* b) { kinds_and_sizes(b, 3); })
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(WARM_UP);
+
+// What the user waits for: from load() to the rows in the table, the GUI
+// thread free meanwhile.
+void BM_TotalsTableLoad(benchmark::State& state)
+{
+    register_of(state.range(1));
+    const auto kind = static_cast<TotalsKind>(state.range(0));
+    state.SetLabel(TOTALS_NAMES[state.range(0)]);
+    TotalsTable table(kind);
+    for (auto _ : state) {
         table.load();
+        wait_until([&] { return !table.loading(); });
+    }
     state.counters["rows"] = double(table.model()->rowCount());
 }
-BENCHMARK(BM_TotalsQueryAndFill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
+BENCHMARK(BM_TotalsTableLoad)
+    ->Apply([](auto* b) { kinds_and_sizes(b, 3); })
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(WARM_UP)
+    ->UseRealTime();
 
-// The load after another connection changed the register, as after a save:
-// the shared reader's cache is emptied and every page is read again.
+// The load after another connection changed the register, as after a save.
 void BM_TotalsLoadAfterAWrite(benchmark::State& state)
 {
-    app_dir();
+    register_of(state.range(1));
     const auto kind = static_cast<TotalsKind>(state.range(0));
-    TotalsTable table(kind);
+    state.SetLabel(TOTALS_NAMES[state.range(0)]);
     for (auto _ : state) {
         state.PauseTiming();
         Connection(DB_PATH).execute("UPDATE drafts SET updated_at = updated_at WHERE id = 1");
         state.ResumeTiming();
-        table.load();
+        benchmark::DoNotOptimize(query_totals(tab_source(), kind));
     }
 }
-BENCHMARK(BM_TotalsLoadAfterAWrite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
+BENCHMARK(BM_TotalsLoadAfterAWrite)
+    ->Apply([](auto* b) { kinds_and_sizes(b, 3); })
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(WARM_UP);
 
-// The load and the painting of the first screen, as the user sees it.
-void BM_TotalsLoadAndPaint(benchmark::State& state)
+// Each chart's data as the charts tab reads it on its worker.
+void BM_ChartData(benchmark::State& state)
 {
-    app_dir();
-    const auto kind = static_cast<TotalsKind>(state.range(0));
-    TotalsTable table(kind);
-    table.resize(1190, 560);
-    QImage image(table.size(), QImage::Format_RGB32);
-    for (auto _ : state) {
-        table.load();
-        table.render(&image);
-    }
-}
-BENCHMARK(BM_TotalsLoadAndPaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
-
-void BM_ChartQueryAndLayout(benchmark::State& state)
-{
-    app_dir();
-    const auto view = CHART_CHOICES[static_cast<std::size_t>(state.range(0))].value;
-    state.SetLabel(std::string(view));
-    std::size_t items = 0;
-    // The chart tab reads through the shared reader on every resize step.
+    register_of(state.range(1));
+    const auto& choice = CHART_CHOICES[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(std::string(choice.value));
     for (auto _ : state)
-        items = draw_chart(shared_reader(DB_PATH), view, 1190, 560).items.size();
-    state.counters["items"] = double(items);
+        benchmark::DoNotOptimize(query_chart_data(tab_source(), chart_kind(choice.value)));
 }
-BENCHMARK(BM_ChartQueryAndLayout)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
+BENCHMARK(BM_ChartData)
+    ->Apply([](auto* b) { kinds_and_sizes(b, 5); })
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(WARM_UP);
 
-// The whole redraw of one resize step: query, layout and painting.
-void BM_ChartRedrawAndPaint(benchmark::State& state)
+// One resize step on the GUI thread: the layout of the data read last, and
+// the painting.
+void BM_ChartResizeStep(benchmark::State& state)
 {
-    app_dir();
-    const auto view = CHART_CHOICES[static_cast<std::size_t>(state.range(0))].value;
-    state.SetLabel(std::string(view));
+    register_of(state.range(1));
+    const auto& choice = CHART_CHOICES[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(std::string(choice.value));
+    const ChartData data = query_chart_data(tab_source(), chart_kind(choice.value));
     ChartCanvas canvas;
     canvas.resize(1190, 560);
     QImage image(canvas.size(), QImage::Format_RGB32);
+    std::size_t items = 0;
     for (auto _ : state) {
-        canvas.set_drawing(draw_chart(shared_reader(DB_PATH), view, canvas.width(), canvas.height()));
+        canvas.set_drawing(lay_out_chart(data, canvas.width(), canvas.height()));
         canvas.render(&image);
+        items = canvas.drawing().items.size();
     }
+    state.counters["items"] = double(items);
 }
-BENCHMARK(BM_ChartRedrawAndPaint)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
+BENCHMARK(BM_ChartResizeStep)
+    ->Apply([](auto* b) { kinds_and_sizes(b, 5); })
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(WARM_UP);
 
 // The floor under every report: SQLite handing over the columns a report
-// reads, with nothing done with them, from a fresh connection and through
-// the shared reader that the reports use.
+// reads, with nothing done with them, on one connection.
 void BM_ReadColumnsOnly(benchmark::State& state)
 {
-    app_dir();
-    const char* sql[] = {"SELECT due_date, amount FROM drafts", "SELECT due_date, payee_id, status, amount FROM drafts"};
+    register_of(state.range(1));
+    const char* sql[] = {"SELECT due_date, amount FROM drafts", "SELECT due_date, amount, payee_id, status FROM drafts"};
     const auto which = state.range(0);
-    const bool shared = state.range(1) != 0;
-    state.SetLabel(std::string(which ? "totals' columns" : "a chart's columns") +
-                   (shared ? ", shared reader" : ", fresh connection"));
+    state.SetLabel(which ? "by status's columns" : "by month's columns");
     for (auto _ : state) {
-        std::optional<Connection> fresh;
-        if (!shared)
-            fresh.emplace(DB_PATH);
-        RowScan scan(shared ? shared_reader(DB_PATH) : *fresh, sql[which]);
+        RowScan scan(shared_reader(DB_PATH), sql[which]);
         double sum = 0;
         while (scan.next()) {
-            sum += scan.number(static_cast<int>(which) * 2 + 1);
+            sum += scan.number(1);
             benchmark::DoNotOptimize(scan.text(0));
         }
         benchmark::DoNotOptimize(sum);
     }
 }
 BENCHMARK(BM_ReadColumnsOnly)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Apply([](auto* b) { kinds_and_sizes(b, 2); })
     ->Unit(benchmark::kMillisecond)
     ->MinWarmUpTime(WARM_UP);
 
+// A line of /proc/self/status in kB ("VmHWM", "VmRSS").
+double status_kb(const std::string& field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atof(line.c_str() + field.size() + 1);
+    return 0;
+}
+
+// The export to the file, and the peak memory it adds: the high-water mark
+// is set back to what the process holds before each run (clear_refs 5), so
+// that the growth is the export's own whatever ran before.
 void BM_CsvExport(benchmark::State& state)
 {
-    auto& dir = app_dir();
+    auto& dir = register_of(state.range(0));
     const std::string path = dir.file(EXPORT_FILE_NAME);
+    ExportProgress helpers;
+    helpers.threads = static_cast<int>(state.range(1));
+    state.SetLabel(helpers.threads > 1 ? "as the export command runs it" : "one thread");
     std::size_t n = 0;
-    for (auto _ : state)
-        n = export_drafts_csv(DB_PATH, path);
+    double growth_kb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const double before = status_kb("VmRSS");
+        state.ResumeTiming();
+        n = export_drafts_csv(DB_PATH, path, helpers);
+        state.PauseTiming();
+        growth_kb = std::max(growth_kb, status_kb("VmHWM") - before);
+        state.ResumeTiming();
+    }
     state.counters["drafts"] = double(n);
+    state.counters["peak_growth_MB"] = growth_kb / 1024;
 }
-BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvExport)
+    ->Apply([](auto* b) {
+        for (int threads : {1, EXPORT_HELPERS}) {
+            b->Args({100000, threads});
+            if (const char* million = std::getenv("VELMORA_BENCH_MILLION"); million && *million && *million != '0')
+                b->Args({1000000, threads});
+        }
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace bank_draft
 
-int main(int argc, char** argv) { return bench::run_gui_benchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    return bench::run_gui_benchmarks(argc, argv, [] { bank_draft::registers.clear(); });
+}

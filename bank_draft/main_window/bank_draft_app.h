@@ -28,6 +28,7 @@ namespace bank_draft {
 
 class CalibrationCommand;
 class ChartsTab;
+class CsvExportCommand;
 class Composer;
 class DraftDialog;
 class DraftsTab;
@@ -168,6 +169,7 @@ private:
     PrintCommand* print_ = nullptr;
     CalibrationCommand* calibration_ = nullptr;
     EditLayoutCommand* edit_layout_ = nullptr;
+    CsvExportCommand* csv_export_ = nullptr;  // made on the first export, owned by the window
     QLabel* status_ = nullptr;
     QPointer<HelpWindow> help_;  // made on first use
     // Set by a reload: the draft to select once the rows are in (none: the

@@ -5,6 +5,7 @@
 #include "main_window.h"
 #include "reports/csv_export.h"
 #include "reports/spreadsheet_export.h"
+#include "reports/widgets/csv_export_command.h"
 #include "reports/widgets/totals_table.h"
 #include "translations.h"
 #include "widgets/dialogs.h"
@@ -20,12 +21,15 @@ void BankDraftApp::load_status_totals() { status_monthly_->load(); }
 
 void BankDraftApp::export_csv()
 {
-    // A failed write leaves the previous export in place and ends in an error box.
+    // Off the GUI thread with a progress window; a failed write leaves the
+    // previous export in place and ends in an error box. A second export
+    // while one runs waits for nothing: the first is still in progress.
     _run([this] {
-        const std::string path = path_in(APP_DIR, EXPORT_FILE_NAME);
-        const auto n = export_drafts_csv(DB_PATH, path);
-        dialogs().information(window_, qs(t("export_title")),
-                              qs(t("export_msg", {{"n", static_cast<std::int64_t>(n)}, {"path", path}})));
+        if (!csv_export_) {
+            csv_export_ = new CsvExportCommand(window_);
+            csv_export_->setObjectName(QStringLiteral("csv_export"));
+        }
+        csv_export_->start(DB_PATH, path_in(APP_DIR, EXPORT_FILE_NAME));
     });
 }
 

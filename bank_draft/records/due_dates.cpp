@@ -1,15 +1,25 @@
 #include "due_dates.h"
 
 #include "clock.h"
+#include "errors.h"
+#include "query_cancel.h"
+#include "store/cancel_scope.h"
 #include "store/database.h"
 #include "store/row_scan.h"
 #include "store/shared_reader.h"
 #include "store/text_format.h"
 #include "translations.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <climits>
+#include <tuple>
+#include <exception>
+#include <memory>
+#include <thread>
 #include <unordered_map>
 
 namespace bank_draft {
@@ -47,8 +57,9 @@ bool is_settled(RowScan& scan, int col, const std::vector<std::string_view>& set
 
 // The drawers' currencies are read apart: a join looks up the drawer of
 // every draft, a few drawers are read once.
-constexpr const char* kDueDrafts =
-    "SELECT id, amount, payee_id, drawer_id, serial, due_date, status FROM drafts ORDER BY id";
+constexpr const char* kDueDrafts = "SELECT id, amount, payee_id, drawer_id, serial, due_date, status FROM drafts";
+constexpr const char* kDueDraftsOfIds =
+    "SELECT id, amount, payee_id, drawer_id, serial, due_date, status FROM drafts WHERE id BETWEEN ?1 AND ?2";
 
 // A text's place in DueDates::texts while the buffer still grows.
 struct Span {
@@ -130,71 +141,220 @@ DueGroup due_group(std::int64_t days)
     return DueGroup::later;
 }
 
-DueDates query_due_dates(Connection& conn, std::chrono::sys_days today)
+namespace {
+
+// Drafts whose id is first to last, both included.
+struct IdSpan {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+};
+
+// The unpaid drafts of one share of the ids (none: all of them), in id
+// order, their texts' places counted from the start of `texts`.
+struct Share {
+    std::vector<DueDraft> drafts;
+    std::vector<char> texts;
+    std::array<double, kDueGroups> totals{};
+};
+
+Share read_share(Connection& conn, const std::optional<IdSpan>& ids, std::chrono::sys_days today)
 {
-    // Read in id order, then placed group by group in due-date order:
-    // sorting the keys and moving each draft once costs a fraction of
-    // sorting the drafts themselves.
-    struct Read {
-        std::int64_t id = 0;
-        std::int64_t days = 0;
-        double amount = 0;
-        Span serial, due_date, payee, currency, status;
-    };
-    std::vector<Read> read;
-    std::array<std::vector<std::uint32_t>, kDueGroups> order;
-    DueDates groups;
+    Share out;
     TextBuffer buffer;
-    {
-        Transaction snapshot(conn);  // payees, drawers and drafts from one state of the file
-        const auto payees = read_spans(conn, "SELECT id, payee_name FROM payees", buffer);
-        const auto currencies = read_spans(conn, "SELECT id, currency FROM drawers", buffer);
-        const auto settled = settled_statuses();
-        RowScan scan(conn, kDueDrafts);
-        while (scan.next()) {
-            if (is_settled(scan, 6, settled))
-                continue;
-            Read d;
-            d.id = scan.integer(0).value_or(0);
-            d.amount = scan.amount(1);  // NaN, shown as such and left out of the total, when not a number
-            d.payee = span_of(payees, scan.integer(2));
-            d.currency = span_of(currencies, scan.integer(3));
-            d.serial = buffer.add(scan.text(4));
-            d.due_date = buffer.add(scan.text(5));
-            d.status = buffer.add(scan.text(6));
-            DueGroup group = DueGroup::unreadable;
-            if (auto due = read_due_date(buffer.view(d.due_date))) {
-                d.days = (*due - today).count();
-                group = due_group(d.days);
-            }
-            const auto g = static_cast<std::size_t>(group);
-            if (!std::isnan(d.amount))
-                groups[g].total += d.amount;
-            order[g].push_back(static_cast<std::uint32_t>(read.size()));
-            read.push_back(d);
+    Transaction snapshot(conn);  // payees, drawers and drafts from one state of the file
+    const auto payees = read_spans(conn, "SELECT id, payee_name FROM payees", buffer);
+    const auto currencies = read_spans(conn, "SELECT id, currency FROM drawers", buffer);
+    const auto settled = settled_statuses();
+    std::vector<Value> params;
+    if (ids)
+        params = {Value{ids->first}, Value{ids->last}};
+    RowScan scan(conn, std::string(ids ? kDueDraftsOfIds : kDueDrafts) + " ORDER BY id", params);
+    const auto keep = [](DueDraft& d, std::size_t i, Span s) {
+        d.at[i] = s.start;
+        d.size[i] = s.size;
+    };
+    while (scan.next()) {
+        if (is_settled(scan, 6, settled))
+            continue;
+        DueDraft d;
+        d.id = scan.integer(0).value_or(0);
+        d.amount = scan.amount(1);  // NaN, shown as such and left out of the total, when not a number
+        keep(d, 2, span_of(payees, scan.integer(2)));
+        keep(d, 3, span_of(currencies, scan.integer(3)));
+        keep(d, 0, buffer.add(scan.text(4)));
+        const Span due_date = buffer.add(scan.text(5));
+        keep(d, 1, due_date);
+        keep(d, 4, buffer.add(scan.text(6)));
+        DueGroup group = DueGroup::unreadable;
+        if (auto due = read_due_date(buffer.view(due_date))) {
+            const auto days = (*due - today).count();
+            d.days = static_cast<std::int32_t>(std::clamp<std::int64_t>(days, INT32_MIN, INT32_MAX));
+            group = due_group(days);
         }
+        d.group = static_cast<std::uint8_t>(group);
+        if (!std::isnan(d.amount))
+            out.totals[d.group] += d.amount;
+        out.drafts.push_back(d);
     }
-    groups.texts = std::move(buffer.texts);
-    auto view = [&groups](Span s) { return std::string_view(groups.texts.data() + s.start, s.size); };
-    for (std::size_t g = 0; g < kDueGroups; ++g) {
-        // Stable: equal dates keep the id order the query gave.
-        std::stable_sort(order[g].begin(), order[g].end(),
-                         [&read](std::uint32_t a, std::uint32_t b) { return read[a].days < read[b].days; });
-        groups[g].drafts.reserve(order[g].size());
-        for (std::uint32_t i : order[g]) {
-            const Read& r = read[i];
-            groups[g].drafts.push_back(
-                {r.id, r.days, r.amount, view(r.serial), view(r.due_date), view(r.payee), view(r.currency),
-                 view(r.status)});
-        }
-    }
-    return groups;
+    out.texts = std::move(buffer.texts);
+    return out;
 }
 
-DueDates load_due_dates(const std::string& db_path)
+// The shares, in id order, as one DueDates: group after group, by due date,
+// equal dates in id order.
+DueDates join_shares(std::vector<Share>&& shares)
 {
-    const auto today = read_due_date(now_text("%d/%m/%Y"));
-    return query_due_dates(shared_reader(db_path), today.value_or(std::chrono::sys_days{}));
+    DueDates out;
+    std::size_t drafts = 0, bytes = 0;
+    for (const Share& share : shares) {
+        drafts += share.drafts.size();
+        bytes += share.texts.size();
+    }
+    if (shares.size() == 1) {
+        out.all = std::move(shares[0].drafts);
+        out.texts = std::move(shares[0].texts);
+        // The buffer grew by doubling: up to half of it would be held for
+        // nothing as long as the tab shows the drafts.
+        out.all.shrink_to_fit();
+        out.texts.shrink_to_fit();
+    } else {
+        out.all.reserve(drafts);
+        out.texts.reserve(bytes);
+    }
+    for (std::size_t i = 0; shares.size() > 1 && i < shares.size(); ++i) {
+        const auto offset = static_cast<std::uint32_t>(out.texts.size());
+        out.texts.insert(out.texts.end(), shares[i].texts.begin(), shares[i].texts.end());
+        for (DueDraft d : shares[i].drafts) {
+            for (auto& at : d.at)
+                at += offset;
+            out.all.push_back(d);
+        }
+        std::vector<DueDraft>().swap(shares[i].drafts);
+        std::vector<char>().swap(shares[i].texts);
+    }
+    for (const Share& share : shares)
+        for (std::size_t g = 0; g < kDueGroups; ++g)
+            out[g].total += share.totals[g];
+    for (DueDraft& d : out.all)
+        d.texts = out.texts.data();
+    std::sort(out.all.begin(), out.all.end(), [](const DueDraft& a, const DueDraft& b) {
+        return std::tie(a.group, a.days, a.id) < std::tie(b.group, b.days, b.id);
+    });
+    std::size_t first = 0;
+    for (std::size_t g = 0; g < kDueGroups; ++g) {
+        std::size_t last = first;
+        while (last < out.all.size() && out.all[last].group == g)
+            ++last;
+        out[g].drafts = std::span<const DueDraft>(out.all.data() + first, last - first);
+        first = last;
+    }
+    return out;
+}
+
+// Below this many ids a share costs more in threads and connections than it saves.
+constexpr std::int64_t MIN_IDS_PER_SHARE = 20000;
+
+// Up to `threads` shares of about equal spans of ids, open at both ends so
+// that a draft added meanwhile is not lost; one (none) for a small register.
+std::vector<std::optional<IdSpan>> id_shares(Connection& conn, int threads)
+{
+    if (threads <= 1)
+        return {std::nullopt};
+    // Apart: together they would read every row rather than the two ends.
+    RowScan bounds(conn, "SELECT (SELECT min(id) FROM drafts), (SELECT max(id) FROM drafts)");
+    if (!bounds.next() || !bounds.integer(0) || !bounds.integer(1))
+        return {std::nullopt};
+    const std::int64_t lowest = *bounds.integer(0), span = *bounds.integer(1) - lowest + 1;
+    const std::int64_t n = std::clamp<std::int64_t>(span / MIN_IDS_PER_SHARE, 1, threads);
+    if (n <= 1)
+        return {std::nullopt};
+    std::vector<std::optional<IdSpan>> shares;
+    for (std::int64_t i = 0; i < n; ++i)
+        shares.push_back(IdSpan{i == 0 ? INT64_MIN : lowest + span * i / n,
+                                i + 1 == n ? INT64_MAX : lowest + span * (i + 1) / n - 1});
+    return shares;
+}
+
+}  // namespace
+
+DueDates query_due_dates(Connection& conn, std::chrono::sys_days today)
+{
+    std::vector<Share> shares;
+    shares.push_back(read_share(conn, std::nullopt, today));
+    return join_shares(std::move(shares));
+}
+
+std::chrono::sys_days due_dates_today() { return read_due_date(now_text("%d/%m/%Y")).value_or(std::chrono::sys_days{}); }
+
+DueDates load_due_dates(const std::string& db_path) { return query_due_dates(shared_reader(db_path), due_dates_today()); }
+
+DueDates query_due_dates(const std::string& db_path, std::chrono::sys_days today, QueryCancel& cancel, int threads)
+{
+    cancel.throw_if_cancelled();
+    std::vector<std::optional<IdSpan>> ids;
+    auto first = std::make_unique<Connection>(db_path);
+    try {
+        const CancelScope scope(cancel, *first);
+        // SQLite forgets an interrupt that comes before a statement runs.
+        cancel.throw_if_cancelled();
+        ids = id_shares(*first, threads);
+    } catch (const DbError&) {
+        cancel.throw_if_cancelled();  // interrupted: nothing to tell
+        throw;
+    }
+    // Each share on a connection of its own; the request's cancel reaches all.
+    std::vector<std::unique_ptr<QueryCancel>> cancels;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        cancels.push_back(std::make_unique<QueryCancel>());
+    std::vector<Share> shares(ids.size());
+    std::vector<std::exception_ptr> errors(ids.size());
+    {
+        cancel.set_interrupt([&cancels] {
+            for (auto& c : cancels)
+                c->cancel();
+        });
+        struct Clear {
+            QueryCancel& cancel;
+            ~Clear() { cancel.clear_interrupt(); }
+        } clear{cancel};
+        const auto run = [&](std::size_t i, std::unique_ptr<Connection> conn) {
+            try {
+                if (!conn)
+                    conn = std::make_unique<Connection>(db_path);
+                const CancelScope scope(*cancels[i], *conn);
+                cancels[i]->throw_if_cancelled();
+                shares[i] = read_share(*conn, ids[i], today);
+            } catch (...) {
+                errors[i] = std::current_exception();
+                for (auto& c : cancels)
+                    c->cancel();
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (std::size_t i = 1; i < ids.size(); ++i)
+            helpers.emplace_back(run, i, nullptr);
+        run(0, std::move(first));
+        for (auto& t : helpers)
+            t.join();
+    }
+    cancel.throw_if_cancelled();
+    // The first share's error that was not another's interruption.
+    for (std::size_t i = 0; i < errors.size(); ++i)
+        if (errors[i]) {
+            try {
+                std::rethrow_exception(errors[i]);
+            } catch (const DbError& e) {
+                if ((e.code() & 0xff) == SQLITE_INTERRUPT)
+                    continue;
+                throw;
+            } catch (const QueryCancelled&) {
+                continue;
+            }
+        }
+    for (auto& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+    return join_shares(std::move(shares));
 }
 
 }  // namespace bank_draft

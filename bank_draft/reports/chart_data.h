@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "reports/report_parts.h"
 #include "reports/report_scope.h"
 
 namespace bank_draft {
@@ -50,5 +51,21 @@ std::vector<MonthStatusSum> query_monthly_status_chart(Connection& conn, const R
 // Status -> count and sum over all drafts, by status with a missing one first.
 std::vector<StatusShare> query_status_pie(Connection& conn, const ReportFilter& filter = {},
                                           ReportCounts* counts = nullptr);
+
+// The five charts' data, as one value that a worker thread hands over.
+enum class ChartKind { monthly, payee, yearly, monthly_status, status_pie };
+
+struct ChartData {
+    ChartKind kind = ChartKind::monthly;
+    std::vector<LabelledSum> sums;            // monthly, payee, yearly
+    std::vector<MonthStatusSum> month_status;  // monthly_status
+    std::vector<StatusShare> shares;           // status_pie
+};
+
+ChartData query_chart_data(Connection& conn, ChartKind kind, const ReportFilter& filter = {},
+                           ReportCounts* counts = nullptr);
+// The same off the GUI thread, over connections of its own (see ReportSource).
+ChartData query_chart_data(const ReportSource& source, ChartKind kind, const ReportFilter& filter = {},
+                           ReportCounts* counts = nullptr);
 
 }  // namespace bank_draft

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart_data.h"
 #include "drawing.h"
 #include "reports/report_scope.h"
 
@@ -24,6 +25,12 @@ inline constexpr std::array<ChartChoice, 5> CHART_CHOICES = {{
     {"monthly_status", "chart_monthly_status"},
     {"status_pie", "chart_status_pie"},
 }};
+
+// The chart of a choice; an unknown choice is the monthly chart.
+ChartKind chart_kind(std::string_view view);
+
+// Lays a chart's data out on a w x h canvas: cheap enough for every resize step.
+Drawing lay_out_chart(const ChartData& data, int w, int h);
 
 // Runs the chosen chart's query over the drafts `filter` keeps and lays it
 // out on a w x h canvas. An unknown choice draws the monthly chart.

@@ -1,6 +1,7 @@
 #include "group_sums.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace bank_draft {
@@ -127,11 +128,39 @@ void GroupSums::add(std::initializer_list<Field> key, double amount)
     add(codes, amount);
 }
 
+void GroupSums::Sum::add(double amount)
+{
+    const double t = sum + amount;
+    compensation += std::fabs(sum) >= std::fabs(amount) ? (sum - t) + amount : (amount - t) + sum;
+    sum = t;
+}
+
 void GroupSums::add(const Codes& codes, double amount)
 {
     Sum& s = sum_of(codes);
-    s.sum += amount;
+    s.add(amount);
     ++s.count;
+}
+
+void GroupSums::merge(GroupSums&& other)
+{
+    // Each field's codes of `other` turned into ours once, not per group.
+    std::array<std::vector<std::uint32_t>, MAX_FIELDS> ours;
+    for (std::size_t f = 0; f < MAX_FIELDS; ++f) {
+        const auto& texts = other.fields_[f].texts;
+        ours[f].resize(texts.size());
+        for (std::size_t c = 0; c < texts.size(); ++c)
+            ours[f][c] = texts[c] ? fields_[f].code(std::string_view(*texts[c])) : 0;
+    }
+    for (const auto& [codes, theirs] : other.entries_) {
+        Codes mine{};
+        for (std::size_t f = 0; f < MAX_FIELDS; ++f)
+            mine[f] = ours[f][codes[f]];
+        Sum& s = sum_of(mine);
+        s.add(theirs.sum);
+        s.add(theirs.compensation);
+        s.count += theirs.count;
+    }
 }
 
 std::vector<GroupSums::Group> GroupSums::sorted(std::initializer_list<bool> descending) &&
@@ -188,7 +217,7 @@ std::vector<GroupSums::Group> GroupSums::sorted(std::initializer_list<bool> desc
         Group& g = out[i];
         for (std::size_t f = 0; f < MAX_FIELDS; ++f)
             g.key[f] = fields_[f].texts[codes[f]];
-        g.sum = s.sum;
+        g.sum = s.total();
         g.count = s.count;
     }
     return out;

@@ -35,6 +35,9 @@ public:
     // text of a field was given.
     std::uint32_t code(std::size_t field, const Field& text) { return fields_.at(field).code(text); }
     void add(const Codes& codes, double amount);
+    // Takes in the groups of `other`, summed apart over other drafts (one
+    // share of a register read by several threads): equal keys share a group.
+    void merge(GroupSums&& other);
 
     // The groups ordered field by field, each field's texts in byte order with a
     // missing text first; fields flagged in `descending` run the other way.
@@ -58,9 +61,15 @@ private:
         std::uint32_t short_code(std::string_view text);
         std::uint32_t add_text(std::string_view text);
     };
+    // Compensated (Neumaier): the result hardly depends on the order the
+    // amounts come in, so that a register read in shares sums as one read
+    // whole, to the thousandth even over millions of drafts.
     struct Sum {
         double sum = 0;
+        double compensation = 0;
         std::int64_t count = 0;
+        void add(double amount);
+        double total() const { return sum + compensation; }
     };
     // The sum of `codes`, made when new: an open-addressed table of indexes
     // into entries_, as tens of thousands of groups outgrow a node-based map.

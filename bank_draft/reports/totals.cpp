@@ -5,6 +5,7 @@
 #include "translations.h"
 #include "group_sums.h"
 #include "month_names.h"
+#include "report_parts.h"
 #include "store/row_scan.h"
 #include "store/amount_format.h"
 
@@ -52,42 +53,52 @@ constexpr std::size_t YEAR_FIELD = 0, MONTH_FIELD = 1, PAYEE_FIELD = 2, STATUS_F
 
 }  // namespace
 
-std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind, const ReportFilter& filter, ReportCounts* counts)
+namespace {
+
+// One share of the drafts into `sums`: the scan every totals table runs.
+void scan_totals(Connection& conn, const std::optional<IdRange>& range, TotalsKind kind, const ReportFilter& filter,
+                 GroupSums& sums, std::int64_t& left_out)
 {
     const bool by_payee = kind != TotalsKind::monthly;
     const bool by_status = kind == TotalsKind::status_monthly;
-    GroupSums sums;
     std::optional<PayeeCodes> payees;
     if (by_payee)
         payees.emplace(conn, sums, PAYEE_FIELD);
     StatusCodes statuses(sums, STATUS_FIELD);
     const std::uint32_t none = 0;  // a field the table does not group by
-    ReportScope scope(conn, filter, true, 4);
-    RowScan scan(conn, "SELECT due_date, payee_id, status, amount" + scope.columns() + " FROM drafts");
+    // The monthly table reads two columns: each more is a cost on every draft.
+    const int own = by_status ? 4 : by_payee ? 3 : 2;
+    const char* columns = by_status ? "due_date, amount, payee_id, status"
+                          : by_payee ? "due_date, amount, payee_id"
+                                     : "due_date, amount";
+    ReportScope scope(conn, filter, true, own);
+    RowScan scan(conn, std::string("SELECT ") + columns + scope.columns() + " FROM drafts" + range_clause(range),
+                 range_params(range));
     DueDateParts due(conn);
-    std::int64_t left_out = 0;
     while (scan.next()) {
         if (!due.read(scan, 0) || !scope.keeps(scan))
             continue;
-        const double amount = scan.amount(3);
+        const double amount = scan.amount(1);
         if (std::isnan(amount)) {
             ++left_out;
             continue;
         }
         sums.add({sums.code(YEAR_FIELD, due.year()), sums.code(MONTH_FIELD, due.month()),
-                  by_payee ? payees->of(scan.integer(1)) : none, by_status ? statuses.of(scan.opt_text(2)) : none,
+                  by_payee ? payees->of(scan.integer(2)) : none, by_status ? statuses.of(scan.opt_text(3)) : none,
                   scope.by_currency() ? sums.code(CURRENCY_FIELD, scope.currency(scan)) : none},
                  amount);
     }
-    if (counts)
-        counts->left_out = left_out;
+}
+
+std::vector<TotalsRow> totals_rows(GroupSums&& sums)
+{
     // Newest month first; then payee, status and currency in byte order, a missing one first.
     auto groups = std::move(sums).sorted({true, true, false, false, false});
-    // Drawers of several currencies whose drafts all share one: nothing to keep apart.
+    // Drawers of several currencies whose drafts all share one: nothing to
+    // keep apart. (Without several currencies among the drawers no group has one.)
     bool several = false;
-    if (scope.by_currency())
-        for (const auto& g : groups)
-            several = several || g.key[CURRENCY_FIELD] != groups.front().key[CURRENCY_FIELD];
+    for (const auto& g : groups)
+        several = several || g.key[CURRENCY_FIELD] != groups.front().key[CURRENCY_FIELD];
     std::vector<TotalsRow> out;
     out.reserve(groups.size());
     for (auto& g : groups)
@@ -95,6 +106,33 @@ std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind, const Rep
                        value_of(std::move(g.key[3])), Value{g.sum},
                        several ? value_of(std::move(g.key[CURRENCY_FIELD])) : Value{}});
     return out;
+}
+
+}  // namespace
+
+std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind, const ReportFilter& filter, ReportCounts* counts)
+{
+    GroupSums sums;
+    std::int64_t left_out = 0;
+    scan_totals(conn, std::nullopt, kind, filter, sums, left_out);
+    if (counts)
+        counts->left_out = left_out;
+    return totals_rows(std::move(sums));
+}
+
+std::vector<TotalsRow> query_totals(const ReportSource& source, TotalsKind kind, const ReportFilter& filter,
+                                    ReportCounts* counts)
+{
+    std::int64_t left_out = 0;
+    auto sums = sum_in_parts(
+        source,
+        [kind, &filter](Connection& conn, const std::optional<IdRange>& range, GroupSums& part, std::int64_t& n) {
+            scan_totals(conn, range, kind, filter, part, n);
+        },
+        left_out);
+    if (counts)
+        counts->left_out = left_out;
+    return totals_rows(std::move(sums));
 }
 
 std::string total_text(const Value& sum)

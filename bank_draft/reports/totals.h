@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/report_parts.h"
 #include "reports/report_scope.h"
 #include "store/value.h"
 
@@ -51,6 +52,9 @@ bool rows_by_currency(const std::vector<TotalsRow>& rows);
 // byte order with a missing one first. A draft whose amount is not a finite
 // number is left out and counted in `counts`.
 std::vector<TotalsRow> query_totals(Connection& conn, TotalsKind kind, const ReportFilter& filter = {},
+                                    ReportCounts* counts = nullptr);
+// The same off the GUI thread, over connections of its own (see ReportSource).
+std::vector<TotalsRow> query_totals(const ReportSource& source, TotalsKind kind, const ReportFilter& filter = {},
                                     ReportCounts* counts = nullptr);
 
 // The text of one cell, in the current language. The tables build their

@@ -1,4 +1,5 @@
 #include "app_paths.h"
+#include "query_cancel.h"
 #include "records/due_dates.h"
 #include "settings.h"
 #include "store/database.h"
@@ -75,7 +76,7 @@ protected:
         std::map<DueGroup, std::vector<std::string>> out;
         for (std::size_t g = 0; g < kDueGroups; ++g)
             for (const auto& d : groups[g].drafts)
-                out[static_cast<DueGroup>(g)].emplace_back(d.serial);
+                out[static_cast<DueGroup>(g)].emplace_back(d.serial());
         return out;
     }
 };
@@ -109,8 +110,8 @@ TEST_F(DueDatesTest, GroupsAtTheEdgesOfEachBucketSortedByDueDate)
         EXPECT_EQ(groups[g].total, totals[g]) << g;
     EXPECT_EQ(groups[0].drafts[1].days, -1);
     EXPECT_EQ(groups[2].drafts[1].days, 30);
-    EXPECT_EQ(groups[0].drafts[0].payee, "Ali");
-    EXPECT_EQ(groups[0].drafts[0].currency, "TND");
+    EXPECT_EQ(groups[0].drafts[0].payee(), "Ali");
+    EXPECT_EQ(groups[0].drafts[0].currency(), "TND");
 }
 
 TEST_F(DueDatesTest, PaidAndCancelledInEitherLanguageAreLeftOutWhateverTheCurrentOne)
@@ -129,6 +130,54 @@ TEST_F(DueDatesTest, PaidAndCancelledInEitherLanguageAreLeftOutWhateverTheCurren
                                                    "no status"}))
             << lang;
     }
+}
+
+// A register large enough to be read in shares: they give what one pass
+// gives, draft for draft, whatever gaps the ids and the payees have.
+TEST_F(DueDatesTest, SharesGiveWhatOnePassGives)
+{
+    {
+        Connection conn(DB_PATH);
+        conn.execute("PRAGMA foreign_keys = OFF");  // payee 3 is gone, as an old file may hold
+        conn.execute("INSERT INTO payees (payee_name) VALUES ('Sami')");
+        conn.execute("INSERT INTO drawers (drawer_name, currency) VALUES ('Paris', 'EUR')");
+        conn.execute(
+            "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 50000) "
+            "INSERT INTO drafts (serial, payee_id, drawer_id, amount, due_date, status) SELECT "
+            "'BD-' || i, 1 + i % 3, 1 + i % 2, CASE WHEN i % 501 = 0 THEN 'n/a' ELSE i % 977 END, "
+            "CASE WHEN i % 89 = 0 THEN 'soon' ELSE printf('%02d/%02d/%04d', 1 + i % 28, 1 + i % 12, 2023 + i % 3) END, "
+            "CASE i % 4 WHEN 0 THEN 'Paid' WHEN 1 THEN 'Active' WHEN 2 THEN 'En cours' ELSE 'Annul\u00e9e' END "
+            "FROM seq");
+        conn.execute("DELETE FROM drafts WHERE id BETWEEN 12000 AND 30000");
+    }
+    const auto today = due_dates_today();
+    Connection conn(DB_PATH);
+    const DueDates one = query_due_dates(conn, today);
+    QueryCancel cancel;
+    const DueDates shared = query_due_dates(DB_PATH, today, cancel, 3);
+    std::size_t drafts = 0;
+    for (std::size_t g = 0; g < kDueGroups; ++g) {
+        SCOPED_TRACE(g);
+        ASSERT_EQ(shared[g].drafts.size(), one[g].drafts.size());
+        drafts += one[g].drafts.size();
+        EXPECT_NEAR(shared[g].total, one[g].total, 1e-6);
+        for (std::size_t i = 0; i < one[g].drafts.size(); ++i) {
+            const DueDraft& a = shared[g].drafts[i];
+            const DueDraft& b = one[g].drafts[i];
+            ASSERT_EQ(a.id, b.id) << i;
+            EXPECT_EQ(a.days, b.days);
+            EXPECT_EQ(a.serial(), b.serial());
+            EXPECT_EQ(a.due_date(), b.due_date());
+            EXPECT_EQ(a.payee(), b.payee());
+            EXPECT_EQ(a.currency(), b.currency());
+            EXPECT_EQ(a.status(), b.status());
+        }
+    }
+    EXPECT_GT(drafts, 10000u);
+
+    QueryCancel cancelled;
+    cancelled.cancel();
+    EXPECT_THROW(query_due_dates(DB_PATH, today, cancelled, 3), QueryCancelled);
 }
 
 }  // namespace

@@ -3,13 +3,18 @@
 
 #include "errors.h"
 #include "atomic_file.h"
+#include "query_cancel.h"
 #include "reports/csv_export.h"
 #include "support/scoped_language.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
+#include <streambuf>
+#include <utility>
+#include <vector>
 
 namespace bank_draft::testing {
 namespace {
@@ -154,6 +159,120 @@ TEST_F(ReportDbTest, AnExportThatCannotBeWrittenIsToldInFrench)
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "Impossible d'ecrire le fichier " + path + " :\nNo such file or directory");
     }
+}
+
+// A register of a few export steps, added in one statement.
+void fill_drafts(int n)
+{
+    Connection conn(DB_PATH);
+    conn.execute(
+        "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < ?) "
+        "INSERT INTO drafts (serial, amount, due_date, status) SELECT 'BD-' || i, i, '15/03/2024', 'Active' FROM seq",
+        {std::int64_t{n}});
+}
+
+// Counts what reaches the stream, so that a step can tell whether the rows
+// read so far have gone out already.
+class CountingBuf : public std::streambuf {
+public:
+    std::size_t bytes = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override
+    {
+        bytes += static_cast<std::size_t>(n);
+        return n;
+    }
+    int overflow(int c) override
+    {
+        ++bytes;
+        return c;
+    }
+};
+
+TEST_F(ReportDbTest, RowsGoOutAsTheyAreReadAndEachStepSaysHowFar)
+{
+    const int drafts = 3 * static_cast<int>(EXPORT_STEP) + 5;
+    fill_drafts(drafts);
+    CountingBuf buf;
+    std::ostream out(&buf);
+    std::vector<std::pair<std::size_t, std::size_t>> steps;
+    std::vector<std::size_t> bytes_at_step;
+    ExportProgress progress;
+    progress.step = [&](std::size_t written, std::size_t total) {
+        steps.emplace_back(written, total);
+        bytes_at_step.push_back(buf.bytes);
+    };
+    Connection conn(DB_PATH);
+    EXPECT_EQ(write_drafts_csv(conn, out, progress), std::size_t(drafts));
+    const std::size_t n = drafts;
+    EXPECT_EQ(steps, (std::vector<std::pair<std::size_t, std::size_t>>{
+                         {EXPORT_STEP, n}, {2 * EXPORT_STEP, n}, {3 * EXPORT_STEP, n}, {n, n}}));
+    // Nothing is gathered before it is written: each step finds its rows in
+    // the stream, a line of at least 30 bytes each.
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        EXPECT_GE(bytes_at_step[i], steps[i].first * 30) << i;
+}
+
+// Cancel ends the export: the previous file stays byte for byte, and no
+// temporary file is left beside it, whenever the cancel comes and whether
+// one thread or several format the rows.
+TEST_F(ReportDbTest, ACancelledExportLeavesThePreviousFileAndNoTemporaryFile)
+{
+    fill_drafts(5 * static_cast<int>(EXPORT_STEP));
+    const std::string path = dir.file(EXPORT_FILE_NAME);
+    for (const int threads : {1, 3})
+        for (const std::size_t cancel_at : {std::size_t{0}, EXPORT_STEP, 5 * EXPORT_STEP}) {
+            SCOPED_TRACE(::testing::Message() << threads << " threads, cancelled at " << cancel_at);
+            dir.write(EXPORT_FILE_NAME, "previous export\r\n");
+            QueryCancel cancel;
+            if (cancel_at == 0)
+                cancel.cancel();
+            ExportProgress progress;
+            progress.cancel = &cancel;
+            progress.threads = threads;
+            progress.step = [&](std::size_t written, std::size_t) {
+                if (written >= cancel_at)
+                    cancel.cancel();
+            };
+            EXPECT_THROW(export_drafts_csv(DB_PATH, path, progress), QueryCancelled);
+            EXPECT_EQ(dir.read(EXPORT_FILE_NAME), "previous export\r\n");
+            EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        }
+}
+
+// Several threads format blocks of ids: the file is the one a single pass
+// writes, byte for byte, whatever gaps the ids have (a whole block of them
+// gone, the first and last ids far apart) and with the rows' odd values.
+TEST_F(ReportDbTest, AnExportInBlocksWritesWhatOnePassWrites)
+{
+    fill_drafts(6 * static_cast<int>(EXPORT_STEP));
+    const auto payee = add_payee("Societe \"Elan\", Sud");
+    {
+        Connection conn(DB_PATH);
+        conn.execute("DELETE FROM drafts WHERE id BETWEEN ? AND ?",
+                     {std::int64_t(EXPORT_STEP + 10), std::int64_t(3 * EXPORT_STEP)});
+        conn.execute("DELETE FROM drafts WHERE id % 7 = 0");
+        conn.execute("UPDATE drafts SET payee_id = ?, amount = '=1+2', purpose = 'two\nlines' WHERE id % 11 = 0",
+                     {payee});
+        conn.execute("INSERT INTO drafts (id, serial, amount) VALUES (900000, 'BD-far', -5)");
+    }
+    const std::string path = dir.file(EXPORT_FILE_NAME);
+    const std::size_t one = export_drafts_csv(DB_PATH, path);
+    const std::string expected = dir.read(EXPORT_FILE_NAME);
+    std::vector<std::size_t> written;
+    ExportProgress progress;
+    progress.threads = 3;
+    progress.step = [&](std::size_t n, std::size_t total) {
+        EXPECT_EQ(total, one);
+        written.push_back(n);
+    };
+    EXPECT_EQ(export_drafts_csv(DB_PATH, path, progress), one);
+    EXPECT_TRUE(dir.read(EXPORT_FILE_NAME) == expected) << "the files differ";
+    ASSERT_FALSE(written.empty());
+    EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
+    EXPECT_EQ(written.back(), one);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
 using AtomicFileTest = ReportDbTest;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace bank_draft {
 namespace {
@@ -81,6 +82,47 @@ TEST(GroupSums, ManyTextsInEveryFieldStillSort)
     EXPECT_TRUE(std::is_sorted(groups.begin(), groups.end(), [](const auto& x, const auto& y) { return x.key < y.key; }));
     EXPECT_EQ(groups.front().key[0], "0");
     EXPECT_EQ(groups.front().count, 2);
+}
+
+// A register read in shares is summed apart and merged: the groups and sums
+// are those of one pass, whichever share a text was first seen in.
+TEST(GroupSums, MergedSharesEqualOnePass)
+{
+    GroupSums whole, first, second;
+    const struct {
+        const char* a;
+        const char* b;
+        double amount;
+    } rows[] = {{"2024", "x", 1}, {"2023", nullptr, 2}, {"2024", "y", 4}, {"2024", "x", 8}, {"a longer text here", "x", 16},
+                {"2023", nullptr, 32}, {"2025", "y", 64}};
+    std::size_t i = 0;
+    for (const auto& r : rows) {
+        const P b = r.b ? P(r.b) : std::nullopt;
+        whole.add({P(r.a), b}, r.amount);
+        (i++ < 3 ? first : second).add({P(r.a), b}, r.amount);
+    }
+    first.merge(std::move(second));
+    const auto merged = std::move(first).sorted({true});
+    const auto expected = std::move(whole).sorted({true});
+    ASSERT_EQ(keys(merged), keys(expected));
+    for (std::size_t g = 0; g < merged.size(); ++g) {
+        EXPECT_EQ(merged[g].sum, expected[g].sum);
+        EXPECT_EQ(merged[g].count, expected[g].count);
+    }
+}
+
+// Sums hardly depend on the order of the amounts: a register read in shares,
+// or in another order, shows the same total to the thousandth.
+TEST(GroupSums, SumsDoNotLoseSmallAmountsBesideLargeOnes)
+{
+    const std::vector<std::vector<double>> orders = {{1e16, 1, -1e16, 1}, {1, 1e16, 1, -1e16}, {0.1, 0.2, -0.3}};
+    const double expected[] = {2, 2, 0};
+    for (std::size_t o = 0; o < orders.size(); ++o) {
+        GroupSums sums;
+        for (double a : orders[o])
+            sums.add({P("k")}, a);
+        EXPECT_NEAR(std::move(sums).sorted().at(0).sum, expected[o], 1e-15) << o;
+    }
 }
 
 }  // namespace

@@ -156,6 +156,8 @@ const std::set<std::string> ADDED_KEYS = {
     "migrate_progress_title", "migrate_progress_text",
     // The draft list filled in the background.
     "status_counting",
+    // Reports read off the GUI thread.
+    "report_loading", "export_progress", "export_starting",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

@@ -186,13 +186,13 @@ QVariant DueDatesModel::data(const QModelIndex& index, int role) const
     switch (role) {
         case Qt::DisplayRole:
             switch (col) {
-                case 0: return qs(d.due_date);
+                case 0: return qs(d.due_date());
                 case 1: return group == static_cast<std::size_t>(DueGroup::unreadable) ? QString() : QString::number(d.days);
-                case 2: return qs(d.serial);
-                case 3: return qs(d.payee);
+                case 2: return qs(d.serial());
+                case 3: return qs(d.payee());
                 case 4: return qs(amount_cell_text(d.amount, LANG));
-                case 5: return qs(d.currency);
-                default: return qs(status_in_language(d.status));
+                case 5: return qs(d.currency());
+                default: return qs(status_in_language(d.status()));
             }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(

@@ -7,6 +7,8 @@
 #include "store/amount_format.h"
 #include "translations.h"
 #include "widgets/command_guard.h"
+#include "widgets/latest_request.h"
+#include "widgets/loading_note.h"
 #include "widgets/dialogs.h"
 #include "widgets/qt_text.h"
 #include "widgets/table_style.h"
@@ -19,14 +21,23 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
+#include <memory>
+#include <utility>
 
 namespace bank_draft {
 
 DueDatesTab::DueDatesTab(QWidget* parent)
-    : QWidget(parent), model_(new DueDatesModel(this)), table_(new QTableView(this)), mark_paid_(new QPushButton(this))
+    : QWidget(parent),
+      model_(new DueDatesModel(this)),
+      table_(new QTableView(this)),
+      mark_paid_(new QPushButton(this)),
+      request_(new LatestRequest(this)),
+      loading_(new LoadingNote(table_->viewport(), QStringLiteral("due_dates_loading")))
 {
     setObjectName(QStringLiteral("due_dates_tab"));
     table_->setObjectName(QStringLiteral("due_dates_table"));
@@ -136,11 +147,29 @@ bool DueDatesTab::eventFilter(QObject* watched, QEvent* event)
 
 void DueDatesTab::load()
 {
-    // The query runs before the table is touched.
-    DueDates groups = load_due_dates(DB_PATH);
-    model_->set_groups(std::move(groups));
-    _span_headings();
+    select_after_load_.reset();
+    loading_->set_loading(true);
+    request_->start(
+        [db_path = DB_PATH, today = due_dates_today(),
+         threads = std::clamp(QThread::idealThreadCount(), 1, 4)](QueryCancel& cancel) {
+            return std::make_shared<DueDates>(query_due_dates(db_path, today, cancel, threads));
+        },
+        [this](const std::shared_ptr<DueDates>& groups) {
+            loading_->set_loading(false);
+            model_->set_groups(std::move(*groups));
+            _span_headings();
+            if (const auto keep = std::exchange(select_after_load_, std::nullopt))
+                select_id(*keep);
+            emit loaded();
+        },
+        [this](const std::exception_ptr& error) {
+            loading_->set_loading(false);
+            select_after_load_.reset();
+            run_command(this, [error] { std::rethrow_exception(error); });
+        });
 }
+
+bool DueDatesTab::loading() const { return request_->busy(); }
 
 void DueDatesTab::_span_headings()
 {
@@ -183,6 +212,8 @@ std::optional<std::int64_t> DueDatesTab::selected_id() const
 
 bool DueDatesTab::select_id(std::int64_t id)
 {
+    if (request_->busy())
+        select_after_load_ = id;
     const std::optional<int> row = model_->row_of(id);
     if (!row)
         return false;
@@ -197,6 +228,7 @@ void DueDatesTab::relabel()
 {
     mark_paid_->setText(qs(t("btn_mark_paid")));
     model_->relabel();
+    loading_->relabel();
 }
 
 void DueDatesTab::mark_paid()
@@ -207,10 +239,10 @@ void DueDatesTab::mark_paid()
         return;
     }
     std::string amount = fmt_amount(d->amount, 3, LANG);
-    if (!d->currency.empty())
-        amount += " " + std::string(d->currency);
+    if (!d->currency().empty())
+        amount += " " + std::string(d->currency());
     if (!dialogs().ask_yes_no(this, qs(t("confirm_title")),
-                              qs(t("confirm_mark_paid", {{"serial", std::string(d->serial)}, {"amount", amount}}))))
+                              qs(t("confirm_mark_paid", {{"serial", std::string(d->serial())}, {"amount", amount}}))))
         return;
     mark_draft_paid(DB_PATH, d->id);
     emit marked_paid();

@@ -12,6 +12,8 @@ class QTableView;
 namespace bank_draft {
 
 class DueDatesModel;
+class LatestRequest;
+class LoadingNote;
 struct DueDraft;
 
 // The notebook's due-dates tab: the drafts still to be paid, grouped as
@@ -24,14 +26,20 @@ class DueDatesTab : public QWidget {
 public:
     explicit DueDatesTab(QWidget* parent = nullptr);
 
-    // Reads the register again against today's date; the selection is dropped.
+    // Reads the register again against today's date, off the GUI thread; the
+    // result replaces every row and drops the selection when it comes, and a
+    // newer load replaces one still running. A loading line shows over the
+    // rows meanwhile; a failure is told in an error box.
     void load();
+    // A load started and not yet shown.
+    bool loading() const;
     // The draft single-draft commands act on: the current row when it is a
     // selected draft, else the first selected draft.
     std::optional<std::int64_t> selected_id() const;
     // Every selected draft, in the tab's order.
     std::vector<std::int64_t> selected_ids() const;
-    // Selects the row of `id`; false when the tab does not show it.
+    // Selects the row of `id`; false when the tab does not show it. During a
+    // load the draft is selected again once the new rows are shown.
     bool select_id(std::int64_t id);
     void relabel();
     // The command: asks, then stores the paid status of the current language
@@ -49,6 +57,8 @@ signals:
     void activated(qint64 id);
     // A draft was marked as paid: every view needs reloading.
     void marked_paid();
+    // A load's result is shown.
+    void loaded();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,6 +72,9 @@ private:
     QTableView* table_;
     QPushButton* mark_paid_;
     std::optional<quint64> last_fold_press_;  // event time of the last press that folded or unfolded
+    LatestRequest* request_;
+    LoadingNote* loading_;
+    std::optional<std::int64_t> select_after_load_;
 };
 
 }  // namespace bank_draft

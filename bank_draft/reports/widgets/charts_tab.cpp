@@ -4,9 +4,13 @@
 #include "chart_canvas.h"
 #include "reports/charts.h"
 #include "reports/report_scope.h"
-#include "store/shared_reader.h"
+#include "report_request.h"
+#include "store/cancel_scope.h"
+#include "store/database.h"
 #include "translations.h"
 #include "widgets/command_guard.h"
+#include "widgets/latest_request.h"
+#include "widgets/loading_note.h"
 #include "widgets/qt_text.h"
 
 #include <QCheckBox>
@@ -18,9 +22,12 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <exception>
+
 namespace bank_draft {
 
-ChartsTab::ChartsTab(QWidget* parent) : QWidget(parent)
+ChartsTab::ChartsTab(QWidget* parent) : QWidget(parent), request_(new LatestRequest(this))
 {
     setObjectName(QStringLiteral("charts_tab"));
     auto* layout = new QVBoxLayout(this);
@@ -69,7 +76,16 @@ ChartsTab::ChartsTab(QWidget* parent) : QWidget(parent)
     canvas_box->setContentsMargins(5, 0, 5, 5);
     canvas_ = new ChartCanvas(this);
     canvas_->setObjectName(QStringLiteral("chart_canvas"));
-    connect(canvas_, &ChartCanvas::resized, this, [this] { run_command(this, [this] { draw(); }); });
+    loading_ = new LoadingNote(canvas_, QStringLiteral("chart_loading"));
+    // The data read last fits any size: only its layout is made again.
+    connect(canvas_, &ChartCanvas::resized, this, [this] {
+        run_command(this, [this] {
+            if (data_)
+                lay_out();
+            else
+                draw();
+        });
+    });
     canvas_box->addWidget(canvas_);
     layout->addLayout(canvas_box, 1);
 }
@@ -81,34 +97,66 @@ void ChartsTab::draw()
         const QSignalBlocker quiet(without_cancelled_);
         without_cancelled_->setChecked(REPORTS_WITHOUT_CANCELLED);
     }
-    ReportFilter filter{REPORTS_WITHOUT_CANCELLED, std::nullopt};
-    // Amounts of different currencies are never added: one is shown at a time.
-    if (currency_->count() > 1)
-        filter.currency = ss(currency_->currentText());
-    ReportCounts counts;
-    canvas_->set_drawing(draw_chart(shared_reader(DB_PATH), chosen_, canvas_->width(), canvas_->height(), filter, &counts));
-    emit left_out(counts.left_out);
+    struct Result {
+        std::vector<std::string> currencies;
+        std::string currency;  // the one shown, when there are several
+        ChartData data;
+        std::int64_t left_out = 0;
+    };
+    const ReportFilter filter{REPORTS_WITHOUT_CANCELLED, std::nullopt};
+    const std::string wanted = currency_->count() > 1 ? ss(currency_->currentText()) : std::string();
+    loading_->set_loading(true);
+    request_->start(
+        [kind = chart_kind(chosen_), filter, wanted, tab = TabSource{}](QueryCancel& cancel) {
+            Result r;
+            const ReportSource source = tab.with(cancel);
+            {
+                Connection conn(source.db_path);
+                const CancelScope scope(cancel, conn);
+                r.currencies = draft_currencies(conn);
+            }
+            ReportFilter f = filter;
+            // Amounts of different currencies are never added: one is shown
+            // at a time, the one chosen while it is still there.
+            if (r.currencies.size() > 1) {
+                const bool kept = std::find(r.currencies.begin(), r.currencies.end(), wanted) != r.currencies.end();
+                r.currency = kept ? wanted : r.currencies.front();
+                f.currency = r.currency;
+            }
+            ReportCounts counts;
+            r.data = query_chart_data(source, kind, f, &counts);
+            r.left_out = counts.left_out;
+            return r;
+        },
+        [this](Result r) {
+            loading_->set_loading(false);
+            show_currencies(r.currencies, r.currency);
+            data_ = std::move(r.data);
+            lay_out();
+            emit left_out(r.left_out);
+            emit loaded();
+        },
+        [this](const std::exception_ptr& error) {
+            loading_->set_loading(false);
+            run_command(this, [error] { std::rethrow_exception(error); });
+        });
 }
 
-void ChartsTab::refresh_currencies()
+bool ChartsTab::loading() const { return request_->busy(); }
+
+void ChartsTab::lay_out() { canvas_->set_drawing(lay_out_chart(*data_, canvas_->width(), canvas_->height())); }
+
+void ChartsTab::show_currencies(const std::vector<std::string>& currencies, const std::string& chosen)
 {
-    const auto currencies = draft_currencies(shared_reader(DB_PATH));
-    const QString kept = currency_->currentText();
     const QSignalBlocker quiet(currency_);
     currency_->clear();
     for (const auto& c : currencies)
         currency_->addItem(qs(c));
-    if (const int i = currency_->findText(kept); i >= 0)
+    if (const int i = currency_->findText(qs(chosen)); i >= 0)
         currency_->setCurrentIndex(i);
     const bool several = currencies.size() > 1;
     currency_label_->setVisible(several);
     currency_->setVisible(several);
-}
-
-void ChartsTab::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    run_command(this, [this] { refresh_currencies(); });
 }
 
 void ChartsTab::relabel()
@@ -117,6 +165,7 @@ void ChartsTab::relabel()
         button->setText(qs(t(key)));
     without_cancelled_->setText(qs(t("field_leave_out_cancelled")));
     currency_label_->setText(qs(t("chart_currency")));
+    loading_->relabel();
 }
 
 }  // namespace bank_draft

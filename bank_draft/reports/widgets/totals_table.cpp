@@ -2,10 +2,12 @@
 
 #include "app_paths.h"
 #include "reports/report_scope.h"
-#include "store/shared_reader.h"
+#include "report_request.h"
 #include "totals_model.h"
 #include "translations.h"
 #include "widgets/command_guard.h"
+#include "widgets/latest_request.h"
+#include "widgets/loading_note.h"
 #include "widgets/qt_text.h"
 #include "widgets/table_style.h"
 
@@ -16,11 +18,16 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 
 namespace bank_draft {
 
 TotalsTable::TotalsTable(TotalsKind kind, QWidget* parent)
-    : QTableView(parent), kind_(kind), model_(new TotalsModel(kind, this))
+    : QTableView(parent),
+      kind_(kind),
+      model_(new TotalsModel(kind, this)),
+      request_(new LatestRequest(this)),
+      loading_(nullptr)
 {
     const char* names[] = {"totals_monthly", "totals_payee_monthly", "totals_status_monthly"};
     setObjectName(QString::fromLatin1(names[static_cast<int>(kind)]));
@@ -38,6 +45,7 @@ TotalsTable::TotalsTable(TotalsKind kind, QWidget* parent)
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setHighlightSections(false);
     set_widths();
+    loading_ = new LoadingNote(viewport(), objectName() + QStringLiteral("_loading"));
     // Each column keeps its own minimum width when the user drags a border.
     connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         const auto& cols = model_->columns();
@@ -86,20 +94,43 @@ void TotalsTable::load()
         const QSignalBlocker quiet(without_cancelled_);
         without_cancelled_->setChecked(REPORTS_WITHOUT_CANCELLED);
     }
-    ReportCounts counts;
-    auto rows = query_totals(shared_reader(DB_PATH), kind_, ReportFilter{REPORTS_WITHOUT_CANCELLED, std::nullopt}, &counts);
-    const std::size_t columns = model_->columns().size();
-    model_->set_rows(std::move(rows));
-    if (model_->columns().size() != columns) {
-        set_widths();
-        spread_columns();
-    }
-    emit left_out(counts.left_out);
+    struct Result {
+        std::vector<TotalsRow> rows;
+        std::int64_t left_out = 0;
+    };
+    const ReportFilter filter{REPORTS_WITHOUT_CANCELLED, std::nullopt};
+    loading_->set_loading(true);
+    request_->start(
+        [kind = kind_, filter, source = TabSource{}](QueryCancel& cancel) {
+            ReportCounts counts;
+            Result r;
+            r.rows = query_totals(source.with(cancel), kind, filter, &counts);
+            r.left_out = counts.left_out;
+            return r;
+        },
+        [this](Result r) {
+            loading_->set_loading(false);
+            const std::size_t columns = model_->columns().size();
+            model_->set_rows(std::move(r.rows));
+            if (model_->columns().size() != columns) {
+                set_widths();
+                spread_columns();
+            }
+            emit left_out(r.left_out);
+            emit loaded();
+        },
+        [this](const std::exception_ptr& error) {
+            loading_->set_loading(false);
+            run_command(this, [error] { std::rethrow_exception(error); });
+        });
 }
+
+bool TotalsTable::loading() const { return request_->busy(); }
 
 void TotalsTable::relabel()
 {
     model_->relabel();
+    loading_->relabel();
     if (without_cancelled_)
         without_cancelled_->setText(qs(t("field_leave_out_cancelled")));
 }

@@ -11,6 +11,8 @@ class QCheckBox;
 
 namespace bank_draft {
 
+class LatestRequest;
+class LoadingNote;
 class TotalsModel;
 
 // One read-only totals tab: a table with headings and striped rows, one
@@ -22,9 +24,14 @@ public:
     explicit TotalsTable(TotalsKind kind, QWidget* parent = nullptr);
 
     TotalsKind kind() const { return kind_; }
-    // Runs the query of its kind over the drafts the shared choice keeps
-    // and shows the result; a failed query leaves the rows as they were.
+    // Starts the query of its kind over the drafts the shared choice keeps,
+    // off the GUI thread, and shows the result when it comes; a newer load
+    // replaces one still running. Meanwhile the table shows a loading line
+    // over the rows it had. A failed query leaves the rows as they were and
+    // is told in an error box.
     void load();
+    // A load started and not yet shown.
+    bool loading() const;
     // Headings in the current language.
     void relabel();
     // The tab's page: the choice to leave cancelled drafts out, above the table.
@@ -33,6 +40,8 @@ public:
 signals:
     // After each load: the drafts left out for an amount that is not a number.
     void left_out(qint64 n);
+    // A load's result is shown.
+    void loaded();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -46,6 +55,8 @@ private:
     TotalsKind kind_;
     TotalsModel* model_;
     QCheckBox* without_cancelled_ = nullptr;
+    LatestRequest* request_;
+    LoadingNote* loading_;
 };
 
 }  // namespace bank_draft

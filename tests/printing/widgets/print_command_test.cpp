@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "printing/print_fallback.h"
 #include "records/widgets/due_dates_tab.h"
+#include "support/report_loads.h"
 #include "shell/widgets/main_window_fixture.h"
 #include "store/drawer_layout.h"
 #include "support/fake_print_platform.h"
@@ -67,6 +68,7 @@ protected:
 TEST_F(PrintCommandTest, CtrlPOnTheDueDatesTabPrintsItsSelectedDraftOnTheBillPaper)
 {
     ui().notebook()->setCurrentIndex(5);
+    ASSERT_TRUE(wait_for_reports(window.get()));
     ASSERT_TRUE(ui().get<DueDatesTab>("due_dates_tab")->select_id(id));
     answer_dialog();
     QTest::keyClick(ui().notebook(), Qt::Key_P, Qt::ControlModifier);

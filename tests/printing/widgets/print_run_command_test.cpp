@@ -7,6 +7,7 @@
 #include "printing/widgets/print_command.h"
 #include "printing/widgets/run_outcome_window.h"
 #include "records/widgets/due_dates_tab.h"
+#include "support/report_loads.h"
 #include "shell/widgets/main_window_fixture.h"
 #include "store/drawer_layout.h"
 #include "store/sheet_history.h"
@@ -337,6 +338,7 @@ TEST_F(PrintRunCommandTest, BillsOfDifferentSheetSizesAreRefusedBeforeThePrinter
 TEST_F(PrintRunCommandTest, TheDueDatesTabPrintsItsSelectedDrafts)
 {
     ui().notebook()->setCurrentIndex(5);
+    ASSERT_TRUE(wait_for_reports(window.get()));
     auto* due = ui().get<DueDatesTab>("due_dates_tab");
     due->load();
     auto* table = due->findChild<QTableView*>("due_dates_table");

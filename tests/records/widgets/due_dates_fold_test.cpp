@@ -51,7 +51,13 @@ protected:
         tab->resize(900, 500);
         tab->load();
         tab->show();
+        wait_loaded(tab.get());
         return tab;
+    }
+    // The tab reads off the GUI thread: lets the event loop bring the rows in.
+    static void wait_loaded(DueDatesTab* tab)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([tab] { return !tab->loading(); }));
     }
     static QTableView* table(DueDatesTab* tab) { return tab->findChild<QTableView*>("due_dates_table"); }
     static int rows(DueDatesTab* tab) { return table(tab)->model()->rowCount(); }
@@ -128,6 +134,7 @@ TEST_F(DueDatesFoldTest, HeadingsFoldAndUnfoldByClickAndKeyboard)
 
     // A reload keeps what the user chose.
     tab->load();
+    wait_loaded(tab.get());
     EXPECT_TRUE(tab->group_folded(0));
     EXPECT_TRUE(tab->group_folded(1));
     EXPECT_EQ(tab->select_id(week_id), false) << "a folded draft has no row";

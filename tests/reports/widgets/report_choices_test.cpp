@@ -10,6 +10,7 @@
 #include "settings.h"
 #include "support/app_start.h"
 #include "support/fake_dialogs.h"
+#include "support/report_loads.h"
 #include "support/window_parts.h"
 #include "translations.h"
 #include "widgets/dialogs.h"
@@ -63,6 +64,7 @@ protected:
     void show_tab(int index)
     {
         ui().notebook()->setCurrentIndex(index);
+        ASSERT_TRUE(wait_for_reports(root.get()));
         QApplication::processEvents();
     }
 
@@ -164,6 +166,7 @@ TEST_F(ReportChoicesTest, LeavingCancelledDraftsOutIsOneChoiceForTotalsAndCharts
     EXPECT_TRUE(monthly_box->isVisible());
     EXPECT_FALSE(monthly_box->isChecked());
     monthly_box->click();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_EQ(totals("totals_monthly"), (std::vector<std::vector<QString>>{{"2024", "March", "100.000"}}));
 
     // The other tabs follow the same choice when shown.
@@ -176,6 +179,7 @@ TEST_F(ReportChoicesTest, LeavingCancelledDraftsOutIsOneChoiceForTotalsAndCharts
     EXPECT_TRUE(charts_box->isChecked());
     EXPECT_TRUE(chart_shows("100.00"));
     charts_box->click();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_TRUE(chart_shows("123.00"));
     show_tab(MONTHLY_TAB);
     EXPECT_FALSE(monthly_box->isChecked());
@@ -183,6 +187,7 @@ TEST_F(ReportChoicesTest, LeavingCancelledDraftsOutIsOneChoiceForTotalsAndCharts
 
     // Labelled in the interface language.
     app->change_language("fr");
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_EQ(ui().get<QCheckBox>("totals_monthly_without_cancelled")->text(), "Exclure les traites annulees");
     EXPECT_EQ(ui().get<QCheckBox>("charts_without_cancelled")->text(), "Exclure les traites annulees");
 }
@@ -211,9 +216,11 @@ TEST_F(ReportChoicesTest, SeveralCurrenciesGetACurrencyColumnAndAChartChoice)
     EXPECT_TRUE(currency->isVisible());
     ASSERT_EQ(currency->count(), 2);
     currency->setCurrentText("EUR");
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_TRUE(chart_shows("40.00"));
     EXPECT_FALSE(chart_shows("140.00"));
     currency->setCurrentText("TND");
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_TRUE(chart_shows("100.00"));
 
     // Down to one currency: no column, no choice.

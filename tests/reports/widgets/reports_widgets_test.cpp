@@ -7,6 +7,7 @@
 #include "settings.h"
 #include "support/app_start.h"
 #include "support/fake_dialogs.h"
+#include "support/report_loads.h"
 #include "support/window_parts.h"
 #include "translations.h"
 #include "widgets/dialogs.h"
@@ -19,7 +20,11 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QRadioButton>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -129,8 +134,11 @@ TEST_F(ReportsWidgetTest, TotalsTablesFillStripeAndFollowTheLanguage)
 {
     seed();
     app->load_monthly_totals();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     app->load_payee_monthly_totals();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     app->load_status_totals();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     using Rows = std::vector<std::vector<QString>>;
     EXPECT_EQ(cells(ui().totals("totals_monthly")), (Rows{{"2025", "February", "1,200.000"},
                                               {"2024", "July", "800.000"},
@@ -159,6 +167,7 @@ TEST_F(ReportsWidgetTest, TotalsTablesFillStripeAndFollowTheLanguage)
     EXPECT_EQ(ui().totals("totals_status_monthly")->columnWidth(2), 150);
 
     app->change_language("fr");
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_EQ(heading(ui().totals("totals_monthly"), 0), "Annee");
     EXPECT_EQ(heading(ui().totals("totals_status_monthly"), 2), "Beneficiaire");
     EXPECT_EQ(cells(ui().totals("totals_monthly"))[2], (std::vector<QString>{"2024", "Mars", "1750,500"}));
@@ -168,12 +177,14 @@ TEST_F(ReportsWidgetTest, FillingReplacesEveryRow)
 {
     seed();
     app->load_monthly_totals();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     ASSERT_EQ(ui().totals("totals_monthly")->model()->rowCount(), 4);
     {
         Connection conn(DB_PATH);
         conn.execute("DELETE FROM drafts WHERE due_date <> '10/03/2024'");
     }
     app->load_monthly_totals();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_EQ(cells(ui().totals("totals_monthly")), (std::vector<std::vector<QString>>{{"2024", "March", "1,500.000"}}));
 }
 
@@ -187,8 +198,10 @@ TEST_F(ReportsWidgetTest, RadioButtonsChooseAndRedrawTheChart)
     root->resize(1000, 600);
     root->show();
     ui().notebook()->setCurrentIndex(4);
+    ASSERT_TRUE(wait_for_reports(root.get()));
     QApplication::processEvents();
     ui().chart_choice(1)->click();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_EQ(ui().charts()->chosen(), "payee");
     EXPECT_EQ(title().text, "By Payee");
     EXPECT_EQ(title().x, ui().chart_canvas()->width() / 2);
@@ -202,10 +215,12 @@ TEST_F(ReportsWidgetTest, RadioButtonsChooseAndRedrawTheChart)
 
     // A language switch relabels the buttons but leaves the drawing alone.
     app->change_language("fr");
+    ASSERT_TRUE(wait_for_reports(root.get()));
     QApplication::processEvents();
     EXPECT_EQ(ui().chart_choice(1)->text(), "Par Beneficiaire");
     EXPECT_EQ(title().text, "By Payee");
     ui().chart_choice(4)->click();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_EQ(ui().charts()->chosen(), "status_pie");
     EXPECT_EQ(title().text, "Repartition par Etat");
     EXPECT_TRUE(fake->shown.empty());
@@ -215,12 +230,15 @@ TEST_F(ReportsWidgetTest, SelectingTheTabsReloadsThem)
 {
     seed();
     app->load_monthly_totals();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     add_draft(txt("10/01/2030"), num(5));
     ui().notebook()->setCurrentIndex(1);
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_EQ(cells(ui().totals("totals_monthly")).front().front(), "2030");
 
     ui().chart_canvas()->set_drawing({});
     ui().notebook()->setCurrentIndex(4);
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_FALSE(ui().chart_canvas()->drawing().items.empty());
 }
 
@@ -230,15 +248,18 @@ TEST_F(ReportsWidgetTest, EveryChartPaintsInBothLanguages)
     root->resize(1200, 700);
     root->show();
     ui().notebook()->setCurrentIndex(4);
+    ASSERT_TRUE(wait_for_reports(root.get()));
     QApplication::processEvents();
     // Set VELMORA_SHOT_DIR to keep the pictures for a look.
     const char* shots = std::getenv("VELMORA_SHOT_DIR");
     for (const char* lang : {"en", "fr"}) {
         app->change_language(lang);
+        ASSERT_TRUE(wait_for_reports(root.get()));
         QApplication::processEvents();  // lay the longer labels out
         for (std::size_t i = 0; i < CHART_CHOICES.size(); ++i) {
             const std::string_view key = CHART_CHOICES[i].label_key;
             ui().chart_choice(i)->click();
+            ASSERT_TRUE(wait_for_reports(root.get()));
             ui().charts()->draw();  // a click on the button already chosen draws nothing
             QImage image = root->grab().toImage();
             ASSERT_FALSE(image.isNull());
@@ -266,7 +287,9 @@ TEST_F(ReportsWidgetTest, TinyCanvasesPaintWhateverTheGeometryGives)
         ui().chart_canvas()->resize(size);
         for (std::size_t i = 0; i < CHART_CHOICES.size(); ++i) {
             ui().chart_choice(i)->click();
+            ASSERT_TRUE(wait_for_reports(root.get()));
             ui().charts()->draw();
+            ASSERT_TRUE(wait_for_reports(root.get()));
             EXPECT_FALSE(ui().chart_canvas()->drawing().items.empty());
             EXPECT_FALSE(ui().chart_canvas()->grab().isNull());
         }
@@ -279,10 +302,12 @@ TEST_F(ReportsWidgetTest, LanguageSwitchRefillsTheTablesButLeavesTheChart)
     root->resize(1200, 700);
     root->show();
     ui().notebook()->setCurrentIndex(4);
+    ASSERT_TRUE(wait_for_reports(root.get()));
     QApplication::processEvents();
     ui().wait_for_list();  // the hidden tabs fill once the list has its rows
     const auto chart_before = title().text;
     app->change_language("fr");
+    ASSERT_TRUE(wait_for_reports(root.get()));
     QApplication::processEvents();
     EXPECT_EQ(heading(ui().totals("totals_payee_monthly"), 3), "Total");
     EXPECT_EQ(heading(ui().totals("totals_payee_monthly"), 1), "Mois");
@@ -293,8 +318,10 @@ TEST_F(ReportsWidgetTest, LanguageSwitchRefillsTheTablesButLeavesTheChart)
     const char* shots = std::getenv("VELMORA_SHOT_DIR");
     for (const char* lang : {"fr", "en"}) {
         app->change_language(lang);
+        ASSERT_TRUE(wait_for_reports(root.get()));
         for (int tab = 1; tab <= 3; ++tab) {
             ui().notebook()->setCurrentIndex(tab);
+            ASSERT_TRUE(wait_for_reports(root.get()));
             QApplication::processEvents();
             if (shots)
                 root->grab().save(QDir(shots).filePath(QString("%1_totals_%2.png").arg(lang).arg(tab)));
@@ -315,6 +342,7 @@ TEST_F(ReportsWidgetTest, ExportReportsTheCountAndPath)
 {
     seed();
     app->export_csv();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     const std::string path = dir.file(EXPORT_FILE_NAME);
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "information");
@@ -328,8 +356,50 @@ TEST_F(ReportsWidgetTest, ExportReportsTheCountAndPath)
         conn.execute("DELETE FROM drafts");
     }
     app->export_csv();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     EXPECT_EQ(fake->shown.back().text, qs("0 traites exportees vers :\n" + path));
     EXPECT_EQ(fake->shown.back().title, "Exporte");
+}
+
+// The export runs on a worker with a progress window: while it waits on a
+// register another program holds, the window answers; its Cancel then ends
+// it with nothing told, the previous export as it was and no temporary file.
+TEST_F(ReportsWidgetTest, ExportCancelLeavesThePreviousExportAndNoTemporaryFile)
+{
+    seed();
+    const std::string path = dir.file(EXPORT_FILE_NAME);
+    dir.write(EXPORT_FILE_NAME, "previous export\r\n");
+    root->show();
+    Connection locker(DB_PATH);
+    locker.execute("BEGIN EXCLUSIVE");
+    app->export_csv();
+    auto* progress = root->findChild<QProgressDialog*>("csv_export_progress");
+    ASSERT_TRUE(progress);
+    bool fired = false;
+    QTimer::singleShot(30, [&] { fired = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, 2000)) << "the GUI thread was held";
+    EXPECT_TRUE(reports_busy(root.get()));
+    app->export_csv();  // a second while one runs starts nothing
+    progress->show();  // a long export's window, without waiting for it to appear
+    progress->grab().save("/tmp/velmora_export_progress.png");
+    auto* cancel = progress->findChild<QPushButton*>();
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->text(), qs(t("btn_cancel")));
+    cancel->click();
+    locker.execute("COMMIT");
+    ASSERT_TRUE(wait_for_reports(root.get()));
+    EXPECT_TRUE(fake->shown.empty());
+    EXPECT_EQ(dir.read(EXPORT_FILE_NAME), "previous export\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_FALSE(root->findChild<QProgressDialog*>("csv_export_progress") &&
+                 root->findChild<QProgressDialog*>("csv_export_progress")->isVisible());
+
+    // The next export runs to its end as before.
+    app->export_csv();
+    ASSERT_TRUE(wait_for_reports(root.get()));
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0].text, qs("Exported 5 drafts to:\n" + path));
+    EXPECT_EQ(dir.read(EXPORT_FILE_NAME).substr(0, 3), "id,");
 }
 
 TEST_F(ReportsWidgetTest, AFailedExportShowsTheReasonAndKeepsTheOldFile)
@@ -340,6 +410,7 @@ TEST_F(ReportsWidgetTest, AFailedExportShowsTheReasonAndKeepsTheOldFile)
     std::filesystem::create_directory(path + ".tmp");
     dir.write(EXPORT_FILE_NAME, "previous export\r\n");
     app->export_csv();
+    ASSERT_TRUE(wait_for_reports(root.get()));
     ASSERT_EQ(fake->shown.size(), 1u);
     EXPECT_EQ(fake->shown[0].kind, "error");
     EXPECT_EQ(fake->shown[0].title, qs(t("err_title")));

@@ -1,5 +1,6 @@
 #include "app_paths.h"
 #include "main_window_fixture.h"
+#include "support/report_loads.h"
 #include "records/widgets/due_dates_tab.h"
 #include "support/fixed_clock.h"
 #include "support/modal_closer.h"
@@ -71,6 +72,7 @@ TEST_F(DueDatesWindowTest, TheSixthTabGroupsWhatIsDueWithOverdueInRed)
     start();
     window->resize(1000, 600);
     ui().notebook()->setCurrentIndex(5);
+    ASSERT_TRUE(testing::wait_for_reports(window.get()));
     EXPECT_EQ(ui().notebook()->tabText(5), qs(t("tab_due_dates")));
     EXPECT_EQ(first_column(), (QStringList{"En retard : 1 traite(s), total 1000,000", "10/01/2024",
                                            "A payer cette semaine : 1 traite(s), total 250,500", "20/01/2024",
@@ -89,6 +91,7 @@ TEST_F(DueDatesWindowTest, RefreshAndLanguageSwitchLoadTheShownTabOnce)
     add("BD-late", "10/01/2024", 1000);
     start();
     ui().notebook()->setCurrentIndex(5);
+    ASSERT_TRUE(testing::wait_for_reports(window.get()));
     QSignalSpy resets(table()->model(), &QAbstractItemModel::modelReset);
     const struct {
         const char* name;
@@ -102,6 +105,7 @@ TEST_F(DueDatesWindowTest, RefreshAndLanguageSwitchLoadTheShownTabOnce)
         add(std::string("BD-") + c.name, "11/01/2024", 1);
         resets.clear();
         c.act();
+        ASSERT_TRUE(testing::wait_for_reports(window.get()));
         EXPECT_EQ(resets.count(), 1);
         EXPECT_TRUE(first_column().contains(QStringLiteral("11/01/2024")));
     }
@@ -114,6 +118,7 @@ TEST_F(DueDatesWindowTest, MarkAsPaidAsksStoresTheLanguagesTextAndRefreshesEvery
     apply_language("fr");
     start();
     ui().notebook()->setCurrentIndex(5);
+    ASSERT_TRUE(testing::wait_for_reports(window.get()));
 
     // No draft chosen: a warning, nothing stored.
     ui().button("btn_mark_paid")->click();
@@ -130,6 +135,7 @@ TEST_F(DueDatesWindowTest, MarkAsPaidAsksStoresTheLanguagesTextAndRefreshesEvery
 
     ui().button("btn_mark_paid")->click();  // answered yes
     ui().wait_for_list();
+    ASSERT_TRUE(testing::wait_for_reports(window.get()));
     EXPECT_EQ(status_of(late), "Pay\u00e9e");
     EXPECT_FALSE(first_column().contains("10/01/2024"));
     // The drafts list shows the new status without a Refresh.
@@ -146,6 +152,7 @@ TEST_F(DueDatesWindowTest, DoubleClickOnADraftEditsItAndHeadingsDoNothing)
     add("BD-late", "10/01/2024", 1000);
     start();
     ui().notebook()->setCurrentIndex(5);
+    ASSERT_TRUE(testing::wait_for_reports(window.get()));
     table()->show();
     ModalCloser closer;
     const QRect heading = table()->visualRect(table()->model()->index(0, 0));
@@ -180,11 +187,13 @@ TEST_F(DueDatesWindowTest, BackUpThenRestoreFromTheFileMenu)
     fake->file_answers = {qs(dir.file("notes.db"))};
     menu_entry(ui().menu("menu_file"), "menu_restore")->trigger();
     ui().wait_for_list();
+    ASSERT_TRUE(testing::wait_for_reports(window.get()));
     EXPECT_EQ(fake->shown.back().kind, "error");
     EXPECT_EQ(ui().drafts()->row_count(), 2);
 
     fake->file_answers = {qs(backup)};
     menu_entry(ui().menu("menu_file"), "menu_restore")->trigger();
+    ASSERT_TRUE(testing::wait_for_reports(window.get()));
     EXPECT_EQ(fake->shown.back().kind, "information");
     EXPECT_TRUE(fake->shown.back().text.contains(qs(DB_PATH + ".backup_20240115093005")));
     ui().wait_for_list();
@@ -210,6 +219,7 @@ TEST_F(DueDatesWindowTest, BackUpOntoTheRegisterIsRefusedAndARestoreTellsWhatItL
                    "CREATE TRIGGER keep BEFORE DELETE ON drafts BEGIN SELECT RAISE(IGNORE); END"});
     fake->file_answers = {qs(source)};
     menu_entry(ui().menu("menu_file"), "menu_restore")->trigger();
+    ASSERT_TRUE(testing::wait_for_reports(window.get()));
     EXPECT_EQ(fake->shown.back().kind, "information");
     EXPECT_TRUE(fake->shown.back().text.contains(qs(t("restore_left_out", {{"names", "keep"}}))))
         << ss(fake->shown.back().text);
@@ -222,6 +232,7 @@ TEST_F(DueDatesWindowTest, RestoreStartsInTheFolderOfTheLastBackup)
     start();
     fake->file_answers.clear();
     menu_entry(ui().menu("menu_file"), "menu_restore")->trigger();
+    ASSERT_TRUE(testing::wait_for_reports(window.get()));
     EXPECT_EQ(fake->last_dir, qs(APP_DIR)) << "before any backup";
 
     const std::string folder = dir.file("kept copies");
@@ -233,6 +244,7 @@ TEST_F(DueDatesWindowTest, RestoreStartsInTheFolderOfTheLastBackup)
     // Remembered across a restart, for the backup's own dialog too.
     restart();
     menu_entry(ui().menu("menu_file"), "menu_restore")->trigger();
+    ASSERT_TRUE(testing::wait_for_reports(window.get()));
     EXPECT_EQ(fake->last_dir, qs(folder));
     menu_entry(ui().menu("menu_file"), "menu_backup")->trigger();
     EXPECT_TRUE(fake->last_dir.startsWith(qs(path_in(folder, ""))));
@@ -240,6 +252,7 @@ TEST_F(DueDatesWindowTest, RestoreStartsInTheFolderOfTheLastBackup)
     // A folder that is gone: the application directory again.
     std::filesystem::remove_all(folder);
     menu_entry(ui().menu("menu_file"), "menu_restore")->trigger();
+    ASSERT_TRUE(testing::wait_for_reports(window.get()));
     EXPECT_EQ(fake->last_dir, qs(APP_DIR));
 }
 

@@ -4,6 +4,7 @@
 // dialog left open.
 #include "app_paths.h"
 #include "main_window_fixture.h"
+#include "support/report_loads.h"
 
 #include "records/widgets/drafts_tab.h"
 #include "records/widgets/due_dates_tab.h"
@@ -258,6 +259,7 @@ TEST_F(KeyboardWalkTest, WalksAfterARefusedPrintLeaveTheProgramRunning)
         window->activateWindow();
         // The first draft selected on the tab in front, the focus in its list.
         ui().notebook()->setCurrentIndex(c.tab);
+        ASSERT_TRUE(testing::wait_for_reports(window.get()));
         if (c.tab == DUE_DATES_TAB) {
             ASSERT_TRUE(due_tab()->select_id(first));
             ui().get("due_dates_table")->setFocus();

@@ -1,4 +1,5 @@
 #include "main_window_fixture.h"
+#include "support/report_loads.h"
 
 #include "records/widgets/draft_list.h"
 #include "render/form_layout.h"
@@ -130,6 +131,7 @@ TEST_F(MainWindowTest, AMovedTabStillLoadsAndIsNamedAsItsPage)
     ASSERT_EQ(ui().totals("totals_monthly")->model()->rowCount(), 0);
 
     tabs->setCurrentIndex(5);
+    ASSERT_TRUE(testing::wait_for_reports(window.get()));
     EXPECT_EQ(ui().totals("totals_monthly")->model()->rowCount(), 1);
 
     app->change_language("en");
@@ -149,6 +151,7 @@ TEST_F(MainWindowTest, HiddenTabsFillAfterTheWindowIsPainted)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     for (const char* name : tables)
         EXPECT_TRUE(QTest::qWaitFor([&] { return ui().totals(name)->model()->rowCount() == 1; })) << name;
+    ASSERT_TRUE(testing::wait_for_reports(window.get()));
     EXPECT_EQ(ui().get<QTableView>("due_dates_table")->model()->rowCount(), 2);  // heading and draft
 }
 

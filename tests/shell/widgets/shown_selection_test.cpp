@@ -1,6 +1,7 @@
 // Which draft a command acts on: the one selected on the tab in front of the
 // user, never one highlighted on a hidden tab.
 #include "main_window_fixture.h"
+#include "support/report_loads.h"
 
 #include "records/widgets/draft_dialog.h"
 #include "records/widgets/draft_list.h"
@@ -43,15 +44,18 @@ protected:
     void arrange(int tab, std::optional<std::int64_t> in_list, std::optional<std::int64_t> in_due)
     {
         ui().notebook()->setCurrentIndex(kDraftsTab);
+        ASSERT_TRUE(testing::wait_for_reports(window.get()));
         ui().drafts()->clearSelection();
         if (in_list) {
             ASSERT_TRUE(ui().drafts()->select_id(*in_list));
         }
         ui().notebook()->setCurrentIndex(kDueDatesTab);
+        ASSERT_TRUE(testing::wait_for_reports(window.get()));
         if (in_due) {
             ASSERT_TRUE(due_tab()->select_id(*in_due));
         }
         ui().notebook()->setCurrentIndex(tab);
+        ASSERT_TRUE(testing::wait_for_reports(window.get()));
     }
     // The draft of the draft dialog the next command opens; the dialog is
     // closed unsaved.
@@ -143,6 +147,7 @@ TEST_F(ShownSelectionTest, DeletingOnTheDueDatesTabRemovesItsDraftAndKeepsTheLis
     fake->yes_no_answers = {true};
     ui().button("btn_delete")->click();
     ui().wait_for_list();
+    ASSERT_TRUE(testing::wait_for_reports(window.get()));
     EXPECT_FALSE(listed(beta));
     EXPECT_TRUE(listed(alpha));
     EXPECT_EQ(ui().drafts()->selected_id(), alpha) << "the list's own selection stays";
