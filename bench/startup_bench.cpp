@@ -201,7 +201,7 @@ void BM_PeakMemoryAfterStartAndTenSearches(benchmark::State& state)
     }
     state.counters["peak_rss_MB"] = mb;
 }
-BENCHMARK(BM_PeakMemoryAfterStartAndTenSearches)->Apply([](auto* b) { bench::register_sizes(b, {100000}); })
+BENCHMARK(BM_PeakMemoryAfterStartAndTenSearches)->Apply([](auto* b) { bench::register_sizes(b, {1000, 100000}); })
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -82,8 +82,9 @@ void BankDraftApp::_load_hidden_tabs()
             load_monthly_totals();
             load_payee_monthly_totals();
             load_status_totals();
-            if (tabs_->currentWidget() != due_dates_)
-                load_due_dates();
+            // The due dates are not read here: the tab reads them each time it
+            // is shown, and holding every unpaid draft of a large register
+            // from the start would only cost memory.
         });
     });
 }

@@ -37,8 +37,11 @@ Connection& shared_reader(const std::string& db_path)
         r.conn.reset();
     if (!r.conn) {
         auto conn = std::make_unique<Connection>(db_path);
-        // Room for the whole register of a large business (64 MB).
-        conn->execute("PRAGMA cache_size = -65536");
+        // The list reads a window of rows at a time through it, a few hundred
+        // pages; the whole-register reports read on connections of their own.
+        // A small cache keeps the process small whatever the register's size,
+        // and the system's file cache keeps the rest warm.
+        conn->execute("PRAGMA cache_size = -4096");
         r.conn = std::move(conn);
         r.path = db_path;
     }

@@ -341,6 +341,7 @@ TEST_F(PrintRunCommandTest, TheDueDatesTabPrintsItsSelectedDrafts)
     ASSERT_TRUE(wait_for_reports(window.get()));
     auto* due = ui().get<DueDatesTab>("due_dates_tab");
     due->load();
+    ASSERT_TRUE(wait_for_reports(window.get()));
     auto* table = due->findChild<QTableView*>("due_dates_table");
     table->setFocus();
     ASSERT_TRUE(due->select_id(ids[0]));

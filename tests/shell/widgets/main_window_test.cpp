@@ -140,7 +140,8 @@ TEST_F(MainWindowTest, AMovedTabStillLoadsAndIsNamedAsItsPage)
     EXPECT_EQ(shown(tabs->tabText(4)), qs(t("tab_due_dates")));
 }
 
-// The hidden tabs fill once the window is on screen, not before.
+// The hidden totals tabs fill once the window is on screen, not before; the
+// due dates wait until their tab is shown.
 TEST_F(MainWindowTest, HiddenTabsFillAfterTheWindowIsPainted)
 {
     add_draft("S1", "Acme", 10);
@@ -151,6 +152,10 @@ TEST_F(MainWindowTest, HiddenTabsFillAfterTheWindowIsPainted)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     for (const char* name : tables)
         EXPECT_TRUE(QTest::qWaitFor([&] { return ui().totals(name)->model()->rowCount() == 1; })) << name;
+    ASSERT_TRUE(testing::wait_for_reports(window.get()));
+    // The due dates are read when their tab is shown, not before.
+    EXPECT_EQ(ui().get<QTableView>("due_dates_table")->model()->rowCount(), 0);
+    ui().notebook()->setCurrentWidget(ui().get<QWidget>("due_dates_tab"));
     ASSERT_TRUE(testing::wait_for_reports(window.get()));
     EXPECT_EQ(ui().get<QTableView>("due_dates_table")->model()->rowCount(), 2);  // heading and draft
 }
