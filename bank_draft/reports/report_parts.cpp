@@ -79,12 +79,26 @@ std::vector<std::optional<IdRange>> id_ranges(std::int64_t lowest, std::int64_t 
     return ranges;
 }
 
+namespace {
+
+// A share reads its range once, on a connection opened for that read alone:
+// a page cache larger than what one pass looks up again (the payees and
+// drawers) would only add to the process's memory, once per share.
+std::unique_ptr<Connection> share_connection(const std::string& db_path)
+{
+    auto conn = std::make_unique<Connection>(db_path);
+    conn->execute("PRAGMA cache_size = -512");
+    return conn;
+}
+
+}  // namespace
+
 GroupSums sum_in_parts(const ReportSource& source, const PartScan& scan, std::int64_t& left_out)
 {
     if (source.cancel)
         source.cancel->throw_if_cancelled();
     std::vector<std::optional<IdRange>> ranges{std::nullopt};
-    auto first_conn = std::make_unique<Connection>(source.db_path);
+    auto first_conn = share_connection(source.db_path);
     if (source.threads > 1) {
         std::optional<CancelScope> scope;
         if (source.cancel)
@@ -113,7 +127,7 @@ GroupSums sum_in_parts(const ReportSource& source, const PartScan& scan, std::in
         auto run = [&](std::size_t i, std::unique_ptr<Connection> conn) {
             try {
                 if (!conn)
-                    conn = std::make_unique<Connection>(source.db_path);
+                    conn = share_connection(source.db_path);
                 const CancelScope scope(*cancels[i], *conn);
                 // SQLite forgets an interrupt that comes before a statement
                 // runs: a share cancelled by then does not begin.
