@@ -20,6 +20,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include "process_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -76,17 +78,6 @@ void BM_LoadDueDatesAfterAWrite(benchmark::State& state)
     }
 }
 
-// A line of /proc/self/status in kB ("VmHWM", "VmRSS").
-double status_kb(const std::string& field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field + ":", 0) == 0)
-            return std::atof(line.c_str() + field.size() + 1);
-    return 0;
-}
-
 // The core's share: the query and the grouping alone, on one connection or
 // in shares on four threads as the tab's worker runs it, with the memory the result holds and the
 // peak the query reaches (the high-water mark set back before each run).
@@ -97,14 +88,14 @@ void BM_QueryDueDates(benchmark::State& state)
     double peak_kb = 0, held_kb = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const double before = status_kb("VmRSS");
+        bench::reset_peak();
+        const double before = bench::status_kb("VmRSS");
         state.ResumeTiming();
         QueryCancel cancel;
         DueDates groups = query_due_dates(DB_PATH, today, cancel, static_cast<int>(state.range(1)));
         state.PauseTiming();
-        peak_kb = std::max(peak_kb, status_kb("VmHWM") - before);
-        held_kb = std::max(held_kb, status_kb("VmRSS") - before);
+        peak_kb = std::max(peak_kb, bench::status_kb("VmHWM") - before);
+        held_kb = std::max(held_kb, bench::status_kb("VmRSS") - before);
         state.ResumeTiming();
         benchmark::DoNotOptimize(groups);
     }

@@ -13,6 +13,8 @@
 #include "support/fake_print_platform.h"
 #include "support/temp_app_dir.h"
 
+#include "process_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,18 +45,9 @@ TempFile composed_bill()
     return compose_bill(r, program_bill_layout({LAYOUT_PATH, LAYOUT_DIR}), false);
 }
 
-// Resident memory in MB from /proc/self/status ("VmRSS" or "VmHWM", the peak).
-double memory_mb(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key + ":", 0) == 0)
-            return std::stod(line.substr(key.size() + 1)) / 1024.0;
-    return 0;
-}
-
-void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// Resident memory in MB ("VmRSS" or "VmHWM", the peak).
+double memory_mb(const std::string& key) { return bench::status_kb(key) / 1024.0; }
+using bench::reset_peak;
 
 void BM_PrintPdfAt600(benchmark::State& state)
 {

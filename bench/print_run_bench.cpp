@@ -15,6 +15,8 @@
 
 #include "register_fill.h"
 
+#include "process_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,18 +32,9 @@ using namespace bank_draft;
 const std::string EXAMPLES = VELMORA_EXAMPLES_DIR;
 const std::string PRINTER = "P";
 
-// Resident memory in MB from /proc/self/status ("VmRSS" or "VmHWM", the peak).
-double memory_mb(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key + ":", 0) == 0)
-            return std::stod(line.substr(key.size() + 1)) / 1024.0;
-    return 0;
-}
-
-void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// Resident memory in MB ("VmRSS" or "VmHWM", the peak).
+double memory_mb(const std::string& key) { return bench::status_kb(key) / 1024.0; }
+using bench::reset_peak;
 
 // A register of `n` drafts, the example layout in use and printer P keeping
 // the bill paper at 600 dpi.

@@ -26,6 +26,8 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include "process_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -212,17 +214,6 @@ BENCHMARK(BM_ReadColumnsOnly)
     ->Unit(benchmark::kMillisecond)
     ->MinWarmUpTime(WARM_UP);
 
-// A line of /proc/self/status in kB ("VmHWM", "VmRSS").
-double status_kb(const std::string& field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field + ":", 0) == 0)
-            return std::atof(line.c_str() + field.size() + 1);
-    return 0;
-}
-
 // The export to the file, and the peak memory it adds: the high-water mark
 // is set back to what the process holds before each run (clear_refs 5), so
 // that the growth is the export's own whatever ran before.
@@ -237,12 +228,12 @@ void BM_CsvExport(benchmark::State& state)
     double growth_kb = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const double before = status_kb("VmRSS");
+        bench::reset_peak();
+        const double before = bench::status_kb("VmRSS");
         state.ResumeTiming();
         n = export_drafts_csv(DB_PATH, path, helpers);
         state.PauseTiming();
-        growth_kb = std::max(growth_kb, status_kb("VmHWM") - before);
+        growth_kb = std::max(growth_kb, bench::status_kb("VmHWM") - before);
         state.ResumeTiming();
     }
     state.counters["drafts"] = double(n);

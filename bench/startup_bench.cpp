@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "process_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -49,20 +51,7 @@ namespace {
 }
 
 // Kilobytes of the process's peak resident memory.
-double peak_rss_kb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kb = 0;
-            status >> kb;
-            return kb;
-        }
-        status.ignore(1 << 10, '\n');
-    }
-    return 0;
-}
+double peak_rss_kb() { return bench::status_kb("VmHWM"); }
 
 // Reports when a window is first exposed ("exposed"), or once the draft
 // list has painted its rows ("list"), or the peak memory once the list has

@@ -179,14 +179,11 @@ TEST_F(ReportLoadsTest, AWaitingQueryLeavesTheWindowAnsweringWithALoadingLine)
         EXPECT_TRUE(note(tab)->isVisible());
         EXPECT_EQ(note(tab)->text(), qs(t("report_loading")));
         EXPECT_EQ(tab.shown(w), before) << "the rows stay until the new ones come";
-        const std::string file = std::string("/tmp/velmora_") + tab.name + "_";
-        holder->grab().save(qs(file + "loading.png"));
 
         locker.execute("COMMIT");
         ASSERT_TRUE(wait_loaded(tab, w));
         EXPECT_FALSE(note(tab)->isVisible());
         EXPECT_TRUE(tab.shown(w).contains(tab.marker)) << ss(tab.shown(w));
-        holder->grab().save(qs(file + "loaded.png"));
         EXPECT_TRUE(fake->shown.empty());
     }
 }
