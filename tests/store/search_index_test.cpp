@@ -121,8 +121,8 @@ const char* const kRegister[] = {
 };
 
 // Search texts as the user trims them: accents, case, Arabic with and without
-// short vowels, one and two characters, digits, part of a due date, LIKE's
-// wildcards, a gone payee's and a gone drawer's names.
+// short vowels, one and two characters, digits, an amount's forms, part of a
+// due date, LIKE's wildcards, a gone payee's and a gone drawer's names.
 const char* const kSearches[] = {
     "societe",
     "SOCIETE",
@@ -153,6 +153,10 @@ const char* const kSearches[] = {
     "20240101",
     "12345",
     "234",
+    // The amount's forms: the amount itself is not searched.
+    "1,234.500",
+    "1234,500",
+    "1234.5",
     "%",
     "_",
     "F_1",
