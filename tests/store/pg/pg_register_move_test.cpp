@@ -298,6 +298,24 @@ TEST_F(PgRegisterMoveTest, AMoveThatFailsLeavesTheServerEmptyAndTheFileUntouched
     EXPECT_EQ(server_table("drafts"), file_rows("drafts"));
 }
 
+// The file is read in one read transaction held until the copy is checked:
+// a clerk's save in the meantime cannot land between two tables' reads.
+TEST_F(PgRegisterMoveTest, NoSaveToTheFileLandsWhileItIsRead)
+{
+    std::string writer_failure;
+    move_register_to_server(path_, server_, {}, {[&](PgConnection&) {
+                                try {
+                                    Connection clerk(path_);
+                                    clerk.execute("PRAGMA busy_timeout = 0");
+                                    clerk.execute("INSERT INTO payees (payee_name) VALUES ('meanwhile')");
+                                } catch (const DbError& e) {
+                                    writer_failure = e.what();
+                                }
+                            }});
+    EXPECT_NE(writer_failure, "") << "a save went into the file while it was read";
+    EXPECT_EQ(server_table("payees"), file_rows("payees"));
+}
+
 TEST_F(PgRegisterMoveTest, ProgressIsToldEveryFewThousandRowsUpToTheTotal)
 {
     {
