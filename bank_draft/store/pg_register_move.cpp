@@ -417,9 +417,10 @@ MovedRegister move_register_to_server(const std::string& sqlite_path, PgConnecti
                           SQLITE_CORRUPT);
     }
     std::int64_t total = 0;
+    std::map<std::string, std::int64_t> counts;
     for (const auto& table : tables)
         if (table.present)
-            total += move_count(file.get(), table);
+            total += counts[table.name] = move_count(file.get(), table);
     const auto counters = move_counters(file.get());
 
     bring_pg_schema_up_to_date(server);
@@ -445,6 +446,9 @@ MovedRegister move_register_to_server(const std::string& sqlite_path, PgConnecti
             std::int64_t highest = 0;
             figures.emplace_back(&table, move_rows(file.get(), server, table, counter, highest));
             moved.rows.emplace_back(table.name, figures.back().second.rows);
+            // SQLite's own count, against the rows the copy went through.
+            if (figures.back().second.rows != counts[table.name])
+                throw MoveRefused(t("err_pg_move_mismatch", {{"table", table.name}}), PG_MOVE_DISAGREES);
             if (const auto it = counters.find(table.name); it != counters.end())
                 highest = std::max(highest, it->second);
             // A table keyed by another's id has no identity of its own.
