@@ -811,6 +811,40 @@ constexpr Entry ENTRIES[] = {
     {"report_loading", "Loading...", "Chargement..."},
     {"export_progress", "Exporting drafts: {done} of {n}", "Export des traites : {done} sur {n}"},
     {"export_starting", "Exporting drafts...", "Export des traites..."},
+    // The register on a PostgreSQL server: its schema, and a register file moved onto it.
+    {"err_pg_schema_encoding",
+     "The register server's database keeps its texts as {encoding}, not UTF-8: it could not keep every text of "
+     "a register. Create the database with ENCODING 'UTF8'.",
+     "La base du serveur du registre garde ses textes en {encoding} et non en UTF-8 : elle ne pourrait pas garder "
+     "tous les textes d'un registre. Creez la base avec ENCODING 'UTF8'."},
+    {"err_pg_schema_later",
+     "The register on the server is at step {step} of its schema; this program knows steps up to {known}. Use a "
+     "later version of the program.",
+     "Le registre du serveur est a l'etape {step} de son schema ; ce programme connait les etapes jusqu'a {known}. "
+     "Utilisez une version plus recente du programme."},
+    {"err_pg_schema_foreign",
+     "The server's database holds tables that are not the register's: {names}. Give the register a database (or "
+     "a schema) of its own.",
+     "La base du serveur contient des tables qui ne sont pas celles du registre : {names}. Donnez au registre une "
+     "base (ou un schema) a lui."},
+    {"err_pg_move_source", "{path} cannot be moved to the server: it is not a sound register.\n({reason})",
+     "{path} ne peut pas etre transfere sur le serveur : ce n'est pas un registre sain.\n({reason})"},
+    {"err_pg_move_not_empty",
+     "The register on the server is not empty (the table {table} holds rows): a register is moved only into an "
+     "empty one.",
+     "Le registre du serveur n'est pas vide (la table {table} contient des lignes) : un registre n'est transfere "
+     "que dans un registre vide."},
+    {"err_pg_move_value",
+     "The row {id} of the table {table} holds in {column} a value the server's column cannot keep as it is.",
+     "La ligne {id} de la table {table} contient dans {column} une valeur que la colonne du serveur ne peut pas "
+     "garder telle quelle."},
+    {"err_pg_move_mismatch",
+     "The copy on the server does not agree with the register file (table {table}); nothing was kept on the "
+     "server.",
+     "La copie sur le serveur ne concorde pas avec le fichier du registre (table {table}) ; rien n'a ete garde sur "
+     "le serveur."},
+    {"err_pg_move_failed", "The register could not be moved to the server; nothing was kept on it.\n({reason})",
+     "Le registre n'a pas pu etre transfere sur le serveur ; rien n'y a ete garde.\n({reason})"},
 };
 
 std::map<std::string, Catalogue, std::less<>> build_catalogue()

@@ -158,6 +158,9 @@ const std::set<std::string> ADDED_KEYS = {
     "status_counting",
     // Reports read off the GUI thread.
     "report_loading", "export_progress", "export_starting",
+    // The server register's schema and the move of a register file onto it.
+    "err_pg_schema_encoding", "err_pg_schema_later", "err_pg_schema_foreign", "err_pg_move_source",
+    "err_pg_move_not_empty", "err_pg_move_value", "err_pg_move_mismatch", "err_pg_move_failed",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

@@ -1,5 +1,9 @@
 #include "support/pg_lab.h"
 
+#include "store/pg_connection.h"
+
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -73,6 +77,43 @@ std::string conninfo_quoted(std::string_view value)
         out += c;
     }
     return out + "'";
+}
+
+namespace {
+
+// The lab's superuser, trusted on the socket, in the database every cluster has.
+std::string pg_lab_admin_conninfo()
+{
+    const PgLab& lab = pg_lab();
+    return "host=" + conninfo_quoted(lab.socket_dir) + " port=" + std::to_string(lab.port) + " user=" + lab.superuser +
+           " dbname=postgres";
+}
+
+}  // namespace
+
+PgScratchDatabase::PgScratchDatabase(const std::string& options)
+{
+    static int made = 0;
+    name_ = "scratch_" + std::to_string(getpid()) + "_" + std::to_string(++made);
+    PgConnection admin(pg_lab_admin_conninfo());
+    admin.execute("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+    admin.execute("CREATE DATABASE " + name_ + " OWNER " + pg_lab().user + (options.empty() ? "" : " " + options));
+}
+
+PgScratchDatabase::~PgScratchDatabase()
+{
+    try {
+        PgConnection admin(pg_lab_admin_conninfo());
+        admin.execute("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+    } catch (const std::exception&) {
+    }
+}
+
+std::string PgScratchDatabase::conninfo() const
+{
+    const PgLab& lab = pg_lab();
+    return "host=" + conninfo_quoted(lab.socket_dir) + " port=" + std::to_string(lab.port) + " user=" + lab.user +
+           " dbname=" + name_;
 }
 
 CleanPgEnvironment::CleanPgEnvironment()

@@ -33,6 +33,25 @@ const PgLab& pg_lab();
 // `value` quoted for a libpq connection string.
 std::string conninfo_quoted(std::string_view value);
 
+// A database of the test's own on the lab, owned by the clerk and dropped
+// with the object: tests of other processes share the lab's register
+// database, and a test of the register's schema needs one that is empty.
+// `options` follow CREATE DATABASE (ENCODING ... TEMPLATE template0, say).
+class PgScratchDatabase {
+public:
+    explicit PgScratchDatabase(const std::string& options = {});
+    ~PgScratchDatabase();
+    PgScratchDatabase(const PgScratchDatabase&) = delete;
+    PgScratchDatabase& operator=(const PgScratchDatabase&) = delete;
+
+    const std::string& name() const { return name_; }
+    // Through the lab's socket, as the clerk.
+    std::string conninfo() const;
+
+private:
+    std::string name_;
+};
+
 // Unsets every PG* variable for the scope, so that libpq sees only what a test
 // passes, and points the password and service files at nothing (a developer's
 // own ~/.pgpass stays out of it); all restored at the end.
