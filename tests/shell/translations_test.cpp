@@ -158,6 +158,7 @@ const std::set<std::string> ADDED_KEYS = {
     "status_counting",
     // Reports read off the GUI thread.
     "report_loading", "export_progress", "export_starting",
+    "err_pg_backup_no_table", "err_pg_backup_no_column", "err_pg_backup_mismatch",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)
