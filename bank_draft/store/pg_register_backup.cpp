@@ -56,16 +56,19 @@ bool has_column(const TableShape& table, const std::string& name)
 void check_server_tables(PgConnection& server)
 {
     for (const auto& table : register_tables()) {
-        if (value_number(server.query("SELECT count(*) FROM (SELECT to_regclass($1::text) AS t) q WHERE t IS NOT NULL",
-                                      {std::string(table.name)})
+        if (value_number(server
+                             .query("SELECT count(*) FROM (SELECT to_regclass($1::text) AS t) q WHERE t IS NOT NULL",
+                                    {std::string(table.name)})
                              .at(0)
                              .at(0)) == 0)
-            throw DbError(t("err_pg_backup_no_table", {{"server", server.server()}, {"table", std::string(table.name)}}),
-                          pg_sqlstate("42P01"));
+            throw DbError(
+                t("err_pg_backup_no_table", {{"server", server.server()}, {"table", std::string(table.name)}}),
+                pg_sqlstate("42P01"));
         std::set<std::string> present;
-        for (const auto& row : server.query("SELECT attname::text FROM pg_attribute WHERE attrelid = to_regclass($1::text) "
-                                            "AND attnum > 0 AND NOT attisdropped",
-                                            {std::string(table.name)}))
+        for (const auto& row :
+             server.query("SELECT attname::text FROM pg_attribute WHERE attrelid = to_regclass($1::text) "
+                          "AND attnum > 0 AND NOT attisdropped",
+                          {std::string(table.name)}))
             present.insert(value_text(row.at(0)));
         for (const auto& c : table.columns)
             if (!present.count(c.name))
@@ -96,7 +99,8 @@ Tally file_tally(Connection& file)
 {
     Tally tally;
     for (const auto& table : register_tables())
-        tally.rows.push_back(std::get<std::int64_t>(file.query("SELECT count(*) FROM " + quoted_name(table.name)).at(0).at(0)));
+        tally.rows.push_back(
+            std::get<std::int64_t>(file.query("SELECT count(*) FROM " + quoted_name(table.name)).at(0).at(0)));
     tally.amounts = value_number(file.query("SELECT total(amount) FROM drafts").at(0).at(0));
     return tally;
 }
@@ -110,7 +114,8 @@ bool same_tally(const Tally& a, const Tally& b)
 
 class Progress {
 public:
-    Progress(const ServerBackupProgress& report, std::int64_t rows) : report_(report), rows_(std::max<std::int64_t>(rows, 1))
+    Progress(const ServerBackupProgress& report, std::int64_t rows)
+        : report_(report), rows_(std::max<std::int64_t>(rows, 1))
     {
     }
     void copied(std::int64_t rows)
@@ -139,7 +144,8 @@ void copy_table(PgConnection& server, Connection& file, const TableShape& table,
     std::string marks;
     for (std::size_t i = 0; i < table.columns.size(); ++i)
         marks += marks.empty() ? "?" : ", ?";
-    Statement insert = file.prepare("INSERT INTO " + quoted_name(table.name) + " (" + names + ") VALUES (" + marks + ")");
+    Statement insert =
+        file.prepare("INSERT INTO " + quoted_name(table.name) + " (" + names + ") VALUES (" + marks + ")");
     server.execute("DECLARE velmora_backup NO SCROLL CURSOR FOR SELECT " + names + " FROM " + quoted_name(table.name) +
                    " ORDER BY " + quoted_name(primary_key(table)));
     for (;;) {
@@ -166,10 +172,11 @@ void copy_counters(PgConnection& server, Connection& file)
         if (std::string(primary_key(table)) != "id" || !has_column(table, "id"))
             continue;
         const Value last = server
-                               .query("SELECT CASE WHEN s IS NOT NULL AND has_sequence_privilege(s, 'SELECT,USAGE') "
-                                      "THEN pg_sequence_last_value(s) END "
-                                      "FROM (SELECT pg_get_serial_sequence($1::text, 'id')::regclass AS s) q",
-                                      {std::string(table.name)})
+                               .query(
+                                   "SELECT CASE WHEN s IS NOT NULL AND has_sequence_privilege(s, 'SELECT,USAGE') "
+                                   "THEN pg_sequence_last_value(s) END "
+                                   "FROM (SELECT pg_get_serial_sequence($1::text, 'id')::regclass AS s) q",
+                                   {std::string(table.name)})
                                .at(0)
                                .at(0);
         if (!std::holds_alternative<std::int64_t>(last))

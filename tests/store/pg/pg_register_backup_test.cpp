@@ -1,8 +1,8 @@
+#include "store/pg_register_backup.h"
 #include "app_paths.h"
 #include "errors.h"
 #include "store/database.h"
 #include "store/pg_connection.h"
-#include "store/pg_register_backup.h"
 #include "store/register_file.h"
 #include "store/schema.h"
 #include "store/search_index.h"
@@ -245,11 +245,43 @@ TEST_F(PgRegisterBackupTest, NeverWritesOverAnExistingFile)
         back_up_server_register(server_, target_);
         ADD_FAILURE() << "a second backup wrote over the first";
     } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find(t("err_copy_exists", {{"path", target_}})), std::string::npos)
-            << e.what();
+        EXPECT_NE(std::string(e.what()).find(t("err_copy_exists", {{"path", target_}})), std::string::npos) << e.what();
     }
     EXPECT_EQ(bytes_of(target_), first);
     EXPECT_EQ(files_in(folder_), std::vector<std::string>{"register.db"});
+}
+
+// A file another program puts at the target while the backup runs is kept:
+// the backup takes the name only if it is free at that very moment.
+TEST_F(PgRegisterBackupTest, AFileAppearingMeanwhileIsKept)
+{
+    bool placed = false;
+    EXPECT_THROW(back_up_server_register(server_, target_,
+                                         [&](std::int64_t, std::int64_t) {
+                                             if (!placed)
+                                                 std::ofstream(fs_path(target_)) << "someone else's";
+                                             placed = true;
+                                         }),
+                 Error);
+    EXPECT_EQ(bytes_of(target_), "someone else's");
+    EXPECT_EQ(files_in(folder_), std::vector<std::string>{"register.db"});
+}
+
+TEST_F(PgRegisterBackupTest, AnEmptyServerRegisterBacksUpAsAnEmptyRegister)
+{
+    for (const char* table : {"print_history", "drawer_layouts", "drafts", "drawers", "payees"})
+        server_.execute(std::string("DELETE FROM ") + table);
+    std::vector<std::pair<std::int64_t, std::int64_t>> reported;
+    back_up_server_register(server_, target_,
+                            [&](std::int64_t done, std::int64_t total) { reported.emplace_back(done, total); });
+    ASSERT_FALSE(reported.empty());
+    for (const auto& [done, total] : reported) {
+        EXPECT_GT(total, 0);
+        EXPECT_LE(done, total);
+    }
+    Connection file(target_);
+    for (const auto& table : register_tables())
+        EXPECT_TRUE(file.query(select_all(table)).empty()) << table.name;
 }
 
 // Whatever stops a backup, nothing is left at the target or beside it, and
@@ -277,8 +309,7 @@ TEST_F(PgRegisterBackupTest, AFailureLeavesNothingBehind)
          {}},
         {"missing column",
          {"ALTER TABLE drafts DROP COLUMN observation"},
-         t("err_pg_backup_no_column",
-           {{"server", server_.server()}, {"table", "drafts"}, {"column", "observation"}}),
+         t("err_pg_backup_no_column", {{"server", server_.server()}, {"table", "drafts"}, {"column", "observation"}}),
          false,
          {}},
         {"payee without a name",
