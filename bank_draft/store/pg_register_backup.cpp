@@ -38,17 +38,12 @@ std::string column_list(const TableShape& table)
     return names;
 }
 
-const char* primary_key(const TableShape& table)
+const char* key_column(const TableShape& table)
 {
     for (const auto& c : table.columns)
         if (c.primary_key)
             return c.name;
     return table.columns.front().name;
-}
-
-bool has_column(const TableShape& table, const std::string& name)
-{
-    return std::any_of(table.columns.begin(), table.columns.end(), [&](const ColumnSpec& c) { return c.name == name; });
 }
 
 // Every table of the register with every column of it, as the server's
@@ -147,7 +142,7 @@ void copy_table(PgConnection& server, Connection& file, const TableShape& table,
     Statement insert =
         file.prepare("INSERT INTO " + quoted_name(table.name) + " (" + names + ") VALUES (" + marks + ")");
     server.execute("DECLARE velmora_backup NO SCROLL CURSOR FOR SELECT " + names + " FROM " + quoted_name(table.name) +
-                   " ORDER BY " + quoted_name(primary_key(table)));
+                   " ORDER BY " + quoted_name(key_column(table)));
     for (;;) {
         PgResult batch = server.exec("FETCH " + std::to_string(kFetchRows) + " FROM velmora_backup");
         const int rows = batch.rows();
@@ -166,10 +161,10 @@ void copy_table(PgConnection& server, Connection& file, const TableShape& table,
 
 // Ids stay never reused in the file: a server's counter past its highest
 // row (rows deleted there) is carried over where the server lets it be read.
-void copy_counters(PgConnection& server, Connection& file)
+void copy_server_counters(PgConnection& server, Connection& file)
 {
     for (const auto& table : register_tables()) {
-        if (std::string(primary_key(table)) != "id" || !has_column(table, "id"))
+        if (std::string(key_column(table)) != "id")
             continue;
         const Value last = server
                                .query(
@@ -227,7 +222,7 @@ void write_backup(PgConnection& server, const std::string& target, const ServerB
         create_register(file);
         for (const auto& table : register_tables())
             copy_table(server, file, table, progress);
-        copy_counters(server, file);
+        copy_server_counters(server, file);
         snapshot.commit();
         rewrite_dashed_dates(file);
         file.execute("DELETE FROM dashed_date_drafts");

@@ -82,7 +82,7 @@ const char* const SERVER_ROWS[] = {
 // server's numeric 100 and the file's real 100.0 read the same.
 using Rows = std::vector<std::vector<std::string>>;
 
-std::string select_all(const TableShape& table)
+std::string select_register_rows(const TableShape& table)
 {
     std::string names;
     for (const auto& c : table.columns)
@@ -90,7 +90,7 @@ std::string select_all(const TableShape& table)
     return "SELECT " + names + " FROM " + table.name + " ORDER BY " + table.columns.front().name;
 }
 
-Rows as_text(const std::vector<Row>& rows)
+Rows rows_as_text(const std::vector<Row>& rows)
 {
     Rows out;
     for (const auto& row : rows) {
@@ -101,7 +101,7 @@ Rows as_text(const std::vector<Row>& rows)
     return out;
 }
 
-std::string bytes_of(const std::string& path)
+std::string backup_bytes(const std::string& path)
 {
     std::ifstream in(fs_path(path), std::ios::binary);
     std::ostringstream out;
@@ -109,7 +109,7 @@ std::string bytes_of(const std::string& path)
     return out.str();
 }
 
-std::vector<std::string> files_in(const std::string& dir)
+std::vector<std::string> backup_folder_files(const std::string& dir)
 {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(fs_path(dir)))
@@ -167,10 +167,10 @@ TEST_F(PgRegisterBackupTest, WritesARegisterTheProgramOpensAsItsOwnWithTheServer
     const auto counts = server_counts();
     back_up_server_register(server_, target_);
 
-    EXPECT_EQ(files_in(folder_), std::vector<std::string>{"register.db"});
-    const std::string written = bytes_of(target_);
+    EXPECT_EQ(backup_folder_files(folder_), std::vector<std::string>{"register.db"});
+    const std::string written = backup_bytes(target_);
     init_db(target_);
-    EXPECT_EQ(bytes_of(target_), written) << "the start had to change the file";
+    EXPECT_EQ(backup_bytes(target_), written) << "the start had to change the file";
     {
         RegisterFile file = open_register_file(target_, true);
         EXPECT_NO_THROW(check_tables(file.get(), false));
@@ -180,7 +180,9 @@ TEST_F(PgRegisterBackupTest, WritesARegisterTheProgramOpensAsItsOwnWithTheServer
     Connection file(target_);
     EXPECT_EQ(schema_version(file), SCHEMA_VERSION);
     for (const auto& table : register_tables())
-        EXPECT_EQ(as_text(file.query(select_all(table))), as_text(server_.query(select_all(table)))) << table.name;
+        EXPECT_EQ(rows_as_text(file.query(select_register_rows(table))),
+                  rows_as_text(server_.query(select_register_rows(table))))
+            << table.name;
     EXPECT_EQ(std::get<std::int64_t>(file.query("SELECT payee_id FROM drafts WHERE id = 10").at(0).at(0)), BIG_PAYEE);
     EXPECT_EQ(file.query("SELECT typeof(amount) FROM drafts WHERE id = 10").at(0).at(0), Value{std::string("real")});
 
@@ -238,7 +240,7 @@ TEST_F(PgRegisterBackupTest, ReadsOneReadOnlySnapshot)
 TEST_F(PgRegisterBackupTest, NeverWritesOverAnExistingFile)
 {
     back_up_server_register(server_, target_);
-    const std::string first = bytes_of(target_);
+    const std::string first = backup_bytes(target_);
     server_.execute("INSERT INTO payees (id, payee_name) VALUES (20, 'later')");
 
     try {
@@ -247,8 +249,8 @@ TEST_F(PgRegisterBackupTest, NeverWritesOverAnExistingFile)
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find(t("err_copy_exists", {{"path", target_}})), std::string::npos) << e.what();
     }
-    EXPECT_EQ(bytes_of(target_), first);
-    EXPECT_EQ(files_in(folder_), std::vector<std::string>{"register.db"});
+    EXPECT_EQ(backup_bytes(target_), first);
+    EXPECT_EQ(backup_folder_files(folder_), std::vector<std::string>{"register.db"});
 }
 
 // A file another program puts at the target while the backup runs is kept:
@@ -263,8 +265,8 @@ TEST_F(PgRegisterBackupTest, AFileAppearingMeanwhileIsKept)
                                              placed = true;
                                          }),
                  Error);
-    EXPECT_EQ(bytes_of(target_), "someone else's");
-    EXPECT_EQ(files_in(folder_), std::vector<std::string>{"register.db"});
+    EXPECT_EQ(backup_bytes(target_), "someone else's");
+    EXPECT_EQ(backup_folder_files(folder_), std::vector<std::string>{"register.db"});
 }
 
 TEST_F(PgRegisterBackupTest, AnEmptyServerRegisterBacksUpAsAnEmptyRegister)
@@ -281,7 +283,7 @@ TEST_F(PgRegisterBackupTest, AnEmptyServerRegisterBacksUpAsAnEmptyRegister)
     }
     Connection file(target_);
     for (const auto& table : register_tables())
-        EXPECT_TRUE(file.query(select_all(table)).empty()) << table.name;
+        EXPECT_TRUE(file.query(select_register_rows(table)).empty()) << table.name;
 }
 
 // Whatever stops a backup, nothing is left at the target or beside it, and
@@ -334,7 +336,7 @@ TEST_F(PgRegisterBackupTest, AFailureLeavesNothingBehind)
         for (const char* sql : c.server_change)
             server_.execute(sql);
         const auto counts = server_counts();
-        const auto around = files_in(dir_.path());
+        const auto around = backup_folder_files(dir_.path());
         try {
             back_up_server_register(server_, target_, c.progress);
             ADD_FAILURE() << "no error";
@@ -347,8 +349,8 @@ TEST_F(PgRegisterBackupTest, AFailureLeavesNothingBehind)
                 EXPECT_NE(dynamic_cast<const DbError*>(&e), nullptr) << said;
             }
         }
-        EXPECT_TRUE(files_in(folder_).empty());
-        EXPECT_EQ(files_in(dir_.path()), around);
+        EXPECT_TRUE(backup_folder_files(folder_).empty());
+        EXPECT_EQ(backup_folder_files(dir_.path()), around);
         EXPECT_EQ(server_counts(), counts);
         // The connection is usable afterwards: the snapshot was ended.
         EXPECT_FALSE(server_.transaction_failed());
