@@ -845,6 +845,13 @@ constexpr Entry ENTRIES[] = {
      "le serveur."},
     {"err_pg_move_failed", "The register could not be moved to the server; nothing was kept on it.\n({reason})",
      "Le registre n'a pas pu etre transfere sur le serveur ; rien n'y a ete garde.\n({reason})"},
+    // A server register backed up as a SQLite register file.
+    {"err_pg_backup_no_table", "The register server {server} has no table {table}.",
+     "Le serveur du registre {server} n'a pas de table {table}."},
+    {"err_pg_backup_no_column", "The table {table} on the register server {server} has no column {column}.",
+     "La table {table} du serveur du registre {server} n'a pas de colonne {column}."},
+    {"err_pg_backup_mismatch", "The copy does not hold the same rows and amounts as the server; it was not kept.",
+     "La copie ne contient pas les memes lignes et montants que le serveur ; elle n'a pas ete conservee."},
 };
 
 std::map<std::string, Catalogue, std::less<>> build_catalogue()

@@ -161,6 +161,7 @@ const std::set<std::string> ADDED_KEYS = {
     // The server register's schema and the move of a register file onto it.
     "err_pg_schema_encoding", "err_pg_schema_later", "err_pg_schema_foreign", "err_pg_move_source",
     "err_pg_move_not_empty", "err_pg_move_value", "err_pg_move_mismatch", "err_pg_move_failed",
+    "err_pg_backup_no_table", "err_pg_backup_no_column", "err_pg_backup_mismatch",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)
