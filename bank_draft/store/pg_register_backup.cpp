@@ -74,11 +74,22 @@ void check_server_tables(PgConnection& server)
     }
 }
 
-// What the copy is checked against: each table's rows, and the drafts' amounts.
+// What the copy is checked against: each table's rows, the sum of the
+// drafts' finite amounts, and how many are infinite either way (which no sum
+// can compare: infinity less infinity is no number).
 struct Tally {
     std::vector<std::int64_t> rows;
     double amounts = 0;
+    double infinite_up = 0;
+    double infinite_down = 0;
 };
+
+void read_amounts(const Row& row, Tally& tally)
+{
+    tally.amounts = value_number(row.at(0));
+    tally.infinite_up = value_number(row.at(1));
+    tally.infinite_down = value_number(row.at(2));
+}
 
 Tally server_tally(PgConnection& server)
 {
@@ -86,7 +97,11 @@ Tally server_tally(PgConnection& server)
     for (const auto& table : register_tables())
         tally.rows.push_back(static_cast<std::int64_t>(
             value_number(server.query("SELECT count(*) FROM " + quoted_name(table.name)).at(0).at(0))));
-    tally.amounts = value_number(server.query("SELECT sum(amount) FROM drafts").at(0).at(0));
+    read_amounts(server.query("SELECT sum(amount) FILTER (WHERE amount > '-Infinity' AND amount < 'Infinity'), "
+                              "count(*) FILTER (WHERE amount = 'Infinity'), "
+                              "count(*) FILTER (WHERE amount = '-Infinity') FROM drafts")
+                     .at(0),
+                 tally);
     return tally;
 }
 
@@ -96,7 +111,12 @@ Tally file_tally(Connection& file)
     for (const auto& table : register_tables())
         tally.rows.push_back(
             std::get<std::int64_t>(file.query("SELECT count(*) FROM " + quoted_name(table.name)).at(0).at(0)));
-    tally.amounts = value_number(file.query("SELECT total(amount) FROM drafts").at(0).at(0));
+    // 9e999 reads as infinity.
+    read_amounts(file.query("SELECT total(amount) FILTER (WHERE amount > -9e999 AND amount < 9e999), "
+                            "count(*) FILTER (WHERE amount = 9e999), count(*) FILTER (WHERE amount = -9e999) "
+                            "FROM drafts")
+                     .at(0),
+                 tally);
     return tally;
 }
 
@@ -104,7 +124,8 @@ Tally file_tally(Connection& file)
 // that order changes, far below a millime.
 bool same_tally(const Tally& a, const Tally& b)
 {
-    return a.rows == b.rows && std::fabs(a.amounts - b.amounts) <= std::max(1e-6, 1e-12 * std::fabs(a.amounts));
+    return a.rows == b.rows && a.infinite_up == b.infinite_up && a.infinite_down == b.infinite_down &&
+           std::fabs(a.amounts - b.amounts) <= std::max(1e-6, 1e-12 * std::fabs(a.amounts));
 }
 
 class Progress {

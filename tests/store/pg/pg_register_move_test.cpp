@@ -2,6 +2,7 @@
 #include "errors.h"
 #include "store/database.h"
 #include "store/pg_connection.h"
+#include "store/pg_register_backup.h"
 #include "store/pg_schema.h"
 #include "store/schema.h"
 #include "support/pg_lab.h"
@@ -169,6 +170,25 @@ TEST_F(PgRegisterMoveTest, EveryRowArrivesWithItsIdAndValuesAndTheFileIsOnlyRead
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
         EXPECT_GT(std::get<std::int64_t>(server_.query(c.insert).at(0).at(0)), c.above);
+    }
+}
+
+// There and back: a register moved onto the server and backed up from it
+// again is the register it was, row for row, and opens as the program's own.
+TEST_F(PgRegisterMoveTest, AMovedRegisterBackedUpFromTheServerIsTheSameRegister)
+{
+    std::map<std::string, std::vector<Row>> expected;
+    for (const auto& table : pg_register_table_names())
+        expected[table] = file_rows(table);
+    move_register_to_server(path_, server_);
+    const std::string back = dir_ + "/back.db";
+    back_up_server_register(server_, back);
+    init_db(back);
+    Connection c(back);
+    for (const auto& table : pg_register_table_names()) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(c.query("SELECT " + move_table_columns().at(table) + " FROM " + table + " ORDER BY 1"),
+                  expected[table]);
     }
 }
 
