@@ -8,9 +8,7 @@
 #include "query_cancel.h"
 #include "records/draft_list_query.h"
 #include "store/database.h"
-#include "store/list_indexes.h"
 #include "store/schema.h"
-#include "support/temp_app_dir.h"
 
 #include "bench_sizes.h"
 #include "register_fill.h"
@@ -30,26 +28,18 @@ namespace {
 using namespace bank_draft;
 using Clock = std::chrono::steady_clock;
 
-struct ListRegister {
-    bank_draft::testing::TempAppDir dir;
-    std::unique_ptr<Connection> conn;
-};
-
-std::map<std::int64_t, std::unique_ptr<ListRegister>> list_registers;
+// A kept connection to each size's register, which has the list's indexes
+// as every register the program makes does.
+std::map<std::int64_t, std::unique_ptr<Connection>> list_connections;
 
 Connection& register_of(std::int64_t n)
 {
-    auto& r = list_registers[n];
-    if (!r) {
-        r = std::make_unique<ListRegister>();
-        init_db(DB_PATH);
-        bench::fill(n);
-        r->conn = std::make_unique<Connection>(DB_PATH);
-        for (const char* sql : list_indexes())
-            r->conn->execute(sql);
-    }
-    init_paths(r->dir.path());
-    return *r->conn;
+    const std::string path = bench::filled_register(n).path();
+    init_paths(path);
+    auto& conn = list_connections[n];
+    if (!conn)
+        conn = std::make_unique<Connection>(DB_PATH);
+    return *conn;
 }
 
 constexpr int kPayeeColumn = static_cast<int>(kPayee) + 1;
@@ -162,6 +152,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    list_registers.clear();
+    list_connections.clear();
+    bench::filled_registers().clear();
     return 0;
 }

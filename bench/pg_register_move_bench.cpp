@@ -8,7 +8,6 @@
 #include "store/pg_register_move.h"
 #include "store/schema.h"
 #include "support/pg_lab.h"
-#include "support/temp_app_dir.h"
 
 #include "register_fill.h"
 
@@ -23,20 +22,7 @@ namespace {
 
 using namespace bank_draft;
 
-std::map<std::int64_t, std::unique_ptr<bank_draft::testing::TempAppDir>> move_registers;
-
-std::string move_register_path(std::int64_t n)
-{
-    auto& dir = move_registers[n];
-    if (!dir) {
-        dir = std::make_unique<bank_draft::testing::TempAppDir>();
-        init_paths(dir->path());
-        reset_settings();
-        init_db(DB_PATH);
-        bench::fill(n);
-    }
-    return dir->file("bank_drafts.db");
-}
+std::string move_register_path(std::int64_t n) { return bench::filled_register(n).file("bank_drafts.db"); }
 
 void BM_MoveRegisterToServer(benchmark::State& state)
 {

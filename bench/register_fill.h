@@ -4,8 +4,11 @@
 #include "store/database.h"
 #include "store/schema.h"
 #include "store/search_index.h"
+#include "support/temp_app_dir.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 
 namespace bench {
 
@@ -44,6 +47,27 @@ inline void fill(std::int64_t n)
     // usually finds.
     bank_draft::refresh_search_index(conn);
     bank_draft::note_register_as_left(bank_draft::DB_PATH);
+}
+
+// The data folders of the registers filled so far, one per size; cleared
+// before the program ends, which removes them.
+inline std::map<std::int64_t, std::unique_ptr<bank_draft::testing::TempAppDir>>& filled_registers()
+{
+    static std::map<std::int64_t, std::unique_ptr<bank_draft::testing::TempAppDir>> folders;
+    return folders;
+}
+
+// The data folder of a register of `n` drafts, made and filled on first use
+// and kept for the whole run. Making it points the paths at it.
+inline bank_draft::testing::TempAppDir& filled_register(std::int64_t n)
+{
+    auto& dir = filled_registers()[n];
+    if (!dir) {
+        dir = std::make_unique<bank_draft::testing::TempAppDir>();
+        bank_draft::init_db(bank_draft::DB_PATH);
+        fill(n);
+    }
+    return *dir;
 }
 
 }  // namespace bench

@@ -46,20 +46,12 @@ namespace {
 constexpr double WARM_UP = 0.3;
 
 // One register per size, filled once and kept for the whole run.
-std::map<std::int64_t, std::unique_ptr<testing::TempAppDir>> registers;
-
 testing::TempAppDir& register_of(std::int64_t n)
 {
-    auto& dir = registers[n];
-    if (!dir) {
-        dir = std::make_unique<testing::TempAppDir>();
-        init_db(DB_PATH);
-        apply_language("en");
-        bench::fill(n);
-    }
-    init_paths(dir->path());
+    testing::TempAppDir& dir = bench::filled_register(n);
+    init_paths(dir.path());
     apply_language("en");
-    return *dir;
+    return dir;
 }
 
 // Lets the event loop run until `done`: the work runs on a worker and is
@@ -255,5 +247,5 @@ BENCHMARK(BM_CsvExport)
 
 int main(int argc, char** argv)
 {
-    return bench::run_gui_benchmarks(argc, argv, [] { bank_draft::registers.clear(); });
+    return bench::run_gui_benchmarks(argc, argv, [] { bench::filled_registers().clear(); });
 }

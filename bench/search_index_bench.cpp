@@ -8,7 +8,6 @@
 #include "store/database.h"
 #include "store/schema.h"
 #include "store/search_index.h"
-#include "support/temp_app_dir.h"
 
 #include "bench_sizes.h"
 #include "register_fill.h"
@@ -24,21 +23,8 @@ namespace {
 
 using namespace bank_draft;
 
-std::map<std::int64_t, std::unique_ptr<bank_draft::testing::TempAppDir>> registers;
-
 // The path of a filled, indexed register of `n` drafts, made once.
-std::string register_path(std::int64_t n)
-{
-    auto& dir = registers[n];
-    if (!dir) {
-        dir = std::make_unique<bank_draft::testing::TempAppDir>();
-        init_paths(dir->path());
-        reset_settings();
-        init_db(DB_PATH);
-        bench::fill(n);
-    }
-    return dir->file("bank_drafts.db");
-}
+std::string register_path(std::int64_t n) { return bench::filled_register(n).file("bank_drafts.db"); }
 
 std::size_t first_screen(Connection& conn, const SearchQuery& q, std::size_t screen)
 {
@@ -152,6 +138,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    registers.clear();
+    bench::filled_registers().clear();
     return 0;
 }

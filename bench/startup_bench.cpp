@@ -10,7 +10,6 @@
 #include "settings.h"
 #include "startup.h"
 #include "store/schema.h"
-#include "support/temp_app_dir.h"
 
 #include "bench_sizes.h"
 #include "register_fill.h"
@@ -110,20 +109,7 @@ int run_child(int argc, char** argv, const std::string& what, const std::string&
 }
 
 std::string self_path;
-std::map<std::int64_t, std::unique_ptr<bank_draft::testing::TempAppDir>> registers;
-
-const std::string& register_dir(std::int64_t n)
-{
-    auto& dir = registers[n];
-    if (!dir) {
-        dir = std::make_unique<bank_draft::testing::TempAppDir>();
-        bank_draft::init_paths(dir->path());
-        bank_draft::reset_settings();
-        bank_draft::init_db(bank_draft::DB_PATH);
-        bench::fill(n);
-    }
-    return dir->path();
-}
+const std::string& register_dir(std::int64_t n) { return bench::filled_register(n).path(); }
 
 // Runs the child on the register of `n` drafts; the value it reported, or
 // none when it reported nothing.
@@ -211,6 +197,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    registers.clear();
+    bench::filled_registers().clear();
     return 0;
 }
