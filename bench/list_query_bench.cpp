@@ -7,6 +7,7 @@
 #include "app_paths.h"
 #include "query_cancel.h"
 #include "records/draft_list_query.h"
+#include "records/draft_store.h"
 #include "store/database.h"
 #include "store/schema.h"
 
@@ -103,11 +104,12 @@ void BM_WindowInTheMiddle(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 
+// The register's count beside a search's, as the list asks it.
 void BM_Total(benchmark::State& state)
 {
-    Connection& conn = register_of(state.range(0));
+    register_of(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(draft_list_total(conn));
+        benchmark::DoNotOptimize(count_drafts(DB_PATH));
 }
 
 void sizes(benchmark::internal::Benchmark* b) { bench::register_sizes(b, {10000, 100000}); }

@@ -255,10 +255,4 @@ DraftListRows draft_list_window(Connection& conn, std::span<const std::int64_t> 
         {std::string(kDrafts) + "WHERE d.id" + in_window + " ORDER BY d.id DESC", wanted});
 }
 
-std::int64_t draft_list_total(Connection& conn)
-{
-    RowScan scan(conn, "SELECT count(*) FROM drafts");
-    return scan.next() ? scan.integer(0).value_or(0) : 0;
-}
-
 }  // namespace bank_draft

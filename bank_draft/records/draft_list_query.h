@@ -143,7 +143,4 @@ std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListReques
 // those drafts, the payees and drawers they name and their sheets.
 DraftListRows draft_list_window(Connection& conn, std::span<const std::int64_t> ids);
 
-// How many drafts the register holds, for the status bar's "n of m".
-std::int64_t draft_list_total(Connection& conn);
-
 }  // namespace bank_draft

@@ -1,6 +1,7 @@
 #include "app_paths.h"
 #include "query_cancel.h"
 #include "records/draft_list_query.h"
+#include "records/draft_store.h"
 
 #include "store/database.h"
 #include "store/list_indexes.h"
@@ -91,7 +92,7 @@ TEST(DraftListWindow, WindowsShowTheirDraftsAsTheWholeListDoes)
             EXPECT_EQ(shown, static_cast<std::size_t>(n));
         }
         Connection conn(DB_PATH);
-        EXPECT_EQ(draft_list_total(conn), n);
+        EXPECT_EQ(count_drafts(DB_PATH), n);
         EXPECT_TRUE(draft_list_window(conn, {}).empty());
     }
 }
@@ -130,7 +131,7 @@ TEST(DraftListWindow, ADraftDeletedBetweenTwoFetchesIsAbsent)
     ASSERT_TRUE(row);
     EXPECT_EQ(second.text(*row, kPayee), "Élan Sud");
     EXPECT_EQ(second.text(*row, kDrawer), "Ben Salah");
-    EXPECT_EQ(draft_list_total(conn), 198);
+    EXPECT_EQ(count_drafts(DB_PATH), 198);
 }
 
 // A window asks for drafts in the list's order, with ids that were never
