@@ -1,13 +1,28 @@
 #include "cancel_scope.h"
 
 #include "database.h"
+#include "pg_connection.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
+
+#include <memory>
 
 namespace bank_draft {
 
 CancelScope::CancelScope(QueryCancel& cancel, Connection& conn) : cancel_(cancel)
 {
+    if (PgConnection* server = conn.server()) {
+        // The server is asked to stop the statement over a connection of
+        // its own; the statement then fails with query_canceled.
+        std::shared_ptr<PGcancel> handle(PQgetCancel(server->handle()), PQfreeCancel);
+        cancel_.set_interrupt([handle] {
+            char error[256];
+            if (handle)
+                PQcancel(handle.get(), error, sizeof error);
+        });
+        return;
+    }
     sqlite3* db = conn.handle();
     // sqlite3_interrupt may be called from any thread while the connection is
     // open; the scope clears it before the connection can close.

@@ -2,10 +2,13 @@
 
 #include "app_paths.h"
 #include "errors.h"
+#include "pg_connection.h"
+#include "pg_result.h"
 #include "translations.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace bank_draft {
@@ -53,8 +56,57 @@ void throw_db_error(sqlite3* db, int rc)
     throw DbError(msg, rc);
 }
 
+bool is_server_register(std::string_view location)
+{
+    return location.starts_with("postgresql://") || location.starts_with("postgres://");
+}
+
+std::string pg_parameters(std::string_view sql)
+{
+    std::string out;
+    out.reserve(sql.size() + 16);
+    int next = 0;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            // A quoted text or name runs to its closing quote; a doubled
+            // quote inside is the quote itself and reopens at once.
+            const std::size_t end = sql.find(c, i + 1);
+            const std::size_t stop = end == std::string_view::npos ? sql.size() : end + 1;
+            out.append(sql.substr(i, stop - i));
+            i = stop - 1;
+        } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            const std::size_t end = sql.find('\n', i);
+            const std::size_t stop = end == std::string_view::npos ? sql.size() : end;
+            out.append(sql.substr(i, stop - i));
+            i = stop - 1;
+        } else if (c == '?') {
+            std::size_t j = i + 1;
+            while (j < sql.size() && sql[j] >= '0' && sql[j] <= '9')
+                ++j;
+            if (j > i + 1) {
+                const std::string_view digits = sql.substr(i + 1, j - i - 1);
+                next = std::max(next, std::stoi(std::string(digits)));
+                out += '$';
+                out.append(digits);
+            } else {
+                out += '$';
+                out += std::to_string(++next);
+            }
+            i = j - 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 Connection::Connection(const std::string& path) : path_(path)
 {
+    if (is_server_register(path)) {
+        pg_ = lease_pg_connection(path);
+        return;
+    }
     // Every connection lives on the GUI thread only, so SQLite's per-call
     // locking buys nothing; it costs a tenth of a 100,000-draft list reload.
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -77,10 +129,12 @@ Connection::Connection(const std::string& path) : path_(path)
 
 Connection::~Connection() { sqlite3_close(db_); }
 
-Statement Connection::prepare(std::string_view sql) { return Statement(db_, sql); }
+Statement Connection::prepare(std::string_view sql) { return pg_ ? Statement(*pg_, sql) : Statement(db_, sql); }
 
 int Connection::execute(std::string_view sql, const std::vector<Value>& params)
 {
+    if (pg_)
+        return pg_->execute(pg_parameters(sql), params);
     Statement st(db_, sql);
     st.bind_all(params);
     while (st.step()) {
@@ -90,6 +144,8 @@ int Connection::execute(std::string_view sql, const std::vector<Value>& params)
 
 std::vector<Row> Connection::query(std::string_view sql, const std::vector<Value>& params)
 {
+    if (pg_)
+        return pg_->query(pg_parameters(sql), params);
     Statement st(db_, sql);
     st.bind_all(params);
     std::vector<Row> rows;
@@ -98,7 +154,18 @@ std::vector<Row> Connection::query(std::string_view sql, const std::vector<Value
     return rows;
 }
 
-std::int64_t Connection::last_insert_id() const { return sqlite3_last_insert_rowid(db_); }
+std::int64_t Connection::last_insert_id()
+{
+    if (pg_) {
+        // The session's last value drawn from a sequence: the identity of the
+        // row this connection inserted last.
+        auto rows = pg_->query("SELECT lastval()");
+        return std::get<std::int64_t>(rows.at(0).at(0));
+    }
+    return sqlite3_last_insert_rowid(db_);
+}
+
+Statement::Statement(PgConnection& server, std::string_view sql) : pg_(&server), pg_sql_(pg_parameters(sql)) {}
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db)
 {
@@ -109,10 +176,25 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db)
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_),
+      stmt_(std::exchange(other.stmt_, nullptr)),
+      pg_(other.pg_),
+      pg_sql_(std::move(other.pg_sql_)),
+      pg_params_(std::move(other.pg_params_)),
+      pg_result_(std::move(other.pg_result_)),
+      pg_row_(other.pg_row_)
+{
+}
 
 void Statement::bind(int index, const Value& value)
 {
+    if (pg_) {
+        if (pg_params_.size() < static_cast<std::size_t>(index))
+            pg_params_.resize(static_cast<std::size_t>(index));
+        pg_params_[static_cast<std::size_t>(index - 1)] = value;
+        return;
+    }
     int rc = std::visit(
         [&](const auto& v) -> int {
             using T = std::decay_t<decltype(v)>;
@@ -136,8 +218,23 @@ void Statement::bind_all(const std::vector<Value>& params)
         bind(static_cast<int>(i + 1), params[i]);
 }
 
+void Statement::reset()
+{
+    if (pg_) {
+        pg_result_.reset();
+        pg_row_ = -1;
+        return;
+    }
+    sqlite3_reset(stmt_);
+}
+
 bool Statement::step()
 {
+    if (pg_) {
+        if (!pg_result_)
+            pg_result_ = std::make_unique<PgResult>(pg_->exec(pg_sql_, pg_params_));
+        return ++pg_row_ < pg_result_->rows();
+    }
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
@@ -146,10 +243,21 @@ bool Statement::step()
     throw_db_error(db_, rc);
 }
 
-int Statement::column_count() const { return sqlite3_column_count(stmt_); }
+int Statement::column_count() const
+{
+    if (pg_) {
+        // The server tells a statement's columns once it has run.
+        if (!pg_result_)
+            return static_cast<int>(pg_->exec("SELECT * FROM (" + pg_sql_ + ") AS q LIMIT 0", pg_params_).columns());
+        return pg_result_->columns();
+    }
+    return sqlite3_column_count(stmt_);
+}
 
 Value Statement::column(int index) const
 {
+    if (pg_)
+        return pg_result_->value(pg_row_, index);
     switch (sqlite3_column_type(stmt_, index)) {
     case SQLITE_INTEGER:
         return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, index));
@@ -178,12 +286,34 @@ Transaction::Transaction(Connection& conn) : conn_(conn) { conn_.execute("BEGIN"
 
 Transaction::~Transaction()
 {
-    if (!done_)
+    if (done_)
+        return;
+    if (conn_.handle()) {
         sqlite3_exec(conn_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    try {
+        conn_.execute("ROLLBACK");
+    } catch (const DbError&) {
+        // A lost connection keeps nothing of the transaction either; the
+        // pool closes it instead of keeping it.
+    }
 }
 
 void Transaction::commit()
 {
+    if (PgConnection* server = conn_.server()) {
+        // After a failed statement the server answers COMMIT by rolling
+        // back, with no error: a caller that caught the failure must not
+        // believe it saved.
+        done_ = true;
+        if (server->transaction_failed()) {
+            conn_.execute("ROLLBACK");
+            throw DbError(t("err_pg_transaction_failed"), pg_sqlstate("25P02"));
+        }
+        conn_.execute("COMMIT");
+        return;
+    }
     conn_.execute("COMMIT");
     done_ = true;
 }

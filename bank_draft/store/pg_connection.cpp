@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "number_text.h"
+#include "pg_password.h"
 #include "pg_socket_wait.h"
 #include "translations.h"
 
@@ -13,6 +14,8 @@
 #include <new>
 #include <set>
 #include <type_traits>
+#include <utility>
+#include <vector>
 #include <variant>
 
 namespace bank_draft {
@@ -144,17 +147,35 @@ PgConnection::PgConnection(const std::string& conninfo)
     // server that never answers would otherwise hold the caller for minutes
     // unless the string sets its own timeout, and the program's texts are
     // UTF-8 whatever the string says.
-    const char* keys[] = {"connect_timeout", "fallback_application_name", "dbname", "client_encoding", nullptr};
-    const char* values[] = {"10", "velmora", conninfo.c_str(), "UTF8", nullptr};
-    conn_ = PQconnectdbParams(keys, values, 1);
+    // A password typed at start goes before the string too: one the string
+    // holds itself wins. None is passed when none was typed, so that libpq
+    // still reads its password file.
+    const std::string password = kept_pg_password();
+    std::vector<const char*> keys = {"connect_timeout", "fallback_application_name"};
+    std::vector<const char*> values = {"10", "velmora"};
+    if (!password.empty()) {
+        keys.push_back("password");
+        values.push_back(password.c_str());
+    }
+    for (auto [k, v] : {std::pair{"dbname", conninfo.c_str()}, std::pair{"client_encoding", "UTF8"}}) {
+        keys.push_back(k);
+        values.push_back(v);
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
     if (!conn_)
         throw std::bad_alloc();
     server_ = pg_server_text(conn_);
     if (PQstatus(conn_) != CONNECTION_OK) {
         std::string reason = pg_trimmed(PQerrorMessage(conn_));
+        // A server that asks for a password none was given for, or refused
+        // the one given: the caller may ask the clerk for it.
+        const bool asks = PQconnectionNeedsPassword(conn_) || (!password.empty() && PQconnectionUsedPassword(conn_));
         PQfinish(conn_);
         conn_ = nullptr;
-        throw DbError(t("err_pg_connect", {{"server", server_}, {"reason", reason}}), PG_CANNOT_CONNECT);
+        throw DbError(t("err_pg_connect", {{"server", server_}, {"reason", reason}}),
+                      asks ? PG_PASSWORD_REFUSED : PG_CANNOT_CONNECT);
     }
     // The server's notices (a rollback with nothing to roll back, say) are
     // for no one: libpq would print them on the standard error.

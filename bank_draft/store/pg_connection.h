@@ -26,6 +26,10 @@ constexpr int pg_sqlstate(std::string_view state)
     return code;
 }
 
+// The code() of the DbError a connection throws when the server wants a
+// password that was not given, or refused the one that was.
+constexpr int PG_PASSWORD_REFUSED = pg_sqlstate("28P01");
+
 // A notification a listened channel received: NOTIFY channel, payload.
 struct PgNotification {
     std::string channel;

@@ -104,6 +104,30 @@ Value PgResult::value(int row, int column) const
     return std::string(text);
 }
 
+bool PgResult::is_null(int row, int column) const { return PQgetisnull(result_, row, column) != 0; }
+
+std::string_view PgResult::text(int row, int column) const
+{
+    return {PQgetvalue(result_, row, column), static_cast<std::size_t>(PQgetlength(result_, row, column))};
+}
+
+bool PgResult::is_number(int column) const
+{
+    switch (PQftype(result_, column)) {
+        case PG_BOOL:
+        case PG_INT2:
+        case PG_INT4:
+        case PG_INT8:
+        case PG_OID:
+        case PG_FLOAT4:
+        case PG_FLOAT8:
+        case PG_NUMERIC:
+            return true;
+        default:
+            return false;
+    }
+}
+
 Row PgResult::row(int index) const
 {
     Row out;

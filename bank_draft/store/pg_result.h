@@ -4,6 +4,7 @@
 #include "store/value.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct pg_result;
@@ -32,6 +33,11 @@ public:
     std::string column_name(int column) const;
     // Rows and columns count from 0.
     Value value(int row, int column) const;
+    bool is_null(int row, int column) const;
+    // The value as the server wrote it; valid while the result lives.
+    std::string_view text(int row, int column) const;
+    // True for a column of the server's number types.
+    bool is_number(int column) const;
     Row row(int index) const;
     std::vector<Row> all_rows() const;
     // The rows an INSERT, UPDATE or DELETE changed (a SELECT: the rows it

@@ -1,6 +1,7 @@
 #include "row_scan.h"
 
 #include "store/database.h"
+#include "store/pg_result.h"
 
 #include <sqlite3.h>
 
@@ -18,18 +19,50 @@ RowScan::RowScan(Connection& conn, std::string_view sql, const std::vector<Value
 
 bool RowScan::next() { return stmt_.step(); }
 
+// On a server every value comes as the server's text of it, read as the
+// column's type says: the plain path, with no per-cell copy either.
+bool RowScan::server_null(int col) const
+{
+    return stmt_.server_result()->is_null(stmt_.server_row(), col);
+}
+
+Value RowScan::server_value(int col) const { return stmt_.server_result()->value(stmt_.server_row(), col); }
+
 // Each column is fetched once per call and read through the value
 // interface: the column accessors each repeat the statement's checks, which
 // cost more than the read itself when every draft is scanned. Connections
 // run without SQLite's mutexes, where a column's value may be read so.
-sqlite3_value* RowScan::raw_value(int col) const { return sqlite3_column_value(stmt_.handle(), col); }
+sqlite3_value* RowScan::raw_value(int col) const
+{
+    return stmt_.handle() ? sqlite3_column_value(stmt_.handle(), col) : nullptr;
+}
 
-bool RowScan::is_null(int col) const { return sqlite3_value_type(raw_value(col)) == SQLITE_NULL; }
+bool RowScan::is_null(int col) const
+{
+    if (!stmt_.handle())
+        return server_null(col);
+    return sqlite3_value_type(raw_value(col)) == SQLITE_NULL;
+}
 
-bool RowScan::is_text(int col) const { return sqlite3_value_type(raw_value(col)) == SQLITE_TEXT; }
+bool RowScan::is_text(int col) const
+{
+    if (!stmt_.handle())
+        return !server_null(col) && !stmt_.server_result()->is_number(col);
+    return sqlite3_value_type(raw_value(col)) == SQLITE_TEXT;
+}
 
 std::string_view RowScan::text(int col)
 {
+    if (!stmt_.handle()) {
+        if (server_null(col))
+            return {};
+        if (!stmt_.server_result()->is_number(col))
+            return stmt_.server_result()->text(stmt_.server_row(), col);
+        // Numbers read as the text the rest of the program gives them.
+        auto& s = scratch_[static_cast<std::size_t>(col)];
+        s = value_text(server_value(col));
+        return s;
+    }
     sqlite3_value* v = raw_value(col);
     switch (sqlite3_value_type(v)) {
         case SQLITE_NULL:
@@ -62,6 +95,8 @@ std::optional<std::string_view> RowScan::opt_text(int col)
 
 double RowScan::number(int col) const
 {
+    if (!stmt_.handle())
+        return value_number(server_value(col));
     sqlite3_value* v = raw_value(col);
     switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
@@ -78,6 +113,15 @@ double RowScan::number(int col) const
 
 double RowScan::amount(int col) const
 {
+    if (!stmt_.handle()) {
+        const Value v = server_value(col);
+        if (bank_draft::is_null(v))
+            return 0.0;
+        const double* d = std::get_if<double>(&v);
+        const std::int64_t* i = std::get_if<std::int64_t>(&v);
+        const double n = d ? *d : i ? static_cast<double>(*i) : std::numeric_limits<double>::quiet_NaN();
+        return std::isfinite(n) ? n : std::numeric_limits<double>::quiet_NaN();
+    }
     sqlite3_value* v = raw_value(col);
     switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
@@ -94,6 +138,12 @@ double RowScan::amount(int col) const
 
 std::optional<std::int64_t> RowScan::integer(int col) const
 {
+    if (!stmt_.handle()) {
+        const Value v = server_value(col);
+        if (const std::int64_t* i = std::get_if<std::int64_t>(&v))
+            return *i;
+        return std::nullopt;
+    }
     sqlite3_value* v = raw_value(col);
     if (sqlite3_value_type(v) != SQLITE_INTEGER)
         return std::nullopt;

@@ -25,7 +25,8 @@ public:
     bool next();
     bool is_null(int col) const;
     bool is_text(int col) const;
-    // The column as SQLite holds it, to bind into another statement as it is.
+    // The column as SQLite holds it, to bind into another statement as it
+    // is; none on a server.
     sqlite3_value* raw_value(int col) const;
     // The value as text; valid until the next call for the same column or row.
     std::string_view text(int col);
@@ -39,6 +40,9 @@ public:
     double amount(int col) const;
 
 private:
+    bool server_null(int col) const;
+    Value server_value(int col) const;
+
     Statement stmt_;
     std::vector<std::string> scratch_;  // texts of numbers, per column
 };

@@ -116,6 +116,24 @@ std::string PgScratchDatabase::conninfo() const
            " dbname=" + name_;
 }
 
+std::string PgScratchDatabase::register_url() const { return pg_lab_register_url(name_); }
+
+std::string pg_lab_register_url(const std::string& dbname)
+{
+    const PgLab& lab = pg_lab();
+    std::string host;
+    for (unsigned char c : lab.socket_dir) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
+            host += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            host += hex;
+        }
+    }
+    return "postgresql://" + lab.user + "@/" + dbname + "?host=" + host + "&port=" + std::to_string(lab.port);
+}
+
 CleanPgEnvironment::CleanPgEnvironment()
 {
     std::vector<std::string> names;

@@ -30,6 +30,9 @@ struct PgLab {
 // The lab of this run, read once; throws when there is none.
 const PgLab& pg_lab();
 
+// A postgresql:// URI for `dbname` on the lab, through its socket, as the clerk.
+std::string pg_lab_register_url(const std::string& dbname);
+
 // `value` quoted for a libpq connection string.
 std::string conninfo_quoted(std::string_view value);
 
@@ -47,6 +50,8 @@ public:
     const std::string& name() const { return name_; }
     // Through the lab's socket, as the clerk.
     std::string conninfo() const;
+    // The same as a postgresql:// URI: what names a register on a server.
+    std::string register_url() const;
 
 private:
     std::string name_;
