@@ -46,10 +46,13 @@ PgLease lease_pg_connection(const std::string& conninfo)
         PgPool& pool = pg_pool();
         std::lock_guard lock(pool.mutex);
         auto it = pool.idle.find(conninfo);
-        if (it != pool.idle.end() && !it->second.empty()) {
-            PgConnection* conn = it->second.back().release();
+        while (it != pool.idle.end() && !it->second.empty()) {
+            std::unique_ptr<PgConnection> conn = std::move(it->second.back());
             it->second.pop_back();
-            return PgLease(conn, PgPoolReturn{conninfo});
+            // A server that restarted or ended the session meanwhile has
+            // said so on the socket: that connection is dropped, not lent.
+            if (PQconsumeInput(conn->handle()) && PQstatus(conn->handle()) == CONNECTION_OK)
+                return PgLease(conn.release(), PgPoolReturn{conninfo});
         }
     }
     return PgLease(new PgConnection(conninfo), PgPoolReturn{conninfo});

@@ -50,6 +50,30 @@ constexpr std::array<const char*, 5> PG_STEP_1 = {
     "layout_hash text, outcome_code bigint, outcome_reason text, state text NOT NULL)",
 };
 
+// Step 2: what lets clerks work side by side. Every save of a payee, drawer
+// or draft counts up its row_version, whoever writes it, so that a save
+// made over an older reading finds the row changed. Every change to a table
+// is told on PG_REGISTER_CHANNEL when it commits, so that the other clerks'
+// windows show it.
+constexpr std::array<const char*, 2> PG_STEP_2_FUNCTIONS = {
+    "CREATE FUNCTION velmora_next_row_version() RETURNS trigger LANGUAGE plpgsql AS $$ "
+    "BEGIN NEW.row_version := OLD.row_version + 1; RETURN NEW; END $$",
+    "CREATE FUNCTION velmora_tell_change() RETURNS trigger LANGUAGE plpgsql AS $$ "
+    "BEGIN PERFORM pg_notify('velmora_register', TG_TABLE_NAME); RETURN NULL; END $$",
+};
+
+void pg_step_2(PgConnection& server)
+{
+    for (const char* sql : PG_STEP_2_FUNCTIONS)
+        server.execute(sql);
+    for (const char* table : {"payees", "drawers", "drafts"})
+        server.execute(std::string("CREATE TRIGGER ") + table + "_row_version BEFORE UPDATE ON " + table +
+                       " FOR EACH ROW EXECUTE FUNCTION velmora_next_row_version()");
+    for (const auto& table : pg_register_table_names())
+        server.execute("CREATE TRIGGER " + table + "_told AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + table +
+                       " FOR EACH STATEMENT EXECUTE FUNCTION velmora_tell_change()");
+}
+
 using PgSchemaStep = void (*)(PgConnection&);
 // PG_SCHEMA_STEPS[n] takes a register at step n to step n + 1.
 constexpr std::array<PgSchemaStep, PG_SCHEMA_STEP> PG_SCHEMA_STEPS = {
@@ -57,6 +81,7 @@ constexpr std::array<PgSchemaStep, PG_SCHEMA_STEP> PG_SCHEMA_STEPS = {
         for (const char* sql : PG_STEP_1)
             server.execute(sql);
     },
+    pg_step_2,
 };
 
 std::string pg_names_array(const std::vector<std::string>& names)

@@ -10,10 +10,14 @@ class PgConnection;
 // The last schema step this program knows for a register kept on a
 // PostgreSQL server. Steps only add, like the file's versions; each is
 // recorded in velmora_schema as it commits.
-inline constexpr int PG_SCHEMA_STEP = 1;
+inline constexpr int PG_SCHEMA_STEP = 2;
 
 // The table the steps are recorded in; no table of the register.
 inline constexpr const char* PG_SCHEMA_TABLE = "velmora_schema";
+
+// The channel every change to the register's tables is told on, with the
+// table's name as the payload: once per statement, whoever wrote it.
+inline constexpr const char* PG_REGISTER_CHANNEL = "velmora_register";
 
 // The register's tables on the server, in the order they are created (a
 // table after those it refers to): the file's tables of the same names and

@@ -5,6 +5,7 @@
 #include "bounded_read.h"
 #include "clock.h"
 #include "database.h"
+#include "pg_schema.h"
 #include "errors.h"
 #include "list_indexes.h"
 #include "register_file.h"
@@ -417,6 +418,11 @@ void note_register_as_left(const std::string& db_path)
 
 void init_db(const std::string& db_path, const MigrationProgress& progress)
 {
+    if (is_server_register(db_path)) {
+        Connection conn(db_path);
+        bring_pg_schema_up_to_date(*conn.server());
+        return;
+    }
     bring_up_to_date(db_path, true, progress);
 }
 

@@ -134,6 +134,30 @@ std::string pg_lab_register_url(const std::string& dbname)
     return "postgresql://" + lab.user + "@/" + dbname + "?host=" + host + "&port=" + std::to_string(lab.port);
 }
 
+PgScratchSchema::PgScratchSchema()
+{
+    static int made = 0;
+    name_ = "scratch_" + std::to_string(getpid()) + "_" + std::to_string(++made);
+    PgConnection clerk(pg_lab().socket_conninfo());
+    clerk.execute("DROP SCHEMA IF EXISTS " + name_ + " CASCADE");
+    clerk.execute("CREATE SCHEMA " + name_);
+}
+
+PgScratchSchema::~PgScratchSchema()
+{
+    try {
+        PgConnection clerk(pg_lab().socket_conninfo());
+        clerk.execute("DROP SCHEMA IF EXISTS " + name_ + " CASCADE");
+    } catch (const std::exception&) {
+    }
+}
+
+std::string PgScratchSchema::register_url() const
+{
+    // Extensions live in public; the register's objects in the schema.
+    return pg_lab_register_url(pg_lab().dbname) + "&options=-csearch_path%3D" + name_ + "%2Cpublic";
+}
+
 CleanPgEnvironment::CleanPgEnvironment()
 {
     std::vector<std::string> names;

@@ -57,6 +57,24 @@ private:
     std::string name_;
 };
 
+// A schema of the test's own in the lab's register database, dropped with
+// the object: far cheaper than a database for each test, and the register's
+// objects are made in the schema a connection's search path names first.
+class PgScratchSchema {
+public:
+    PgScratchSchema();
+    ~PgScratchSchema();
+    PgScratchSchema(const PgScratchSchema&) = delete;
+    PgScratchSchema& operator=(const PgScratchSchema&) = delete;
+
+    const std::string& name() const { return name_; }
+    // A postgresql:// URI whose connections work in this schema.
+    std::string register_url() const;
+
+private:
+    std::string name_;
+};
+
 // Unsets every PG* variable for the scope, so that libpq sees only what a test
 // passes, and points the password and service files at nothing (a developer's
 // own ~/.pgpass stays out of it); all restored at the end.

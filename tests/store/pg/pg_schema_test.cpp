@@ -36,6 +36,30 @@ protected:
     PgConnection conn_{db_.conninfo()};
 };
 
+// Whoever writes a row, its version counts the saves and the other clerks
+// hear of the change once it commits, not before.
+TEST_F(PgSchemaTest, EverySaveCountsUpTheRowVersionAndIsToldOnCommit)
+{
+    bring_pg_schema_up_to_date(conn_);
+    PgConnection listener(db_.conninfo());
+    listener.listen(PG_REGISTER_CHANNEL);
+    conn_.execute("INSERT INTO payees (payee_name) VALUES ('Alpha')");
+    auto told = listener.wait_for_notification(std::chrono::seconds(5));
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(told->payload, "payees");
+    {
+        PgTransaction tx(conn_);
+        conn_.execute("UPDATE payees SET payee_name = 'Beta'");
+        conn_.execute("UPDATE payees SET address = 'Sfax', row_version = 1");  // a writer cannot set it back
+        EXPECT_FALSE(listener.wait_for_notification(std::chrono::milliseconds(200)).has_value());
+        tx.commit();
+    }
+    EXPECT_EQ(conn_.query("SELECT row_version FROM payees").at(0).at(0), Value(std::int64_t{3}));
+    told = listener.wait_for_notification(std::chrono::seconds(5));
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(told->payload, "payees");
+}
+
 TEST_F(PgSchemaTest, AnEmptyDatabaseGetsTheRegisterAndASecondStartChangesNothing)
 {
     EXPECT_EQ(pg_schema_step(conn_), 0);
@@ -57,7 +81,7 @@ TEST_F(PgSchemaTest, AnEmptyDatabaseGetsTheRegisterAndASecondStartChangesNothing
     const auto first = pg_schema_objects(conn_);
     bring_pg_schema_up_to_date(conn_);
     EXPECT_EQ(pg_schema_objects(conn_), first);
-    EXPECT_EQ(conn_.query("SELECT count(*) FROM velmora_schema").at(0).at(0), Value(std::int64_t{1}));
+    EXPECT_EQ(conn_.query("SELECT count(*) FROM velmora_schema").at(0).at(0), Value(std::int64_t{PG_SCHEMA_STEP}));
 }
 
 // The file's constraints hold on the server: a unique serial, a payee or
@@ -171,7 +195,7 @@ TEST_F(PgSchemaTest, ClerksStartingTogetherMakeTheRegisterOnce)
     for (const auto& f : failures)
         EXPECT_EQ(f, "");
     EXPECT_EQ(conn_.query("SELECT count(*), max(step) FROM velmora_schema").at(0),
-              (Row{std::int64_t{1}, std::int64_t{PG_SCHEMA_STEP}}));
+              (Row{std::int64_t{PG_SCHEMA_STEP}, std::int64_t{PG_SCHEMA_STEP}}));
 }
 
 }  // namespace
