@@ -14,10 +14,18 @@ RowScan::RowScan(Connection& conn, std::string_view sql, const std::vector<Value
     : stmt_(conn.prepare(sql))
 {
     stmt_.bind_all(params);
-    scratch_.resize(static_cast<std::size_t>(stmt_.column_count()));
+    // A server statement tells its columns once it has run.
+    if (stmt_.handle())
+        scratch_.resize(static_cast<std::size_t>(stmt_.column_count()));
 }
 
-bool RowScan::next() { return stmt_.step(); }
+bool RowScan::next()
+{
+    const bool row = stmt_.step();
+    if (!stmt_.handle() && scratch_.empty())
+        scratch_.resize(static_cast<std::size_t>(stmt_.column_count()));
+    return row;
+}
 
 // On a server every value comes as the server's text of it, read as the
 // column's type says: the plain path, with no per-cell copy either.
