@@ -11,7 +11,9 @@
 #include "store/database.h"
 #include "store/widgets/register_changes.h"
 #include "support/app_start.h"
+#include "store/schema.h"
 #include "support/fake_dialogs.h"
+#include "support/pg_lab.h"
 #include "support/register_stores.h"
 #include "support/report_loads.h"
 #include "support/window_parts.h"
@@ -24,10 +26,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QThread>
 
 #include <algorithm>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,7 +71,7 @@ private:
 };
 
 // Every cell of `view`'s rows, a row a line.
-QString cells_of(const QAbstractItemModel* model)
+QString table_text(const QAbstractItemModel* model)
 {
     QStringList rows;
     for (int r = 0; r < model->rowCount(); ++r) {
@@ -217,7 +220,7 @@ TEST_P(OtherClerksChangesTest, AnOpenPayeeRegisterAndTheShownTotalsFollow)
     ui().notebook()->setCurrentWidget(ui().totals("totals_monthly")->parentWidget());
     ASSERT_TRUE(testing::wait_for_reports(window_.get()));
     TotalsTable* totals = ui().totals("totals_monthly");
-    ASSERT_TRUE(cells_of(totals->model()).contains("600.00")) << cells_of(totals->model()).toStdString();
+    ASSERT_TRUE(table_text(totals->model()).contains("600.00")) << table_text(totals->model()).toStdString();
 
     app_->open_payee_manager();
     auto* manager = window_->findChild<PayeeManager*>();
@@ -234,13 +237,50 @@ TEST_P(OtherClerksChangesTest, AnOpenPayeeRegisterAndTheShownTotalsFollow)
     tell({"drafts", "payees"});
 
     EXPECT_TRUE(arrives([&] {
-        return payees->rowCount() == 3 && cells_of(payees->model()).contains("Zenith Ltd") &&
-               !testing::reports_busy(window_.get()) && cells_of(totals->model()).contains("1,000.00");
-    })) << cells_of(payees->model()).toStdString() << "\n" << cells_of(totals->model()).toStdString();
+        return payees->rowCount() == 3 && table_text(payees->model()).contains("Zenith Ltd") &&
+               !testing::reports_busy(window_.get()) && table_text(totals->model()).contains("1,000.00");
+    })) << table_text(payees->model()).toStdString() << "\n" << table_text(totals->model()).toStdString();
     EXPECT_EQ(manager->get_selected_id(), zenith_);
     manager->grab().save(QStringLiteral("/tmp/velmora_other_clerks_payees.png"));
     manager->close();
 }
+
+// What the watch hears on its thread reaches the window on the GUI thread,
+// and nothing is told once the object is gone: the window is torn down
+// while other clerks go on saving.
+TEST(RegisterChangesTest, ACommitIsToldOnTheGuiThreadAndNothingAfterTheObjectIsGone)
+{
+    testing::CleanPgEnvironment env;
+    testing::PgScratchDatabase db;  // notices reach every listener of a database: one of its own
+    init_db(db.register_url());
+    Connection other(db.register_url());
+    QStringList told;
+    QThread* told_on = nullptr;
+    {
+        RegisterChanges changes(db.register_url(), nullptr, RegisterWatchPace{std::chrono::milliseconds(50)});
+        ASSERT_TRUE(changes.active());
+        QObject::connect(&changes, &RegisterChanges::changed, [&](const QStringList& tables) {
+            told = tables;
+            told_on = QThread::currentThread();
+        });
+        // The watch listens once the first commit is heard; until then each
+        // round commits again.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                other.execute("INSERT INTO payees (payee_name) VALUES ('Alpha')");
+                return QTest::qWaitFor([&] { return !told.isEmpty(); }, 300);
+            },
+            kArrivalMs));
+        EXPECT_EQ(told, QStringList{"payees"});
+        EXPECT_EQ(told_on, QCoreApplication::instance()->thread());
+        told.clear();
+        other.execute("INSERT INTO payees (payee_name) VALUES ('Beta')");
+        // Gone before the report can have been posted, or with it queued.
+    }
+    QTest::qWait(300);
+    EXPECT_TRUE(told.isEmpty());
+}
+
 
 INSTANTIATE_TEST_SUITE_P(Stores, OtherClerksChangesTest, testing::both_stores(), testing::store_name);
 
