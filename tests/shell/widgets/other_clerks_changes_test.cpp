@@ -6,6 +6,7 @@
 #include "records/widgets/draft_list.h"
 #include "records/widgets/draft_list_model.h"
 #include "records/widgets/party_manager.h"
+#include "render/widgets/preview_canvas.h"
 #include "reports/widgets/totals_table.h"
 #include "settings.h"
 #include "store/database.h"
@@ -243,6 +244,23 @@ TEST_P(OtherClerksChangesTest, AnOpenPayeeRegisterAndTheShownTotalsFollow)
     EXPECT_EQ(manager->get_selected_id(), zenith_);
     manager->grab().save(QStringLiteral("/tmp/velmora_other_clerks_payees.png"));
     manager->close();
+}
+
+// The draft the preview shows is deleted by the other clerk: the preview
+// empties with the list, rather than offer a bill that is gone.
+TEST_P(OtherClerksChangesTest, APreviewedDraftTheOtherClerkDeletedLeavesThePreview)
+{
+    ASSERT_TRUE(list()->select_id(c3_));
+    app_->toggle_preview();
+    ui().wait_for_list();
+    PreviewCanvas* canvas = ui().preview()->canvas();
+    ASSERT_EQ(ui().preview()->draft_id(), c3_);
+    ASSERT_FALSE(canvas->items().empty());
+
+    other_->execute("DELETE FROM drafts WHERE id = ?", {c3_});
+    tell({"drafts"});
+    EXPECT_TRUE(arrives([&] { return !list_busy() && listed().size() == 2 && canvas->items().empty(); }));
+    EXPECT_EQ(list()->selected_id(), std::nullopt);
 }
 
 // What the watch hears on its thread reaches the window on the GUI thread,
