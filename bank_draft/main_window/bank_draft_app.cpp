@@ -9,6 +9,7 @@
 #include "reports/widgets/charts_tab.h"
 #include "reports/widgets/totals_table.h"
 #include "settings.h"
+#include "store/widgets/register_changes.h"
 #include "translations.h"
 #include "ui_text.h"
 #include "widgets/command_guard.h"
@@ -38,6 +39,9 @@ BankDraftApp::BankDraftApp(MainWindow* window) : window_(window), ctx_(std::make
     _set_title();
     window_->setMinimumSize(kMinWidth, kMinHeight);
     build_ui();
+    // Started before the first read, so that the watch most often listens
+    // before the list reads the register.
+    _watch_register();
     // The sort the user left, before the rows arrive.
     if (LIST_SORT)
         drafts_->sort_by(LIST_SORT->column, LIST_SORT->descending);
@@ -62,6 +66,8 @@ BankDraftApp::~BankDraftApp()
 {
     // Signals the widgets send while they are torn down must not reach us.
     ctx_.reset();
+    // Its thread ends with the controller, not with the window.
+    delete register_changes_;
     if (window_) {
         window_->on_close_request = nullptr;
         window_->on_first_paint = nullptr;

@@ -39,6 +39,7 @@ class MainWindow;
 class OffsetEntry;
 class PreviewPane;
 class PrintCommand;
+class RegisterChanges;
 class TotalsTable;
 
 // The controller of the one main window: the menus, the toolbar, the
@@ -138,6 +139,16 @@ private:
     // The list's right-click menu: its entries in the current language.
     void _build_context_menu();
 
+    // Other clerks' saves on a server register: the watch, and what a
+    // change reloads, the user's selection, search, sort and focus kept.
+    void _watch_register();
+    void _on_register_changed(const QStringList& tables);
+    // The totals or charts tab in front reads the register again; the others
+    // do when they are chosen.
+    void _reload_shown_report();
+    // The open payee or drawer registers, their selected row kept.
+    void _reload_party_registers(bool payees, bool drawers);
+
     MainWindow* window_;
     // Context of every signal connection and of the shortcut filter:
     // destroyed first, so nothing reaches a controller that is gone.
@@ -179,6 +190,11 @@ private:
     // so that neither waits on them.
     bool first_painted_ = false;
     bool hidden_tabs_waiting_ = false;
+    // A child of the window, found by name; stopped with the controller.
+    QPointer<RegisterChanges> register_changes_;
+    // Set by another clerk's change: once the rows are in, a preview whose
+    // draft is no longer listed is drawn again (and so cleared when it is gone).
+    bool preview_after_fill_ = false;
 };
 
 }  // namespace bank_draft

@@ -48,6 +48,8 @@ void BankDraftApp::_on_drafts_filled(std::int64_t shown, std::int64_t in_registe
             preview_->refresh();
         }
     }
+    if (std::exchange(preview_after_fill_, false) && tabs_->currentWidget() == drafts_ && !drafts_->selected_id())
+        preview_->refresh();
     if (std::exchange(hidden_tabs_waiting_, false))
         _load_hidden_tabs();
 }

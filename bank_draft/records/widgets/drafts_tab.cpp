@@ -89,6 +89,12 @@ void DraftsTab::load(const std::string& search)
     start_query(false);
 }
 
+void DraftsTab::reload()
+{
+    if (loaded_once_)
+        start_query(true);
+}
+
 bool DraftsTab::loading() const { return request_->busy(); }
 
 void DraftsTab::start_query(bool keep_selection)

@@ -45,6 +45,10 @@ public:
     // filled(). When the query fails the list keeps its rows and an error
     // box says why.
     void load(const std::string& search);
+    // Reads the list again for the search and sort in use, as a sort does:
+    // the selected drafts are selected again once the rows arrive. For a
+    // change made elsewhere, which must not cost the user their place.
+    void reload();
     // A load or sort whose rows have not all arrived.
     bool loading() const;
     // The search of the last load, trimmed as the query trims it.
