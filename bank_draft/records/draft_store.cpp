@@ -8,6 +8,8 @@
 #include "store/text_format.h"
 #include "translations.h"
 
+#include <algorithm>
+
 namespace bank_draft {
 namespace {
 
@@ -221,7 +223,7 @@ std::int64_t insert_draft(const std::string& db_path, const CheckedDraft& draft)
     Transaction tx(conn);
     // Each try in a savepoint: on a server a failed statement spoils the
     // whole transaction, and the file rolls back to the same point.
-    for (int n = 1;; ++n) {
+    for (int n = 1;;) {
         if (n > 1)
             params[0] = serial + "-" + std::to_string(n);
         conn.execute("SAVEPOINT draft_serial");
@@ -238,6 +240,11 @@ std::int64_t insert_draft(const std::string& db_path, const CheckedDraft& draft)
             // meanwhile is told as it is.
             if (n >= MAX_SERIALS_A_SECOND || conn.query("SELECT 1 FROM drafts WHERE serial = ?", {params[0]}).empty())
                 throw;
+            // Past the suffixes the second already has, rather than one by
+            // one through them.
+            const auto suffixed = static_cast<int>(
+                value_number(conn.query("SELECT count(*) FROM drafts WHERE serial LIKE ?", {serial + "-%"}).at(0).at(0)));
+            n = std::max(n + 1, suffixed + 2);
             continue;
         }
         conn.execute("RELEASE SAVEPOINT draft_serial");

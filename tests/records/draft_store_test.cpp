@@ -299,16 +299,18 @@ TEST_P(DraftStore, DraftsSavedInOneSecondEachGetASerialOfTheirOwn)
     EXPECT_THROW(insert_draft(DB_PATH, orphan), IntegrityError);
     EXPECT_EQ(count_drafts(DB_PATH), 3);
 
-    // The next second starts again without a suffix; a suffix left free is
-    // taken again rather than skipped.
+    // The next second starts again without a suffix.
     clock->advance(std::chrono::seconds(1));
     EXPECT_EQ(value_text(stored_row(insert_draft(DB_PATH, d))[0]), "BD-20240115093006");
+
+    // A suffix freed by a delete (the clock set back, say) is not needed:
+    // the serial goes past those taken.
     {
         Connection conn(DB_PATH);
         conn.execute("DELETE FROM drafts WHERE serial = 'BD-20240115093005-2'");
     }
     clock->advance(std::chrono::seconds(-1));
-    EXPECT_EQ(value_text(stored_row(insert_draft(DB_PATH, d))[0]), "BD-20240115093005-2");
+    EXPECT_EQ(value_text(stored_row(insert_draft(DB_PATH, d))[0]), "BD-20240115093005-4");
 }
 
 TEST_P(DraftStore, TheVersionReadForAnEditIsTheServersOnly)
