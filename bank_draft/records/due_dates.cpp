@@ -163,6 +163,9 @@ Share read_share(Connection& conn, const std::optional<IdSpan>& ids, std::chrono
     Share out;
     TextBuffer buffer;
     Transaction snapshot(conn);  // payees, drawers and drafts from one state of the file
+    // A server's transaction sees each statement's own state unless told.
+    if (conn.is_server())
+        conn.execute("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
     const auto payees = read_spans(conn, "SELECT id, payee_name FROM payees", buffer);
     const auto currencies = read_spans(conn, "SELECT id, currency FROM drawers", buffer);
     const auto settled = settled_statuses();

@@ -5,16 +5,6 @@
 
 namespace bank_draft {
 
-RowVersion read_row_version(Connection& conn, std::string_view table, std::int64_t id)
-{
-    if (!conn.is_server())
-        return std::nullopt;
-    auto rows = conn.query("SELECT row_version FROM " + std::string(table) + " WHERE id = ?", {id});
-    if (rows.empty())
-        return std::nullopt;
-    return static_cast<std::int64_t>(value_number(rows.front().at(0)));
-}
-
 int update_row(const std::string& db_path, std::string_view table, const std::string& sets, std::vector<Value> params,
                std::int64_t id, RowVersion* read_at, std::string_view changed_key, std::string_view deleted_key)
 {

@@ -11,8 +11,6 @@
 
 namespace bank_draft {
 
-class Connection;
-
 // The row_version a server register keeps for each payee, drawer and draft,
 // as an edit read it; none on a file, which one clerk uses at a time.
 using RowVersion = std::optional<std::int64_t>;
@@ -28,10 +26,6 @@ public:
 private:
     Cause cause_;
 };
-
-// The row's version on a server, for an edit to be checked against; none on
-// a file or when no row has that identity.
-RowVersion read_row_version(Connection& conn, std::string_view table, std::int64_t id);
 
 // `UPDATE table SET sets WHERE id = ?` (the values of `sets` in `params`),
 // in one transaction. Without a version read (a file), as it always was:

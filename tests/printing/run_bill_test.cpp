@@ -1,6 +1,6 @@
+#include "printing/run_bill.h"
 #include "app_paths.h"
 #include "errors.h"
-#include "printing/run_bill.h"
 #include "store/database.h"
 #include "store/drawer_layout.h"
 #include "support/register_stores.h"
@@ -30,12 +30,14 @@ protected:
         Connection conn(DB_PATH);
         conn.execute("INSERT INTO payees (payee_name) VALUES ('Alpha')");
         const std::int64_t payee = conn.last_insert_id();
-        conn.execute("INSERT INTO drawers (drawer_name, account_number, currency) VALUES ('Beta', "
-                     "'12345678901234567890', 'TND')");
+        conn.execute(
+            "INSERT INTO drawers (drawer_name, account_number, currency) VALUES ('Beta', "
+            "'12345678901234567890', 'TND')");
         const std::int64_t drawer = conn.last_insert_id();
-        conn.execute("INSERT INTO drafts (serial, date, payee_id, drawer_id, amount, due_date) "
-                     "VALUES ('BD-1', '15/01/2024', ?, ?, 1500, '15/04/2024')",
-                     {payee, drawer});
+        conn.execute(
+            "INSERT INTO drafts (serial, date, payee_id, drawer_id, amount, due_date) "
+            "VALUES ('BD-1', '15/01/2024', ?, ?, 1500, '15/04/2024')",
+            {payee, drawer});
         const std::int64_t id = conn.last_insert_id();
         if (own_layout) {
             std::filesystem::create_directories(dir.file("forms"));

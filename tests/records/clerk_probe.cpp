@@ -32,7 +32,10 @@ void say(const std::string& line)
     std::fflush(stdout);
 }
 
-const char* cause_word(const EditConflict& e) { return e.cause() == EditConflict::Cause::changed ? "changed" : "deleted"; }
+const char* cause_word(const EditConflict& e)
+{
+    return e.cause() == EditConflict::Cause::changed ? "changed" : "deleted";
+}
 
 }  // namespace
 

@@ -91,9 +91,9 @@ TEST_P(ClerksAtOnce, ThreeProcessesLoseNothingAndOverwriteNothingSilently)
     std::vector<std::unique_ptr<Clerk>> running;
     for (int c = 1; c <= clerks; ++c)
         running.push_back(std::make_unique<Clerk>(DB_PATH, c, rounds));
-    std::map<std::int64_t, std::string> saved;                       // id -> serial
+    std::map<std::int64_t, std::string> saved;                          // id -> serial
     std::map<std::int64_t, std::map<std::int64_t, std::string>> edits;  // id -> version -> purpose
-    std::map<std::int64_t, std::string> payee_edits;                  // version -> address
+    std::map<std::int64_t, std::string> payee_edits;                    // version -> address
     int refused = 0;
     for (auto& clerk : running) {
         int status = -1;
@@ -164,7 +164,8 @@ TEST_P(ClerksAtOnce, ThreeProcessesLoseNothingAndOverwriteNothingSilently)
     }
     // Not a condition of the test, which holds whatever the timing; told to
     // show that the clerks did meet.
-    const auto suffixed = std::count_if(serials.begin(), serials.end(), [](const std::string& s) { return s.size() > 17; });
+    const auto suffixed =
+        std::count_if(serials.begin(), serials.end(), [](const std::string& s) { return s.size() > 17; });
     std::printf("%d edits refused, %zu serials with a suffix\n", refused, static_cast<std::size_t>(suffixed));
 }
 

@@ -31,7 +31,8 @@ protected:
     {
         StoreTest::SetUp();
         payee = insert_party(DB_PATH, PAYEES, {"Ali", "Tunis"});
-        drawer = insert_party(DB_PATH, DRAWERS, {"Sotumag", "Rue 1", "Sfax", "BIAT", "Av. Habib", "12345678901234567890", "TND"});
+        drawer = insert_party(DB_PATH, DRAWERS,
+                              {"Sotumag", "Rue 1", "Sfax", "BIAT", "Av. Habib", "12345678901234567890", "TND"});
     }
 
     CheckedDraft draft(const std::string& amount, const std::string& purpose = "") const
@@ -235,8 +236,7 @@ TEST_P(TwoClerks, APayeeIsNotDeletedUnderADraftSavedAtTheSameMoment)
 // the payee is refused rather than saved without it.
 TEST_P(TwoClerks, ADraftIsNotSavedForADrawerDeletedAtTheSameMoment)
 {
-    const std::int64_t spare =
-        insert_party(DB_PATH, DRAWERS, {"Spare", "", "", "", "", "", "TND"});
+    const std::int64_t spare = insert_party(DB_PATH, DRAWERS, {"Spare", "", "", "", "", "", "TND"});
     Connection deleting(DB_PATH);
     Transaction tx(deleting);
     deleting.execute("DELETE FROM drawers WHERE id = ?", {spare});

@@ -31,7 +31,8 @@ protected:
         apply_language("en");
         fake = testing::install_fake_dialogs();
         payee = insert_party(DB_PATH, PAYEES, {"Ali", "Tunis"});
-        drawer = insert_party(DB_PATH, DRAWERS, {"Sotumag", "Rue 1", "Sfax", "BIAT", "Av. Habib", "12345678901234567890", "TND"});
+        drawer = insert_party(DB_PATH, DRAWERS,
+                              {"Sotumag", "Rue 1", "Sfax", "BIAT", "Av. Habib", "12345678901234567890", "TND"});
         DraftForm f;
         f.date = "15/01/2024";
         f.due_date = "15/04/2024";
