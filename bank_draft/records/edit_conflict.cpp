@@ -11,6 +11,10 @@ int update_row(const std::string& db_path, std::string_view table, const std::st
     const std::string update = "UPDATE " + std::string(table) + " SET " + sets + " WHERE id = ?";
     params.emplace_back(id);
     Connection conn(db_path);
+    // A server gives the version with the row: an edit that has none opened
+    // a row already gone, and would otherwise close as if it had saved.
+    if (read_at && !*read_at && conn.is_server())
+        throw EditConflict(t(deleted_key), EditConflict::Cause::deleted);
     Transaction tx(conn);
     if (!read_at || !*read_at) {
         const int n = conn.execute(update, params);

@@ -32,7 +32,8 @@ private:
 // returns the rows changed, 0 when the row is gone. With one, the row is
 // written only while it is still at that version; the version it then has
 // goes back into `*read_at`, and anything else throws EditConflict with the
-// message of `changed_key` or `deleted_key`. `table` is one of ours, never
+// message of `changed_key` or `deleted_key`; on a server, so does a version
+// that was never read (the row was gone when the edit opened it). `table` is one of ours, never
 // the user's.
 int update_row(const std::string& db_path, std::string_view table, const std::string& sets, std::vector<Value> params,
                std::int64_t id, RowVersion* read_at, std::string_view changed_key, std::string_view deleted_key);

@@ -109,6 +109,13 @@ TEST_P(TwoClerks, ASaveOverADraftDeletedMeanwhileIsRefusedAndBringsNothingBack)
         EXPECT_NE(std::string(e.what()).find("supprime"), std::string::npos);
     }
     EXPECT_EQ(count_drafts(DB_PATH), 0);
+
+    // Deleted before it was opened: the dialog opened it empty, without a
+    // version, and its save must not pass for one that landed.
+    ASSERT_EQ(read_draft_for_edit(DB_PATH, id), std::nullopt);
+    RowVersion none;
+    EXPECT_THROW(update_draft(DB_PATH, id, draft("200"), &none), EditConflict);
+    EXPECT_EQ(update_draft(DB_PATH, id, draft("200")), 0) << "a caller without a reading is told as before";
 }
 
 // Marking a draft paid is a save like any other: an edit opened before it
