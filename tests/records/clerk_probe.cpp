@@ -7,9 +7,10 @@
 //
 // Each round saves one draft ("saved ID SERIAL"), then opens one of the
 // register's first drafts, waits a moment as a clerk types, and saves it
-// ("edited ID VERSION PURPOSE", VERSION the one the save gave it) or is
+// ("edited ID READ VERSION PURPOSE": the version it opened, the one the save
+// gave it) or is
 // refused ("refused ID changed|deleted"). Every fifth round edits the payee
-// the same way ("payee_edited VERSION ADDRESS" or "payee_refused").
+// the same way ("payee_edited READ VERSION ADDRESS" or "payee_refused").
 // Anything else that fails prints "error WHAT" and ends with status 1.
 #include "records/draft_store.h"
 #include "records/party_store.h"
@@ -76,23 +77,27 @@ int main(int argc, char** argv)
                 target = static_cast<std::int64_t>(value_number(ids.at(random() % ids.size()).at(0)));
             }
             auto opened = read_draft_for_edit(location, target);
+            const std::int64_t read_at = *opened->version;
             std::this_thread::sleep_for(std::chrono::milliseconds(2 + random() % 10));
             CheckedDraft edit = d;
             edit.purpose = "clerk " + clerk + " edit " + std::to_string(i);
             try {
                 update_draft(location, target, edit, &opened->version);
-                say("edited " + std::to_string(target) + " " + std::to_string(*opened->version) + " " + edit.purpose);
+                say("edited " + std::to_string(target) + " " + std::to_string(read_at) + " " +
+                    std::to_string(*opened->version) + " " + edit.purpose);
             } catch (const EditConflict& e) {
                 say("refused " + std::to_string(target) + " " + cause_word(e));
             }
 
             if (i % 5 == 0) {
                 auto party = read_party_for_edit(location, PAYEES, payee);
+                const std::int64_t party_read_at = *party->version;
                 std::this_thread::sleep_for(std::chrono::milliseconds(random() % 4));
                 const std::string address = "clerk " + clerk + " street " + std::to_string(i);
                 try {
                     update_party(location, PAYEES, payee, {party->values.at(0), address}, &party->version);
-                    say("payee_edited " + std::to_string(*party->version) + " " + address);
+                    say("payee_edited " + std::to_string(party_read_at) + " " + std::to_string(*party->version) + " " +
+                        address);
                 } catch (const EditConflict&) {
                     say("payee_refused");
                 }

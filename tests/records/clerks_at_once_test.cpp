@@ -111,8 +111,11 @@ TEST_P(ClerksAtOnce, ThreeProcessesLoseNothingAndOverwriteNothingSilently)
                 in >> id >> serial;
                 EXPECT_TRUE(saved.emplace(id, serial).second) << "id told twice: " << line;
             } else if (word == "edited") {
-                std::int64_t id = 0, version = 0;
-                in >> id >> version;
+                std::int64_t id = 0, read = 0, version = 0;
+                in >> id >> read >> version;
+                // A save that landed over a reading someone else had saved
+                // since overwrote their save without a word.
+                EXPECT_EQ(version, read + 1) << line;
                 std::string purpose;
                 std::getline(in >> std::ws, purpose);
                 // Two saves told they landed on the same version: one overwrote the other.
@@ -124,8 +127,9 @@ TEST_P(ClerksAtOnce, ThreeProcessesLoseNothingAndOverwriteNothingSilently)
                 EXPECT_EQ(cause, "changed") << "no clerk deletes: " << line;
                 ++refused;
             } else if (word == "payee_edited") {
-                std::int64_t version = 0;
-                in >> version;
+                std::int64_t read = 0, version = 0;
+                in >> read >> version;
+                EXPECT_EQ(version, read + 1) << line;
                 std::string address;
                 std::getline(in >> std::ws, address);
                 EXPECT_TRUE(payee_edits.emplace(version, address).second) << line;
