@@ -852,6 +852,37 @@ constexpr Entry ENTRIES[] = {
      "La table {table} du serveur du registre {server} n'a pas de colonne {column}."},
     {"err_pg_backup_mismatch", "The copy does not hold the same rows and amounts as the server; it was not kept.",
      "La copie ne contient pas les memes lignes et montants que le serveur ; elle n'a pas ete conservee."},
+    // Two clerks editing one row of a server register: the later save is refused, never silently lost.
+    {"edit_conflict_title", "Changed by someone else", "Modifie par quelqu'un d'autre"},
+    {"draft_conflict_changed",
+     "Someone else saved this draft after you opened it. Your changes were not saved, so as not to overwrite theirs.",
+     "Quelqu'un d'autre a enregistre cette traite apres que vous l'avez ouverte. Vos modifications n'ont pas ete "
+     "enregistrees, pour ne pas ecraser les siennes."},
+    {"draft_conflict_deleted",
+     "Someone else deleted this draft after you opened it. Your changes were not saved; your entries stay here.",
+     "Quelqu'un d'autre a supprime cette traite apres que vous l'avez ouverte. Vos modifications n'ont pas ete "
+     "enregistrees ; vos saisies restent ici."},
+    {"payee_conflict_changed",
+     "Someone else saved this payee after you opened it. Your changes were not saved, so as not to overwrite theirs.",
+     "Quelqu'un d'autre a enregistre ce beneficiaire apres que vous l'avez ouvert. Vos modifications n'ont pas ete "
+     "enregistrees, pour ne pas ecraser les siennes."},
+    {"payee_conflict_deleted",
+     "Someone else deleted this payee after you opened it. Your changes were not saved; your entries stay here.",
+     "Quelqu'un d'autre a supprime ce beneficiaire apres que vous l'avez ouvert. Vos modifications n'ont pas ete "
+     "enregistrees ; vos saisies restent ici."},
+    {"drawer_conflict_changed",
+     "Someone else saved this drawer after you opened it. Your changes were not saved, so as not to overwrite theirs.",
+     "Quelqu'un d'autre a enregistre ce tireur apres que vous l'avez ouvert. Vos modifications n'ont pas ete "
+     "enregistrees, pour ne pas ecraser les siennes."},
+    {"drawer_conflict_deleted",
+     "Someone else deleted this drawer after you opened it. Your changes were not saved; your entries stay here.",
+     "Quelqu'un d'autre a supprime ce tireur apres que vous l'avez ouvert. Vos modifications n'ont pas ete "
+     "enregistrees ; vos saisies restent ici."},
+    {"edit_conflict_reload",
+     "Load the version saved now? What you typed here is replaced by it; you can then make your changes again.\n"
+     "No keeps your entries here.",
+     "Charger la version enregistree maintenant ? Ce que vous avez saisi ici est remplace ; vous pourrez ensuite "
+     "refaire vos modifications.\nNon garde vos saisies ici."},
 };
 
 std::map<std::string, Catalogue, std::less<>> build_catalogue()

@@ -8,6 +8,8 @@
 #include "store/text_format.h"
 #include "translations.h"
 
+#include <algorithm>
+
 namespace bank_draft {
 namespace {
 
@@ -59,6 +61,9 @@ std::string preview_date(const std::string& typed)
     return date ? calendar_date_text(*date) : normalize_date(typed);
 }
 
+// Far more drafts than clerks save in one second; past it something else is wrong.
+constexpr int MAX_SERIALS_A_SECOND = 1000;
+
 std::vector<Value> draft_values(const CheckedDraft& d)
 {
     return {d.payee_id, d.drawer_id, d.date, d.due_date, d.amount, d.purpose,
@@ -71,7 +76,10 @@ NameList read_names(const std::string& db_path, const PartyKind& kind)
 {
     const std::string name(kind.name_field().column);
     Connection conn(db_path);
-    auto rows = conn.query("SELECT id, " + name + " FROM " + std::string(kind.table) + " ORDER BY " + name + ", id");
+    // SQLite orders texts by their bytes, which is code-point order; the
+    // server follows its database's collation unless told otherwise.
+    const std::string order = conn.is_server() ? name + " COLLATE \"C\", id" : name + ", id";
+    auto rows = conn.query("SELECT id, " + name + " FROM " + std::string(kind.table) + " ORDER BY " + order);
     NameList out;
     out.reserve(rows.size());
     for (const auto& r : rows)
@@ -107,14 +115,19 @@ DraftForm new_draft_form()
 std::optional<StoredDraft> read_draft_for_edit(const std::string& db_path, std::int64_t id)
 {
     Connection conn(db_path);
-    auto rows = conn.query(
-        "SELECT payee_id, drawer_id, date, due_date, amount, purpose, status, invoice_date, invoice_number, "
-        "observation FROM drafts WHERE id = ?",
-        {id});
+    // The server keeps the draft's version beside it, read in the same statement.
+    auto rows = conn.query(conn.is_server() ? "SELECT payee_id, drawer_id, date, due_date, amount, purpose, status, "
+                                              "invoice_date, invoice_number, observation, row_version FROM drafts "
+                                              "WHERE id = ?"
+                                            : "SELECT payee_id, drawer_id, date, due_date, amount, purpose, status, "
+                                              "invoice_date, invoice_number, observation FROM drafts WHERE id = ?",
+                           {id});
     if (rows.empty())
         return std::nullopt;
     const Row& r = rows.front();
     StoredDraft d;
+    if (conn.is_server())
+        d.version = id_value(r.at(10));
     d.payee_id = id_value(r[0]);
     d.drawer_id = id_value(r[1]);
     d.form.date = value_text(r[2]);
@@ -208,28 +221,48 @@ std::int64_t insert_draft(const std::string& db_path, const CheckedDraft& draft)
     params.emplace_back(now);
     Connection conn(db_path);
     Transaction tx(conn);
-    conn.execute(
-        "INSERT INTO drafts (serial, payee_id, drawer_id, date, due_date, amount, purpose, status, invoice_date, "
-        "invoice_number, observation, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        params);
+    // Each try in a savepoint: on a server a failed statement spoils the
+    // whole transaction, and the file rolls back to the same point.
+    for (int n = 1;;) {
+        if (n > 1)
+            params[0] = serial + "-" + std::to_string(n);
+        conn.execute("SAVEPOINT draft_serial");
+        try {
+            conn.execute(
+                "INSERT INTO drafts (serial, payee_id, drawer_id, date, due_date, amount, purpose, status, "
+                "invoice_date, invoice_number, observation, created_at, updated_at) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                params);
+        } catch (const IntegrityError&) {
+            conn.execute("ROLLBACK TO SAVEPOINT draft_serial");
+            conn.execute("RELEASE SAVEPOINT draft_serial");
+            // Only a serial taken is worth another try; a payee deleted
+            // meanwhile is told as it is.
+            if (n >= MAX_SERIALS_A_SECOND || conn.query("SELECT 1 FROM drafts WHERE serial = ?", {params[0]}).empty())
+                throw;
+            // Past the suffixes the second already has, rather than one by
+            // one through them.
+            const auto suffixed = static_cast<int>(
+                value_number(conn.query("SELECT count(*) FROM drafts WHERE serial LIKE ?", {serial + "-%"}).at(0).at(0)));
+            n = std::max(n + 1, suffixed + 2);
+            continue;
+        }
+        conn.execute("RELEASE SAVEPOINT draft_serial");
+        break;
+    }
     std::int64_t id = conn.last_insert_id();
     tx.commit();
     return id;
 }
 
-int update_draft(const std::string& db_path, std::int64_t id, const CheckedDraft& draft)
+int update_draft(const std::string& db_path, std::int64_t id, const CheckedDraft& draft, RowVersion* read_at)
 {
     auto params = draft_values(draft);
     params.emplace_back(now_text("%d/%m/%Y %H:%M:%S"));
-    params.emplace_back(id);
-    Connection conn(db_path);
-    Transaction tx(conn);
-    int n = conn.execute(
-        "UPDATE drafts SET payee_id = ?, drawer_id = ?, date = ?, due_date = ?, amount = ?, purpose = ?, "
-        "status = ?, invoice_date = ?, invoice_number = ?, observation = ?, updated_at = ? WHERE id = ?",
-        params);
-    tx.commit();
-    return n;
+    return update_row(db_path, "drafts",
+                      "payee_id = ?, drawer_id = ?, date = ?, due_date = ?, amount = ?, purpose = ?, status = ?, "
+                      "invoice_date = ?, invoice_number = ?, observation = ?, updated_at = ?",
+                      std::move(params), id, read_at, "draft_conflict_changed", "draft_conflict_deleted");
 }
 
 int remove_draft(const std::string& db_path, std::int64_t id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit_conflict.h"
 #include "party_kind.h"
 #include "store/draft_view.h"
 
@@ -41,6 +42,7 @@ DraftForm new_draft_form();
 struct StoredDraft {
     std::optional<std::int64_t> payee_id, drawer_id;
     DraftForm form;  // columns without value as empty text; the amount as its edit text
+    RowVersion version;  // on a server, what update_draft checks the save against
 };
 // The stored draft for editing, or none when no draft has that identity.
 std::optional<StoredDraft> read_draft_for_edit(const std::string& db_path, std::int64_t id);
@@ -79,12 +81,16 @@ std::variant<CheckedDraft, std::string> check_draft(std::optional<std::int64_t> 
 std::string_view date_field_of_failure(std::string_view failure_key);
 
 // Inserts a new draft with serial "BD-%Y%m%d%H%M%S" and both timestamps from
-// one reading of clock(); returns its identity. Throws IntegrityError when
-// that serial already exists (two drafts saved within one second).
+// one reading of clock(); returns its identity. A draft saved in the same
+// second before it (here or by another clerk) already has that serial: it
+// then takes the first free one of "BD-%Y%m%d%H%M%S-2", "-3" and on.
 std::int64_t insert_draft(const std::string& db_path, const CheckedDraft& draft);
 // Updates a draft and its updated_at; serial and created_at stay. Returns the
-// number of rows changed, 0 when the draft is gone.
-int update_draft(const std::string& db_path, std::int64_t id, const CheckedDraft& draft);
+// number of rows changed, 0 when the draft is gone. With `read_at` holding
+// the version read_draft_for_edit gave (a server), throws EditConflict
+// instead when another clerk saved or deleted the draft since, and moves
+// `*read_at` to the new version after the save.
+int update_draft(const std::string& db_path, std::int64_t id, const CheckedDraft& draft, RowVersion* read_at = nullptr);
 // Deletes a draft; returns the number of rows removed, 0 when it was gone.
 int remove_draft(const std::string& db_path, std::int64_t id);
 // How many drafts the register holds.

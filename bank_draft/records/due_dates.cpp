@@ -5,6 +5,7 @@
 #include "query_cancel.h"
 #include "store/cancel_scope.h"
 #include "store/database.h"
+#include "store/pg_connection.h"
 #include "store/row_scan.h"
 #include "store/shared_reader.h"
 #include "store/text_format.h"
@@ -162,6 +163,9 @@ Share read_share(Connection& conn, const std::optional<IdSpan>& ids, std::chrono
     Share out;
     TextBuffer buffer;
     Transaction snapshot(conn);  // payees, drawers and drafts from one state of the file
+    // A server's transaction sees each statement's own state unless told.
+    if (conn.is_server())
+        conn.execute("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
     const auto payees = read_spans(conn, "SELECT id, payee_name FROM payees", buffer);
     const auto currencies = read_spans(conn, "SELECT id, currency FROM drawers", buffer);
     const auto settled = settled_statuses();
@@ -286,7 +290,16 @@ DueDates query_due_dates(Connection& conn, std::chrono::sys_days today)
 
 std::chrono::sys_days due_dates_today() { return read_due_date(now_text("%d/%m/%Y")).value_or(std::chrono::sys_days{}); }
 
-DueDates load_due_dates(const std::string& db_path) { return query_due_dates(shared_reader(db_path), due_dates_today()); }
+DueDates load_due_dates(const std::string& db_path)
+{
+    // The shared reader keeps a file open; a server's connections come from
+    // its pool already.
+    if (is_server_register(db_path)) {
+        Connection conn(db_path);
+        return query_due_dates(conn, due_dates_today());
+    }
+    return query_due_dates(shared_reader(db_path), due_dates_today());
+}
 
 DueDates query_due_dates(const std::string& db_path, std::chrono::sys_days today, QueryCancel& cancel, int threads)
 {
@@ -344,7 +357,9 @@ DueDates query_due_dates(const std::string& db_path, std::chrono::sys_days today
             try {
                 std::rethrow_exception(errors[i]);
             } catch (const DbError& e) {
-                if ((e.code() & 0xff) == SQLITE_INTERRUPT)
+                const bool interrupted = is_server_register(db_path) ? e.code() == pg_sqlstate("57014")
+                                                                     : (e.code() & 0xff) == SQLITE_INTERRUPT;
+                if (interrupted)
                     continue;
                 throw;
             } catch (const QueryCancelled&) {

@@ -33,6 +33,8 @@ struct PartyKind {
     std::string_view draft_column;           // the drafts column that refers to a row
     std::string_view delete_refused_key;     // {n}: the drafts that still refer to the row
     std::string_view confirm_same_name_key;  // {name}: asked before a second row of that name
+    std::string_view conflict_changed_key;   // a save refused: another clerk saved the row since
+    std::string_view conflict_deleted_key;   // a save refused: another clerk deleted the row since
 
     int register_width, register_height, register_min_width, register_min_height;
     bool horizontal_scroll;

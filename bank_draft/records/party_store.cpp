@@ -60,6 +60,23 @@ std::optional<std::vector<std::string>> read_party(const std::string& db_path, c
     return values;
 }
 
+std::optional<StoredParty> read_party_for_edit(const std::string& db_path, const PartyKind& kind, std::int64_t id)
+{
+    Connection conn(db_path);
+    const std::string version = conn.is_server() ? ", row_version" : "";
+    auto rows = conn.query(
+        "SELECT " + column_list(kind) + version + " FROM " + std::string(kind.table) + " WHERE id = ?", {id});
+    if (rows.empty())
+        return std::nullopt;
+    StoredParty p;
+    const Row& r = rows.front();
+    for (std::size_t i = 0; i < kind.fields.size(); ++i)
+        p.values.push_back(value_text(r.at(i)));
+    if (conn.is_server())
+        p.version = static_cast<std::int64_t>(value_number(r.at(kind.fields.size())));
+    return p;
+}
+
 std::vector<std::string> party_starting_values(const PartyKind& kind)
 {
     std::vector<std::string> values;
@@ -137,7 +154,8 @@ std::int64_t insert_party(const std::string& db_path, const PartyKind& kind, con
     return id;
 }
 
-int update_party(const std::string& db_path, const PartyKind& kind, std::int64_t id, const std::vector<std::string>& values)
+int update_party(const std::string& db_path, const PartyKind& kind, std::int64_t id, const std::vector<std::string>& values,
+                 RowVersion* read_at)
 {
     std::string sets;
     for (const auto& f : kind.fields) {
@@ -145,13 +163,8 @@ int update_party(const std::string& db_path, const PartyKind& kind, std::int64_t
             sets += ", ";
         sets += std::string(f.column) + " = ?";
     }
-    auto params = bound(values);
-    params.emplace_back(id);
-    Connection conn(db_path);
-    Transaction tx(conn);
-    int n = conn.execute("UPDATE " + std::string(kind.table) + " SET " + sets + " WHERE id = ?", params);
-    tx.commit();
-    return n;
+    return update_row(db_path, kind.table, sets, bound(values), id, read_at, kind.conflict_changed_key,
+                      kind.conflict_deleted_key);
 }
 
 void delete_party(const std::string& db_path, const PartyKind& kind, std::int64_t id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit_conflict.h"
 #include "party_kind.h"
 
 #include <cstdint>
@@ -21,6 +22,14 @@ std::vector<PartyRow> list_parties(const std::string& db_path, const PartyKind& 
 
 // The field texts of one row, or none when no row has that identity.
 std::optional<std::vector<std::string>> read_party(const std::string& db_path, const PartyKind& kind, std::int64_t id);
+
+// The field texts of one row and, on a server, the version update_party
+// checks a save against; none when no row has that identity.
+struct StoredParty {
+    std::vector<std::string> values;
+    RowVersion version;
+};
+std::optional<StoredParty> read_party_for_edit(const std::string& db_path, const PartyKind& kind, std::int64_t id);
 
 // The entries of a new row (or of a row that is gone).
 std::vector<std::string> party_starting_values(const PartyKind& kind);
@@ -46,11 +55,17 @@ std::vector<std::string> party_questions(const std::string& db_path, const Party
                                          const std::optional<std::vector<std::string>>& started);
 
 // Writes checked values in one transaction. Insert returns the new identity;
-// update returns the number of rows changed (0 when the row is gone).
+// update returns the number of rows changed (0 when the row is gone). With
+// `read_at` holding the version read_party_for_edit gave (a server), update
+// throws EditConflict instead when another clerk saved or deleted the row
+// since, and moves `*read_at` to the new version after the save.
 std::int64_t insert_party(const std::string& db_path, const PartyKind& kind, const std::vector<std::string>& values);
-int update_party(const std::string& db_path, const PartyKind& kind, std::int64_t id, const std::vector<std::string>& values);
+int update_party(const std::string& db_path, const PartyKind& kind, std::int64_t id, const std::vector<std::string>& values,
+                 RowVersion* read_at = nullptr);
 
-// Deletes one row; throws IntegrityError when drafts still refer to it.
+// Deletes one row; throws IntegrityError when drafts still refer to it. The
+// register's own reference decides, so a draft another clerk saves at the
+// same moment keeps its payee or drawer.
 void delete_party(const std::string& db_path, const PartyKind& kind, std::int64_t id);
 // How many drafts refer to the row.
 std::int64_t drafts_referring_to(const std::string& db_path, const PartyKind& kind, std::int64_t id);

@@ -18,8 +18,15 @@ std::filesystem::path app_folder(const std::string& folder)
     return dir;
 }
 
-// The folder of the register the connection is open on: the program's.
-std::string register_folder(const Connection& conn) { return utf8_of(fs_path(conn.path()).parent_path()); }
+// The folder of the register the connection is open on: the program's. A
+// register on a server has none; each clerk's program folder stands for it,
+// so that a form kept in it is found on every clerk's computer.
+std::string register_folder(const Connection& conn)
+{
+    if (conn.is_server())
+        return APP_DIR;
+    return utf8_of(fs_path(conn.path()).parent_path());
+}
 
 std::optional<std::string> first_text(const std::string& folder, const std::vector<Row>& rows)
 {

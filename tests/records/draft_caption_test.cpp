@@ -2,15 +2,13 @@
 #include "records/draft_caption.h"
 #include "settings.h"
 #include "store/database.h"
-#include "store/schema.h"
-#include "support/temp_app_dir.h"
+#include "support/register_stores.h"
 
 #include <gtest/gtest.h>
 
 namespace bank_draft {
 namespace {
 
-using testing::AppDirTest;
 
 TEST(DraftCaption, NamesSerialPayeeAndAmountInTheLanguage)
 {
@@ -33,10 +31,12 @@ TEST(DraftCaption, NamesSerialPayeeAndAmountInTheLanguage)
         EXPECT_EQ(draft_caption_text(c.serial, c.payee, c.amount, c.currency, c.lang), c.expected) << c.expected;
 }
 
-TEST_F(AppDirTest, CaptionOfAStoredDraftAndOfOneThatIsGone)
+class DraftCaptionStore : public testing::StoreTest {};
+INSTANTIATE_TEST_SUITE_P(Stores, DraftCaptionStore, testing::both_stores(), testing::store_name);
+
+TEST_P(DraftCaptionStore, CaptionOfAStoredDraftAndOfOneThatIsGone)
 {
     apply_language("en");
-    init_db(DB_PATH);
     Connection conn(DB_PATH);
     conn.execute("INSERT INTO payees (payee_name) VALUES ('Alpha')");
     const std::int64_t payee = conn.last_insert_id();

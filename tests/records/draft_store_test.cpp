@@ -5,6 +5,7 @@
 #include "settings.h"
 #include "store/database.h"
 #include "support/fixed_clock.h"
+#include "support/register_stores.h"
 #include "support/scoped_language.h"
 #include "support/temp_app_dir.h"
 #include "translations.h"
@@ -16,7 +17,6 @@
 namespace bank_draft {
 namespace {
 
-using testing::AppDirTest;
 using testing::install_fixed_clock;
 
 std::int64_t add_payee(const std::string& name, const std::string& address = "")
@@ -46,6 +46,10 @@ CheckedDraft checked(const std::variant<CheckedDraft, std::string>& r)
     return std::get<CheckedDraft>(r);
 }
 
+// Every register-touching case runs on a file and on a server.
+class DraftStore : public testing::StoreTest {};
+INSTANTIATE_TEST_SUITE_P(Stores, DraftStore, testing::both_stores(), testing::store_name);
+
 Row stored_row(std::int64_t id)
 {
     Connection conn(DB_PATH);
@@ -56,7 +60,7 @@ Row stored_row(std::int64_t id)
     return rows.empty() ? Row{} : rows.front();
 }
 
-TEST_F(AppDirTest, NamesOrderedByCodePointWithDuplicatesByAge)
+TEST_P(DraftStore, NamesOrderedByCodePointWithDuplicatesByAge)
 {
     std::int64_t same1 = add_payee("Same");
     add_payee("zeta");
@@ -229,7 +233,7 @@ TEST(DraftCheckTexts, DatesLeftAsTheyWereStoredAreKeptTheOthersMustBeCalendarDat
     EXPECT_EQ(date_field_of_failure("validation_amount"), "");
 }
 
-TEST_F(AppDirTest, NewDraftTakesSerialAndTimestampsFromTheClock)
+TEST_P(DraftStore, NewDraftTakesSerialAndTimestampsFromTheClock)
 {
     auto clock = install_fixed_clock(2024, 1, 15, 9, 30, 5);
     std::int64_t p = add_payee("P"), d = add_drawer("D");
@@ -260,8 +264,8 @@ TEST_F(AppDirTest, NewDraftTakesSerialAndTimestampsFromTheClock)
     EXPECT_EQ(update_draft(DB_PATH, id + 1, checked(check_draft(p, d, f))), 0);  // a draft removed meanwhile
 }
 
-// A refused save is told in the user's language, SQLite's words after ours.
-TEST_F(AppDirTest, ARefusedSaveIsToldInFrench)
+// A refused save is told in the user's language, the store's words after ours.
+TEST_P(DraftStore, ARefusedSaveIsToldInFrench)
 {
     ScopedLanguage fr("fr");
     CheckedDraft d = checked(check_draft(add_payee("P"), add_drawer("D"), filled_form()));
@@ -270,27 +274,69 @@ TEST_F(AppDirTest, ARefusedSaveIsToldInFrench)
         insert_draft(DB_PATH, d);
         ADD_FAILURE() << "a draft without its payee was saved";
     } catch (const IntegrityError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "La modification est en conflit avec le contenu du registre.\n(FOREIGN KEY constraint failed)");
+        const std::string ours = "La modification est en conflit avec le contenu du registre.\n(";
+        if (on_server())
+            EXPECT_EQ(std::string(e.what()).substr(0, ours.size()), ours) << e.what();
+        else
+            EXPECT_EQ(std::string(e.what()), ours + "FOREIGN KEY constraint failed)");
     }
+    EXPECT_EQ(count_drafts(DB_PATH), 0);
 }
 
-TEST_F(AppDirTest, TwoDraftsInOneSecondCollideUntilTheClockMoves)
+TEST_P(DraftStore, DraftsSavedInOneSecondEachGetASerialOfTheirOwn)
 {
     auto clock = install_fixed_clock(2024, 1, 15, 9, 30, 5);
-    CheckedDraft d = checked(check_draft(add_payee("P"), add_drawer("D"), filled_form()));
-    insert_draft(DB_PATH, d);
-    EXPECT_THROW(insert_draft(DB_PATH, d), IntegrityError);
+    const std::int64_t p = add_payee("P");
+    CheckedDraft d = checked(check_draft(p, add_drawer("D"), filled_form()));
+    std::vector<std::string> serials;
+    for (int i = 0; i < 3; ++i)
+        serials.push_back(value_text(stored_row(insert_draft(DB_PATH, d))[0]));
+    EXPECT_EQ(serials, (std::vector<std::string>{"BD-20240115093005", "BD-20240115093005-2", "BD-20240115093005-3"}));
+
+    // Another failure in the same second is not taken for a serial taken.
+    CheckedDraft orphan = d;
+    orphan.payee_id = p + 99;
+    EXPECT_THROW(insert_draft(DB_PATH, orphan), IntegrityError);
+    EXPECT_EQ(count_drafts(DB_PATH), 3);
+
+    // The next second starts again without a suffix.
+    clock->advance(std::chrono::seconds(1));
+    EXPECT_EQ(value_text(stored_row(insert_draft(DB_PATH, d))[0]), "BD-20240115093006");
+
+    // A suffix freed by a delete (the clock set back, say) is not needed:
+    // the serial goes past those taken.
     {
         Connection conn(DB_PATH);
-        EXPECT_EQ(conn.query("SELECT id FROM drafts").size(), 1u);
+        conn.execute("DELETE FROM drafts WHERE serial = 'BD-20240115093005-2'");
     }
-    clock->advance(std::chrono::seconds(1));
-    std::int64_t second = insert_draft(DB_PATH, d);
-    EXPECT_EQ(value_text(stored_row(second)[0]), "BD-20240115093006");
+    clock->advance(std::chrono::seconds(-1));
+    EXPECT_EQ(value_text(stored_row(insert_draft(DB_PATH, d))[0]), "BD-20240115093005-4");
 }
 
-TEST_F(AppDirTest, StoredDraftReadForEditing)
+TEST_P(DraftStore, TheVersionReadForAnEditIsTheServersOnly)
+{
+    const std::int64_t p = add_payee("P"), dr = add_drawer("D");
+    const CheckedDraft d = checked(check_draft(p, dr, filled_form()));
+    const std::int64_t id = insert_draft(DB_PATH, d);
+    auto stored = read_draft_for_edit(DB_PATH, id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->version.has_value(), on_server());
+    RowVersion version = stored->version;
+    EXPECT_EQ(update_draft(DB_PATH, id, d, &version), 1);
+    if (on_server()) {
+        // The save moves the version it holds, so a second save from the same
+        // dialog is not taken for someone else's.
+        EXPECT_EQ(version, *stored->version + 1);
+        EXPECT_EQ(read_draft_for_edit(DB_PATH, id)->version, version);
+        EXPECT_EQ(update_draft(DB_PATH, id, d, &version), 1);
+    }
+    auto payee = read_party_for_edit(DB_PATH, PAYEES, p);
+    ASSERT_TRUE(payee);
+    EXPECT_EQ(payee->values, (std::vector<std::string>{"P", ""}));
+    EXPECT_EQ(payee->version.has_value(), on_server());
+}
+
+TEST_P(DraftStore, StoredDraftReadForEditing)
 {
     std::int64_t p = add_payee("P"), d = add_drawer("D");
     {
@@ -324,7 +370,7 @@ TEST_F(AppDirTest, StoredDraftReadForEditing)
     EXPECT_EQ(read_draft_for_edit(DB_PATH, 3), std::nullopt);
 }
 
-TEST_F(AppDirTest, RemovingADraftTouchesOnlyThatDraftAndItsParties)
+TEST_P(DraftStore, RemovingADraftTouchesOnlyThatDraftAndItsParties)
 {
     auto clock = install_fixed_clock(2024, 1, 15, 9, 30, 5);
     const std::int64_t p = add_payee("P"), d = add_drawer("D");
@@ -344,7 +390,7 @@ TEST_F(AppDirTest, RemovingADraftTouchesOnlyThatDraftAndItsParties)
     EXPECT_NO_THROW(delete_party(DB_PATH, DRAWERS, d));
 }
 
-TEST_F(AppDirTest, NewFormProposesTodayAndTheActiveStatus)
+TEST_P(DraftStore, NewFormProposesTodayAndTheActiveStatus)
 {
     install_fixed_clock(2024, 1, 15, 23, 59, 59);
     DraftForm f = new_draft_form();
@@ -353,7 +399,7 @@ TEST_F(AppDirTest, NewFormProposesTodayAndTheActiveStatus)
     EXPECT_EQ(f.amount, "");
 }
 
-TEST_F(AppDirTest, PreviewRecordFromTheForm)
+TEST_P(DraftStore, PreviewRecordFromTheForm)
 {
     std::int64_t p = add_payee("Ali", "Tunis");
     std::int64_t d = add_drawer("Sotumag");
@@ -391,7 +437,7 @@ TEST_F(AppDirTest, PreviewRecordFromTheForm)
     EXPECT_EQ(draft_preview_record(DB_PATH, p, d, f).amount(), 3.0);
 }
 
-TEST_F(AppDirTest, MarkPaidStoresThePaidTextOfTheLanguageAndTheTime)
+TEST_P(DraftStore, MarkPaidStoresThePaidTextOfTheLanguageAndTheTime)
 {
     const std::int64_t p = add_payee("Ali"), d = add_drawer("Sotumag");
     auto clock = install_fixed_clock(2024, 1, 15, 9, 30, 5);
@@ -408,7 +454,7 @@ TEST_F(AppDirTest, MarkPaidStoresThePaidTextOfTheLanguageAndTheTime)
     EXPECT_EQ(mark_draft_paid(DB_PATH, id + 1), 0);
 }
 
-TEST_F(AppDirTest, DuplicatesAreTheSamePayeeWithTheInvoiceOrWithAmountAndDueDate)
+TEST_P(DraftStore, DuplicatesAreTheSamePayeeWithTheInvoiceOrWithAmountAndDueDate)
 {
     const std::int64_t ali = add_payee("Ali"), sami = add_payee("Sami"), d = add_drawer("Sotumag");
     install_fixed_clock(2024, 1, 15, 9, 30, 5);

@@ -4,7 +4,7 @@
 #include "settings.h"
 #include "store/database.h"
 #include "support/fixed_clock.h"
-#include "support/temp_app_dir.h"
+#include "support/register_stores.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 namespace bank_draft {
 namespace {
 
-using testing::AppDirTest;
 using testing::install_fixed_clock;
 
 TEST(ReadDueDate, CalendarDatesOnly)
@@ -47,11 +46,11 @@ TEST(ReadDueDate, CalendarDatesOnly)
     }
 }
 
-class DueDatesTest : public AppDirTest {
+class DueDatesTest : public testing::StoreTest {
 protected:
     void SetUp() override
     {
-        AppDirTest::SetUp();
+        StoreTest::SetUp();
         install_fixed_clock(2024, 1, 15, 9, 30, 5);
         Connection conn(DB_PATH);
         conn.execute("INSERT INTO payees (payee_name) VALUES ('Ali')");
@@ -61,7 +60,7 @@ protected:
     {
         set_clock(nullptr);
         apply_language("en");
-        AppDirTest::TearDown();
+        StoreTest::TearDown();
     }
     static void add(const std::string& serial, const Value& due, double amount, const Value& status)
     {
@@ -80,9 +79,10 @@ protected:
         return out;
     }
 };
+INSTANTIATE_TEST_SUITE_P(Stores, DueDatesTest, testing::both_stores(), testing::store_name);
 
 // Today is 15/01/2024: the week runs to the 21st, the thirtieth day is 14/02.
-TEST_F(DueDatesTest, GroupsAtTheEdgesOfEachBucketSortedByDueDate)
+TEST_P(DueDatesTest, GroupsAtTheEdgesOfEachBucketSortedByDueDate)
 {
     add("later-next-year", "15/01/2025", 1, "Active");
     add("day31", "15/02/2024", 2, "Active");
@@ -114,7 +114,7 @@ TEST_F(DueDatesTest, GroupsAtTheEdgesOfEachBucketSortedByDueDate)
     EXPECT_EQ(groups[0].drafts[0].currency(), "TND");
 }
 
-TEST_F(DueDatesTest, PaidAndCancelledInEitherLanguageAreLeftOutWhateverTheCurrentOne)
+TEST_P(DueDatesTest, PaidAndCancelledInEitherLanguageAreLeftOutWhateverTheCurrentOne)
 {
     // Only the exact texts count as settled.
     const char* statuses[] = {"Active", "En cours", "Expired", "Expir\u00e9e", "Paid", "Pay\u00e9e",
@@ -134,20 +134,33 @@ TEST_F(DueDatesTest, PaidAndCancelledInEitherLanguageAreLeftOutWhateverTheCurren
 
 // A register large enough to be read in shares: they give what one pass
 // gives, draft for draft, whatever gaps the ids and the payees have.
-TEST_F(DueDatesTest, SharesGiveWhatOnePassGives)
+TEST_P(DueDatesTest, SharesGiveWhatOnePassGives)
 {
     {
         Connection conn(DB_PATH);
-        conn.execute("PRAGMA foreign_keys = OFF");  // payee 3 is gone, as an old file may hold
         conn.execute("INSERT INTO payees (payee_name) VALUES ('Sami')");
         conn.execute("INSERT INTO drawers (drawer_name, currency) VALUES ('Paris', 'EUR')");
-        conn.execute(
-            "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 50000) "
-            "INSERT INTO drafts (serial, payee_id, drawer_id, amount, due_date, status) SELECT "
-            "'BD-' || i, 1 + i % 3, 1 + i % 2, CASE WHEN i % 501 = 0 THEN 'n/a' ELSE i % 977 END, "
-            "CASE WHEN i % 89 = 0 THEN 'soon' ELSE printf('%02d/%02d/%04d', 1 + i % 28, 1 + i % 12, 2023 + i % 3) END, "
-            "CASE i % 4 WHEN 0 THEN 'Paid' WHEN 1 THEN 'Active' WHEN 2 THEN 'En cours' ELSE 'Annul\u00e9e' END "
-            "FROM seq");
+        if (on_server()) {
+            // The server keeps its references: a draft without a payee
+            // stands for one whose payee is gone, and NaN for a text amount.
+            conn.execute(
+                "INSERT INTO drafts (serial, payee_id, drawer_id, amount, due_date, status) SELECT "
+                "'BD-' || i, CASE WHEN i % 3 = 2 THEN NULL ELSE 1 + i % 3 END, 1 + i % 2, "
+                "CASE WHEN i % 501 = 0 THEN 'NaN'::float8 ELSE i % 977 END, "
+                "CASE WHEN i % 89 = 0 THEN 'soon' ELSE lpad((1 + i % 28)::text, 2, '0') || '/' || "
+                "lpad((1 + i % 12)::text, 2, '0') || '/' || (2023 + i % 3)::text END, "
+                "CASE i % 4 WHEN 0 THEN 'Paid' WHEN 1 THEN 'Active' WHEN 2 THEN 'En cours' ELSE 'Annul\u00e9e' END "
+                "FROM generate_series(1, 50000) AS i");
+        } else {
+            conn.execute("PRAGMA foreign_keys = OFF");  // payee 3 is gone, as an old file may hold
+            conn.execute(
+                "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 50000) "
+                "INSERT INTO drafts (serial, payee_id, drawer_id, amount, due_date, status) SELECT "
+                "'BD-' || i, 1 + i % 3, 1 + i % 2, CASE WHEN i % 501 = 0 THEN 'n/a' ELSE i % 977 END, "
+                "CASE WHEN i % 89 = 0 THEN 'soon' ELSE printf('%02d/%02d/%04d', 1 + i % 28, 1 + i % 12, 2023 + i % 3) END, "
+                "CASE i % 4 WHEN 0 THEN 'Paid' WHEN 1 THEN 'Active' WHEN 2 THEN 'En cours' ELSE 'Annul\u00e9e' END "
+                "FROM seq");
+        }
         conn.execute("DELETE FROM drafts WHERE id BETWEEN 12000 AND 30000");
     }
     const auto today = due_dates_today();

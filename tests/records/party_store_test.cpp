@@ -2,7 +2,7 @@
 #include "records/party_store.h"
 #include "errors.h"
 #include "store/database.h"
-#include "support/temp_app_dir.h"
+#include "support/register_stores.h"
 #include "translations.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 namespace bank_draft {
 namespace {
 
-using testing::AppDirTest;
 using Values = std::vector<std::string>;
 
 Values drawer(std::string name, std::string account, std::string currency = "TND")
@@ -19,7 +18,10 @@ Values drawer(std::string name, std::string account, std::string currency = "TND
             std::move(currency)};
 }
 
-TEST_F(AppDirTest, PartiesListNewestFirstWithEmptyTextForMissingValues)
+class PartyStore : public testing::StoreTest {};
+INSTANTIATE_TEST_SUITE_P(Stores, PartyStore, testing::both_stores(), testing::store_name);
+
+TEST_P(PartyStore, PartiesListNewestFirstWithEmptyTextForMissingValues)
 {
     insert_party(DB_PATH, PAYEES, {"Ali", "Tunis"});
     {
@@ -36,7 +38,7 @@ TEST_F(AppDirTest, PartiesListNewestFirstWithEmptyTextForMissingValues)
     EXPECT_EQ(rows[2].values, (Values{"Ali", "Tunis"}));
 }
 
-TEST_F(AppDirTest, DrawerWritesAllSevenFieldsAndUpdatesInPlace)
+TEST_P(PartyStore, DrawerWritesAllSevenFieldsAndUpdatesInPlace)
 {
     const std::string acc = "12345678901234567890";
     std::int64_t id = insert_party(DB_PATH, DRAWERS, drawer("Sotumag", acc, ""));
@@ -109,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         PartyCase{"empty_currency_allowed", &DRAWERS, drawer("D", ACC20, ""), std::nullopt}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(AppDirTest, CheckTrimsEveryValueAndKeepsAnEmptyCurrency)
+TEST_P(PartyStore, CheckTrimsEveryValueAndKeepsAnEmptyCurrency)
 {
     Values v = drawer("  Sotumag ", " " + ACC20 + "  ", "   ");
     v[1] = "\tRue 1 ";
@@ -122,7 +124,7 @@ TEST_F(AppDirTest, CheckTrimsEveryValueAndKeepsAnEmptyCurrency)
     EXPECT_EQ(v[5], "08017001234567890123");
 }
 
-TEST_F(AppDirTest, QuestionsBeforeSavingASecondNameOrAnAccountThatIsNotTwentyDigits)
+TEST_P(PartyStore, QuestionsBeforeSavingASecondNameOrAnAccountThatIsNotTwentyDigits)
 {
     const std::int64_t ali = insert_party(DB_PATH, PAYEES, {"Ali", ""});
     const std::int64_t sotumag = insert_party(DB_PATH, DRAWERS, drawer("Sotumag", "1234"));
@@ -153,7 +155,7 @@ TEST_F(AppDirTest, QuestionsBeforeSavingASecondNameOrAnAccountThatIsNotTwentyDig
               Values{t("drawer_confirm_account", {{"account", "123"}})});
 }
 
-TEST_F(AppDirTest, DeletingAReferencedPartyIsRefusedAndKeepsIt)
+TEST_P(PartyStore, DeletingAReferencedPartyIsRefusedAndKeepsIt)
 {
     std::int64_t used = insert_party(DB_PATH, PAYEES, {"Used", ""});
     std::int64_t unused = insert_party(DB_PATH, PAYEES, {"Unused", ""});

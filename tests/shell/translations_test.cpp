@@ -162,6 +162,9 @@ const std::set<std::string> ADDED_KEYS = {
     "err_pg_schema_encoding", "err_pg_schema_later", "err_pg_schema_foreign", "err_pg_move_source",
     "err_pg_move_not_empty", "err_pg_move_value", "err_pg_move_mismatch", "err_pg_move_failed",
     "err_pg_backup_no_table", "err_pg_backup_no_column", "err_pg_backup_mismatch",
+    // A save refused over another clerk's on a server register.
+    "edit_conflict_title", "draft_conflict_changed", "draft_conflict_deleted", "payee_conflict_changed",
+    "payee_conflict_deleted", "drawer_conflict_changed", "drawer_conflict_deleted", "edit_conflict_reload",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

@@ -3,6 +3,7 @@
 #include "app_paths.h"
 #include "store/database.h"
 #include "store/schema.h"
+#include "support/register_stores.h"
 #include "support/temp_app_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,24 @@ namespace {
 
 using testing::AppDirTest;
 
-class DrawerLayoutLinkTest : public AppDirTest {
-protected:
-    std::int64_t drawer(Connection& conn, const char* name)
-    {
-        conn.execute("INSERT INTO drawers (drawer_name) VALUES (?)", {std::string(name)});
-        return conn.last_insert_id();
-    }
-    std::int64_t draft(Connection& conn, std::int64_t drawer_id, const char* serial)
-    {
-        conn.execute("INSERT INTO drafts (serial, drawer_id) VALUES (?, ?)", {std::string(serial), drawer_id});
-        return conn.last_insert_id();
-    }
-};
+std::int64_t drawer(Connection& conn, const char* name)
+{
+    conn.execute("INSERT INTO drawers (drawer_name) VALUES (?)", {std::string(name)});
+    return conn.last_insert_id();
+}
 
-TEST_F(DrawerLayoutLinkTest, SetReplacedClearedAndFoundThroughTheDraft)
+std::int64_t draft(Connection& conn, std::int64_t drawer_id, const char* serial)
+{
+    conn.execute("INSERT INTO drafts (serial, drawer_id) VALUES (?, ?)", {std::string(serial), drawer_id});
+    return conn.last_insert_id();
+}
+
+// A server register has no folder: the program's stands for it, as a
+// file's folder is the program's.
+class DrawerLayoutLinkTest : public testing::StoreTest {};
+INSTANTIATE_TEST_SUITE_P(Stores, DrawerLayoutLinkTest, testing::both_stores(), testing::store_name);
+
+TEST_P(DrawerLayoutLinkTest, SetReplacedClearedAndFoundThroughTheDraft)
 {
     Connection conn(DB_PATH);
     const auto a = drawer(conn, "A");
@@ -46,7 +50,7 @@ TEST_F(DrawerLayoutLinkTest, SetReplacedClearedAndFoundThroughTheDraft)
     EXPECT_EQ(draft_layout(conn, bill_a), std::nullopt);
 }
 
-TEST_F(DrawerLayoutLinkTest, APathInsideTheProgramsFolderIsStoredRelativeAndReadBackFull)
+TEST_P(DrawerLayoutLinkTest, APathInsideTheProgramsFolderIsStoredRelativeAndReadBackFull)
 {
     struct Case {
         std::string given;
@@ -79,14 +83,18 @@ TEST_F(DrawerLayoutLinkTest, APathInsideTheProgramsFolderIsStoredRelativeAndRead
     }
 }
 
-TEST_F(DrawerLayoutLinkTest, ADeletedDrawerTakesItsLinkAlongAndTheDrawersTableIsUnchanged)
+TEST_P(DrawerLayoutLinkTest, ADeletedDrawerTakesItsLinkAlong)
 {
     Connection conn(DB_PATH);
     const auto a = drawer(conn, "A");
     set_drawer_layout(conn, a, "/forms/a.json");
     conn.execute("DELETE FROM drawers WHERE id = ?", {a});
     EXPECT_TRUE(conn.query("SELECT * FROM drawer_layouts").empty());
+}
 
+TEST_F(AppDirTest, TheDrawersTableOfAFileIsAsEarlierVersionsWroteIt)
+{
+    Connection conn(DB_PATH);
     std::vector<std::string> columns;
     for (const auto& row : conn.query("PRAGMA table_info(drawers)"))
         columns.push_back(value_text(row.at(1)));
@@ -94,7 +102,7 @@ TEST_F(DrawerLayoutLinkTest, ADeletedDrawerTakesItsLinkAlongAndTheDrawersTableIs
                                                  "bank_address", "account_number", "currency"}));
 }
 
-TEST_F(DrawerLayoutLinkTest, AnEarlierDatabaseGainsTheTableOnStart)
+TEST_F(AppDirTest, AnEarlierDatabaseGainsTheTableOnStart)
 {
     {
         // As a version before the table wrote it.

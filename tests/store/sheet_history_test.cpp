@@ -5,17 +5,16 @@
 #include "store/file_hash.h"
 #include "support/fixed_clock.h"
 #include "support/scoped_language.h"
-#include "support/temp_app_dir.h"
+#include "support/register_stores.h"
 #include "translations.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
 namespace bank_draft {
 namespace {
-
-using testing::AppDirTest;
 
 SheetRecord sheet_of(std::int64_t draft_id, const std::string& serial, const std::string& printer)
 {
@@ -37,28 +36,30 @@ SheetRecord sheet_of(std::int64_t draft_id, const std::string& serial, const std
     return s;
 }
 
-class SheetHistoryTest : public AppDirTest {
+class SheetHistoryTest : public testing::StoreTest {
 protected:
     void SetUp() override
     {
-        AppDirTest::SetUp();
+        StoreTest::SetUp();
+        log.emplace(DB_PATH);  // the register SetUp made
         clock = testing::install_fixed_clock(2024, 3, 1, 10, 15, 0);
     }
     void TearDown() override
     {
         set_clock(nullptr);
-        AppDirTest::TearDown();
+        StoreTest::TearDown();
     }
     std::shared_ptr<testing::FixedClock> clock;
-    RegisterSheetLog log{DB_PATH};
+    std::optional<RegisterSheetLog> log;
 };
+INSTANTIATE_TEST_SUITE_P(Stores, SheetHistoryTest, testing::both_stores(), testing::store_name);
 
 // What the log writes is read back whole: the values that decided where the
 // bill landed, the time on the program's clock, and the outcome.
-TEST_F(SheetHistoryTest, ASheetIsRecordedSentThenFinishedWithEveryValue)
+TEST_P(SheetHistoryTest, ASheetIsRecordedSentThenFinishedWithEveryValue)
 {
     const SheetRecord sent = sheet_of(7, "BD-7", "Office");
-    const std::int64_t id = log.sheet_sent(sent);
+    const std::int64_t id = log->sheet_sent(sent);
     auto rows = draft_sheets(DB_PATH, 7);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].id, id);
@@ -80,32 +81,32 @@ TEST_F(SheetHistoryTest, ASheetIsRecordedSentThenFinishedWithEveryValue)
     EXPECT_EQ(got.layout_path, "/forms/bank.json");
     EXPECT_EQ(got.layout_hash, "0123456789abcdef");
 
-    log.sheet_finished(id, SheetState::failed, 1281, "the printer is out of paper");
+    log->sheet_finished(id, SheetState::failed, 1281, "the printer is out of paper");
     rows = draft_sheets(DB_PATH, 7);
     EXPECT_EQ(rows[0].state, SheetState::failed);
     EXPECT_EQ(rows[0].code, 1281);
     EXPECT_EQ(rows[0].reason, "the printer is out of paper");
 
     // A job's end is printed or failed; anything else is refused, unwritten.
-    EXPECT_THROW(log.sheet_finished(id, SheetState::good, 0, ""), Error);
+    EXPECT_THROW(log->sheet_finished(id, SheetState::good, 0, ""), Error);
     EXPECT_EQ(draft_sheets(DB_PATH, 7)[0].state, SheetState::failed);
 }
 
 // The user's word is taken only on a sheet that printed: a sheet still sent
 // or failed can never become the "good" the reprint guard trusts.
-TEST_F(SheetHistoryTest, OnlyAPrintedSheetIsJudgedGoodOrSpoiled)
+TEST_P(SheetHistoryTest, OnlyAPrintedSheetIsJudgedGoodOrSpoiled)
 {
-    const std::int64_t sent = log.sheet_sent(sheet_of(1, "BD-1", "A"));
-    const std::int64_t failed = log.sheet_sent(sheet_of(1, "BD-1", "A"));
-    log.sheet_finished(failed, SheetState::failed, 5, "jam");
-    const std::int64_t printed = log.sheet_sent(sheet_of(1, "BD-1", "A"));
-    log.sheet_finished(printed, SheetState::printed, 0, "");
+    const std::int64_t sent = log->sheet_sent(sheet_of(1, "BD-1", "A"));
+    const std::int64_t failed = log->sheet_sent(sheet_of(1, "BD-1", "A"));
+    log->sheet_finished(failed, SheetState::failed, 5, "jam");
+    const std::int64_t printed = log->sheet_sent(sheet_of(1, "BD-1", "A"));
+    log->sheet_finished(printed, SheetState::printed, 0, "");
 
-    EXPECT_THROW(log.sheet_judged(sent, SheetState::good), Error);
-    EXPECT_THROW(log.sheet_judged(failed, SheetState::good), Error);
-    EXPECT_THROW(log.sheet_judged(printed, SheetState::printed), Error);
-    log.sheet_judged(printed, SheetState::spoiled);
-    log.sheet_judged(printed, SheetState::good);  // the user may change their mind
+    EXPECT_THROW(log->sheet_judged(sent, SheetState::good), Error);
+    EXPECT_THROW(log->sheet_judged(failed, SheetState::good), Error);
+    EXPECT_THROW(log->sheet_judged(printed, SheetState::printed), Error);
+    log->sheet_judged(printed, SheetState::spoiled);
+    log->sheet_judged(printed, SheetState::good);  // the user may change their mind
     const auto rows = draft_sheets(DB_PATH, 1);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].state, SheetState::good);
@@ -115,12 +116,12 @@ TEST_F(SheetHistoryTest, OnlyAPrintedSheetIsJudgedGoodOrSpoiled)
 
 // Newest first by the order sheets went out, even when the clock went back;
 // the last good sheet ignores spoiled ones and other drafts' sheets.
-TEST_F(SheetHistoryTest, NewestFirstAndTheLastGoodSheetIgnoresSpoiledOnes)
+TEST_P(SheetHistoryTest, NewestFirstAndTheLastGoodSheetIgnoresSpoiledOnes)
 {
     auto print = [&](std::int64_t draft, const std::string& printer, SheetState judged) {
-        const std::int64_t id = log.sheet_sent(sheet_of(draft, "BD-" + std::to_string(draft), printer));
-        log.sheet_finished(id, SheetState::printed, 0, "");
-        log.sheet_judged(id, judged);
+        const std::int64_t id = log->sheet_sent(sheet_of(draft, "BD-" + std::to_string(draft), printer));
+        log->sheet_finished(id, SheetState::printed, 0, "");
+        log->sheet_judged(id, judged);
         clock->advance(std::chrono::hours(-1));
         return id;
     };
@@ -147,14 +148,14 @@ TEST_F(SheetHistoryTest, NewestFirstAndTheLastGoodSheetIgnoresSpoiledOnes)
 
 // The bill may exist on paper: deleting its draft keeps its sheets, with the
 // serial they had, and no reference stops or cascades the delete.
-TEST_F(SheetHistoryTest, DeletingADraftKeepsItsSheetsWithTheirSerial)
+TEST_P(SheetHistoryTest, DeletingADraftKeepsItsSheetsWithTheirSerial)
 {
     Connection conn(DB_PATH);
     conn.execute("INSERT INTO payees (payee_name) VALUES ('Ali')");
     conn.execute("INSERT INTO drafts (serial, payee_id) VALUES ('BD-9', 1)");
     const std::int64_t draft = conn.last_insert_id();
-    const std::int64_t id = log.sheet_sent(sheet_of(draft, "BD-9", "Office"));
-    log.sheet_finished(id, SheetState::printed, 0, "");
+    const std::int64_t id = log->sheet_sent(sheet_of(draft, "BD-9", "Office"));
+    log->sheet_finished(id, SheetState::printed, 0, "");
     EXPECT_EQ(conn.execute("DELETE FROM drafts WHERE id = ?", {draft}), 1);
     const auto rows = all_sheets(DB_PATH);
     ASSERT_EQ(rows.size(), 1u);

@@ -87,6 +87,7 @@ DraftDialog::DraftDialog(QWidget* parent, Composer& composer, const QString& tit
             form = std::move(stored->form);
             payee_id = stored->payee_id;
             drawer_id = stored->drawer_id;
+            version_ = stored->version;
         }
     }
     payees_ = read_names(DB_PATH, PAYEES);
@@ -170,7 +171,12 @@ DraftDialog::DraftDialog(QWidget* parent, Composer& composer, const QString& tit
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save_btn, &QPushButton::clicked, this, [this] { save(); });
 
-    started_ = this->form();
+    _set_started();
+}
+
+void DraftDialog::_set_started()
+{
+    started_ = form();
     started_payee_ = _shown(payee_box_);
     started_drawer_ = _shown(drawer_box_);
 }
@@ -294,20 +300,59 @@ void DraftDialog::save()
         return;
     }
     bool written = false;
+    std::optional<EditConflict> conflict;
     run_command(this, [&] {
         const auto& draft = std::get<CheckedDraft>(checked);
         if (!_confirm_not_duplicate(draft))
             return;
-        if (draft_id_)
-            update_draft(DB_PATH, *draft_id_, draft);
-        else
-            draft_id_ = insert_draft(DB_PATH, draft);
+        try {
+            if (draft_id_)
+                update_draft(DB_PATH, *draft_id_, draft, &version_);
+            else
+                draft_id_ = insert_draft(DB_PATH, draft);
+        } catch (const EditConflict& e) {
+            conflict = e;
+            return;
+        }
         written = true;
     });
+    if (conflict)
+        _edit_refused(*conflict);
     if (!written)
         return;  // the reason is shown; the entries stay, and Save tries again afresh
     emit saved();
     accept();
+}
+
+void DraftDialog::_edit_refused(const EditConflict& conflict)
+{
+    const QString title = qs(t("edit_conflict_title"));
+    if (conflict.cause() == EditConflict::Cause::deleted) {
+        dialogs().warning(this, title, qs(conflict.what()));
+        return;
+    }
+    if (dialogs().ask_yes_no(this, title, qs(std::string(conflict.what()) + "\n\n" + t("edit_conflict_reload"))))
+        run_command(this, [this] { reload(); });
+}
+
+void DraftDialog::reload()
+{
+    std::optional<StoredDraft> stored = draft_id_ ? read_draft_for_edit(DB_PATH, *draft_id_) : std::nullopt;
+    if (!stored) {
+        dialogs().warning(this, qs(t("edit_conflict_title")), qs(t("draft_conflict_deleted")));
+        return;
+    }
+    payees_ = read_names(DB_PATH, PAYEES);
+    drawers_ = read_names(DB_PATH, DRAWERS);
+    _fill_names(payee_box_, payees_, qs(name_of(payees_, stored->payee_id)));
+    _fill_names(drawer_box_, drawers_, qs(name_of(drawers_, stored->drawer_id)));
+    for (const auto& [key, edit] : entries_) {
+        edit->setText(qs(*form_field(stored->form, key)));
+        edit->setCursorPosition(0);
+    }
+    _show_status(qs(stored->form.status));
+    version_ = stored->version;
+    _set_started();
 }
 
 bool DraftDialog::_confirm_not_duplicate(const CheckedDraft& draft)

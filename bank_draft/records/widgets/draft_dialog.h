@@ -40,8 +40,12 @@ public:
 
     // Checks, asks before saving what looks like another draft's bill,
     // writes, tells saved() and closes. A failed check or write, or No to
-    // that question, leaves the dialog open with every entry.
+    // that question, leaves the dialog open with every entry. A save refused
+    // because someone else saved the draft since it was read offers to load
+    // their version; one deleted since is told.
     void save();
+    // Shows the draft as it is stored now, in place of the entries.
+    void reload();
     // Shows the bill as the form stands, without checks and without writing.
     void _preview();
     // Escape, Cancel and the close control: asks before discarding changes.
@@ -78,9 +82,12 @@ private:
     bool _confirm_not_duplicate(const CheckedDraft& draft);
     void _add_amount_words(QGridLayout* grid, int row, QLineEdit* amount);
     void _open_register(PartyManager* manager);
+    void _edit_refused(const EditConflict& conflict);
+    void _set_started();
 
     Composer& composer_;
     std::optional<std::int64_t> draft_id_;
+    RowVersion version_;  // the stored draft's, on a server
     NameList payees_, drawers_;
     QComboBox* payee_box_ = nullptr;
     QComboBox* drawer_box_ = nullptr;

@@ -46,8 +46,10 @@ PartyDialog::PartyDialog(QWidget* parent, const PartyKind& kind, const QString& 
     std::vector<std::string> values = party_starting_values(kind);
     if (id) {
         // A row deleted meanwhile starts like a new one.
-        if (auto stored = read_party(DB_PATH, kind, *id))
-            values = std::move(*stored);
+        if (auto stored = read_party_for_edit(DB_PATH, kind, *id)) {
+            values = std::move(stored->values);
+            version_ = stored->version;
+        }
         started_ = values;
     }
     for (std::size_t i = 0; i < kind.fields.size(); ++i) {
@@ -56,7 +58,7 @@ PartyDialog::PartyDialog(QWidget* parent, const PartyKind& kind, const QString& 
         edit->setObjectName(qs(f.column));
         set_width_chars(edit, kind.entry_chars);
         if (kind.limited_field == i) {
-            auto* limit = new LengthLimitValidator(kind.limited_length, edit, qs(kind.limited_uncounted));
+            auto* limit = limit_ = new LengthLimitValidator(kind.limited_length, edit, qs(kind.limited_uncounted));
             limit->set_program_text(qs(values[i]));
             edit->setValidator(limit);
             connect(limit, &LengthLimitValidator::refused, this,
@@ -112,18 +114,61 @@ void PartyDialog::save()
     if (!asked)
         return;
     bool done = false;
+    std::optional<EditConflict> conflict;
     run_command(this, [&] {
-        if (id_)
-            update_party(DB_PATH, kind_, *id_, values);
-        else
-            id_ = insert_party(DB_PATH, kind_, values);  // a retry after a failure below updates it
+        try {
+            if (id_)
+                update_party(DB_PATH, kind_, *id_, values, &version_);  // the version moves with the save
+            else
+                id_ = insert_party(DB_PATH, kind_, values);  // a retry after a failure below updates it
+        } catch (const EditConflict& e) {
+            conflict = e;
+            return;
+        }
         written(*id_);
         done = true;
     });
+    if (conflict)
+        _edit_refused(*conflict);
     if (!done)
         return;  // the reason is shown; the entries stay for another try
     emit saved();
     accept();
+}
+
+void PartyDialog::_edit_refused(const EditConflict& conflict)
+{
+    const QString title = qs(t("edit_conflict_title"));
+    if (conflict.cause() == EditConflict::Cause::deleted) {
+        dialogs().warning(this, title, qs(conflict.what()));
+        return;
+    }
+    if (dialogs().ask_yes_no(this, title, qs(std::string(conflict.what()) + "\n\n" + t("edit_conflict_reload"))))
+        run_command(this, [this] { reload(); });
+}
+
+void PartyDialog::reload()
+{
+    std::optional<StoredParty> stored = id_ ? read_party_for_edit(DB_PATH, kind_, *id_) : std::nullopt;
+    if (!stored) {
+        dialogs().warning(this, qs(t("edit_conflict_title")), qs(t(kind_.conflict_deleted_key)));
+        return;
+    }
+    _show_values(stored->values);
+    version_ = stored->version;
+    started_ = stored->values;
+    reread(*id_);
+}
+
+void PartyDialog::_show_values(const std::vector<std::string>& values)
+{
+    for (std::size_t i = 0; i < entries_.size() && i < values.size(); ++i) {
+        // The stored text is shown whole, even past the entry's limit.
+        if (limit_ && kind_.limited_field == i)
+            limit_->set_program_text(qs(values[i]));
+        entries_[i]->setText(qs(values[i]));
+        entries_[i]->setCursorPosition(0);
+    }
 }
 
 void PartyDialog::_refused(const QString& field)
@@ -170,10 +215,8 @@ DrawerDialog::DrawerDialog(QWidget* parent, const QString& title, std::optional<
     row->addWidget(layout_, 1);
     row->addWidget(choose);
     add_row(form_label(qs(t("drawer_layout_label")), this), holder);
-    if (id) {
-        Connection conn(DB_PATH);
-        layout_->setText(qs(drawer_layout(conn, *id).value_or("")));
-    }
+    if (id)
+        reread(*id);
     connect(choose, &QPushButton::clicked, this, [this] { run_command(this, [this] { choose_layout(); }); });
 }
 
@@ -192,6 +235,12 @@ void DrawerDialog::choose_layout()
         return;
     }
     layout_->setText(chosen);
+}
+
+void DrawerDialog::reread(std::int64_t id)
+{
+    Connection conn(DB_PATH);
+    layout_->setText(qs(drawer_layout(conn, id).value_or("")));
 }
 
 void DrawerDialog::written(std::int64_t id)

@@ -599,7 +599,7 @@ TEST_F(DraftDialogTest, ChosenDrawerStaysChosenWhenItsRegisterChangesNothing)
     EXPECT_EQ(d->drawer_box()->currentText(), "Kept");
 }
 
-TEST_F(DraftDialogTest, SerialCollisionKeepsTheDialogOpenUntilTheNextSecond)
+TEST_F(DraftDialogTest, ASecondDraftInTheSameSecondIsSavedAtOnceWithASerialOfItsOwn)
 {
     add_payee("P");
     add_drawer("D");
@@ -619,21 +619,13 @@ TEST_F(DraftDialogTest, SerialCollisionKeepsTheDialogOpenUntilTheNextSecond)
     fill(*second);
     second->entry("amount")->setText("200");  // not the same bill, only the same second
     second->save();
-    ASSERT_EQ(fake->shown.size(), 1u);
-    EXPECT_EQ(fake->shown[0].kind, "error");
-    EXPECT_EQ(fake->shown[0].title, qs(t("err_title")));
-    EXPECT_FALSE(fake->shown[0].text.isEmpty());
-    EXPECT_TRUE(second->isVisible());
-    EXPECT_EQ(second->entry("observation")->text(), "second");
-    EXPECT_EQ(second->payee_box()->currentText(), "P");
-    EXPECT_EQ(draft_count(), 1u);
-
-    clock->advance(std::chrono::seconds(1));
-    second->save();
+    EXPECT_TRUE(fake->shown.empty());
     EXPECT_EQ(second->result(), QDialog::Accepted);
     ASSERT_EQ(draft_count(), 2u);
-    EXPECT_EQ(stored(2)["serial"], "BD-20240115093006");
-    EXPECT_EQ(stored(2)["created_at"], "15/01/2024 09:30:06");
+    EXPECT_EQ(stored(1)["serial"], "BD-20240115093005");
+    EXPECT_EQ(stored(2)["serial"], "BD-20240115093005-2");
+    EXPECT_EQ(stored(2)["created_at"], "15/01/2024 09:30:05");
+    EXPECT_EQ(stored(2)["observation"], "second");
 }
 
 // Waits out the 5-second busy timeout once.
