@@ -1,12 +1,14 @@
 #include "csv_export.h"
 
 #include "atomic_file.h"
+#include "draft_rows.h"
 #include "errors.h"
 #include "query_cancel.h"
 #include "store/cancel_scope.h"
 #include "store/row_scan.h"
 #include "store/database.h"
 #include "store/draft_view.h"
+#include "store/pg_connection.h"
 
 #include <sqlite3.h>
 
@@ -281,21 +283,20 @@ std::size_t write_in_blocks(const std::string& db_path, std::ostream& out,
 
 }  // namespace
 
-std::size_t write_drafts_csv(Connection& conn, std::ostream& out, const ExportProgress& progress)
+namespace {
+
+// The header and every draft, on a connection whose reads see one state.
+std::size_t write_rows(Connection& conn, std::ostream& out, const ExportProgress& progress)
 {
-    // The count and the rows from one state of the file.
-    std::optional<Transaction> snapshot;
-    if (sqlite3_get_autocommit(conn.handle()))
-        snapshot.emplace(conn);
     const std::size_t total = progress.step ? count_drafts(conn) : 0;
     write_header(out);
     // Row by row, texts read in place: the register need not sit in memory.
-    RowScan scan(conn, std::string(DRAFT_VIEW_SELECT) + " ORDER BY d.id");
+    DraftRows rows(conn);
     std::string line;
     std::size_t n = 0;
-    while (scan.next()) {
+    while (rows.next()) {
         line.clear();
-        append_draft_row(line, scan);
+        append_draft_row(line, rows.row());
         out.write(line.data(), static_cast<std::streamsize>(line.size()));
         if (++n % EXPORT_STEP == 0) {
             stop_if_cancelled(progress);
@@ -307,6 +308,20 @@ std::size_t write_drafts_csv(Connection& conn, std::ostream& out, const ExportPr
     if (progress.step)
         progress.step(n, n);
     return n;
+}
+
+}  // namespace
+
+std::size_t write_drafts_csv(Connection& conn, std::ostream& out, const ExportProgress& progress)
+{
+    // The count and the rows from one state of the register, unless the
+    // caller's transaction already gives one.
+    const bool in_transaction =
+        conn.is_server() ? conn.server()->in_transaction() : !sqlite3_get_autocommit(conn.handle());
+    std::optional<OneStateRead> snapshot;
+    if (!in_transaction)
+        snapshot.emplace(conn);
+    return write_rows(conn, out, progress);
 }
 
 std::size_t export_drafts_csv(const std::string& db_path, const std::string& path, const ExportProgress& progress)
@@ -322,9 +337,11 @@ std::size_t export_drafts_csv(const std::string& db_path, const std::string& pat
     std::size_t n = 0;
     try {
         write_file_atomically(path, [&](std::ostream& out) {
-            Transaction snapshot(conn);
+            const OneStateRead snapshot(conn);
             std::int64_t lowest = 0, highest = -1;
-            if (progress.threads > 1) {
+            // A server's helpers would each read a state of their own: its
+            // export takes the one connection.
+            if (progress.threads > 1 && !conn.is_server()) {
                 // Apart: together they would read every row rather than the two ends.
                 RowScan bounds(conn, "SELECT (SELECT min(id) FROM drafts), (SELECT max(id) FROM drafts)");
                 if (bounds.next() && bounds.integer(0) && bounds.integer(1)) {
@@ -336,7 +353,7 @@ std::size_t export_drafts_csv(const std::string& db_path, const std::string& pat
             const bool in_blocks =
                 progress.threads > 1 && highest - lowest >= static_cast<std::int64_t>(4 * EXPORT_STEP);
             if (!in_blocks) {
-                n = write_drafts_csv(conn, out, progress);
+                n = write_rows(conn, out, progress);
                 return;
             }
             const std::size_t total = progress.step ? count_drafts(conn) : 0;
