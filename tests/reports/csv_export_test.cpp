@@ -73,14 +73,14 @@ protected:
     }
 };
 
-TEST_F(CsvExportTest, EmptyRegisterWritesTheHeaderAlone)
+TEST_P(CsvExportTest, EmptyRegisterWritesTheHeaderAlone)
 {
     std::size_t n = 99;
     EXPECT_EQ(export_text(&n), HEADER);
     EXPECT_EQ(n, 0u);
 }
 
-TEST_F(CsvExportTest, RecordsHoldStoredValuesInBothLanguages)
+TEST_P(CsvExportTest, RecordsHoldStoredValuesInBothLanguages)
 {
     auto payee = add_payee("Société Générale", "1, rue \"Neuve\"");
     auto drawer = add_drawer("Ben Ali");
@@ -115,7 +115,7 @@ TEST_F(CsvExportTest, RecordsHoldStoredValuesInBothLanguages)
     EXPECT_NE(expected.rfind("\xEF\xBB\xBF", 0), 0u);
 }
 
-TEST_F(CsvExportTest, FormulaTextsAreDefusedButNumbersStayNumbers)
+TEST_P(CsvExportTest, FormulaTextsAreDefusedButNumbersStayNumbers)
 {
     auto payee = add_payee("=HYPERLINK(\"http://x\")", "@SUM(A1)");
     add_draft(txt("-01/02/2024"), num(-2.5), id(payee), txt("+1+2"));
@@ -124,7 +124,7 @@ TEST_F(CsvExportTest, FormulaTextsAreDefusedButNumbersStayNumbers)
                                  "\r\n");
 }
 
-TEST_F(CsvExportTest, VanishedPayeeAndDrawerGiveEmptyFields)
+TEST_P(CsvExportTest, VanishedPayeeAndDrawerGiveEmptyFields)
 {
     auto payee = add_payee("Acme", "Tunis");
     auto drawer = add_drawer("Ben Ali");
@@ -134,7 +134,7 @@ TEST_F(CsvExportTest, VanishedPayeeAndDrawerGiveEmptyFields)
     EXPECT_EQ(export_text(), HEADER + "1,BD-1,,15/03/2024,,,2.0,,,,,,,,,Active,,,,,\r\n");
 }
 
-TEST_F(CsvExportTest, SecondExportReplacesTheFirstEntirely)
+TEST_P(CsvExportTest, SecondExportReplacesTheFirstEntirely)
 {
     for (int i = 0; i < 3; ++i)
         add_draft(txt("15/03/2024"), num(i));
@@ -149,7 +149,9 @@ TEST_F(CsvExportTest, SecondExportReplacesTheFirstEntirely)
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
-TEST_F(ReportDbTest, AnExportThatCannotBeWrittenIsToldInFrench)
+using CsvExportFailureTest = ReportDbTest;
+
+TEST_P(CsvExportFailureTest, AnExportThatCannotBeWrittenIsToldInFrench)
 {
     ScopedLanguage fr("fr");
     const std::string path = dir.file("no/such/folder.csv");
@@ -190,7 +192,9 @@ protected:
     }
 };
 
-TEST_F(ReportDbTest, RowsGoOutAsTheyAreReadAndEachStepSaysHowFar)
+using CsvLargeExportTest = ReportDbTest;
+
+TEST_P(CsvLargeExportTest, RowsGoOutAsTheyAreReadAndEachStepSaysHowFar)
 {
     const int drafts = 3 * static_cast<int>(EXPORT_STEP) + 5;
     fill_drafts(drafts);
@@ -217,7 +221,7 @@ TEST_F(ReportDbTest, RowsGoOutAsTheyAreReadAndEachStepSaysHowFar)
 // Cancel ends the export: the previous file stays byte for byte, and no
 // temporary file is left beside it, whenever the cancel comes and whether
 // one thread or several format the rows.
-TEST_F(ReportDbTest, ACancelledExportLeavesThePreviousFileAndNoTemporaryFile)
+TEST_P(CsvLargeExportTest, ACancelledExportLeavesThePreviousFileAndNoTemporaryFile)
 {
     fill_drafts(5 * static_cast<int>(EXPORT_STEP));
     const std::string path = dir.file(EXPORT_FILE_NAME);
@@ -244,7 +248,7 @@ TEST_F(ReportDbTest, ACancelledExportLeavesThePreviousFileAndNoTemporaryFile)
 // Several threads format blocks of ids: the file is the one a single pass
 // writes, byte for byte, whatever gaps the ids have (a whole block of them
 // gone, the first and last ids far apart) and with the rows' odd values.
-TEST_F(ReportDbTest, AnExportInBlocksWritesWhatOnePassWrites)
+TEST_P(CsvLargeExportTest, AnExportInBlocksWritesWhatOnePassWrites)
 {
     fill_drafts(6 * static_cast<int>(EXPORT_STEP));
     const auto payee = add_payee("Societe \"Elan\", Sud");
@@ -253,7 +257,9 @@ TEST_F(ReportDbTest, AnExportInBlocksWritesWhatOnePassWrites)
         conn.execute("DELETE FROM drafts WHERE id BETWEEN ? AND ?",
                      {std::int64_t(EXPORT_STEP + 10), std::int64_t(3 * EXPORT_STEP)});
         conn.execute("DELETE FROM drafts WHERE id % 7 = 0");
-        conn.execute("UPDATE drafts SET payee_id = ?, amount = '=1+2', purpose = 'two\nlines' WHERE id % 11 = 0",
+        // An amount no sum takes: a text in a file, an infinity on a server.
+        conn.execute(std::string("UPDATE drafts SET payee_id = ?, amount = ") +
+                         (on_server() ? "'-Infinity'" : "'=1+2'") + ", purpose = 'two\nlines' WHERE id % 11 = 0",
                      {payee});
         conn.execute("INSERT INTO drafts (id, serial, amount) VALUES (900000, 'BD-far', -5)");
     }
@@ -277,7 +283,7 @@ TEST_F(ReportDbTest, AnExportInBlocksWritesWhatOnePassWrites)
 
 using AtomicFileTest = ReportDbTest;
 
-TEST_F(AtomicFileTest, AFailedWriteKeepsThePreviousFile)
+TEST_P(AtomicFileTest, AFailedWriteKeepsThePreviousFile)
 {
     const std::string path = dir.file("out.csv");
     dir.write("out.csv", "good old content");
@@ -291,7 +297,7 @@ TEST_F(AtomicFileTest, AFailedWriteKeepsThePreviousFile)
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
-TEST_F(AtomicFileTest, AnAccentedFolderIsWrittenInto)
+TEST_P(AtomicFileTest, AnAccentedFolderIsWrittenInto)
 {
     const std::string folder = dir.file("Données");
     std::filesystem::create_directory(std::filesystem::path(std::u8string(folder.begin(), folder.end())));
@@ -299,7 +305,7 @@ TEST_F(AtomicFileTest, AnAccentedFolderIsWrittenInto)
     EXPECT_EQ(dir.read("Données/out.csv"), "é");
 }
 
-TEST_F(AtomicFileTest, AStreamThatStopsWritingIsAFailure)
+TEST_P(AtomicFileTest, AStreamThatStopsWritingIsAFailure)
 {
     // What a full disk looks like from inside the writer.
     const std::string path = dir.file("out.csv");
@@ -317,7 +323,7 @@ TEST_F(AtomicFileTest, AStreamThatStopsWritingIsAFailure)
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
-TEST_F(AtomicFileTest, AnUnwritableTargetIsReportedWithItsReason)
+TEST_P(AtomicFileTest, AnUnwritableTargetIsReportedWithItsReason)
 {
     // A folder in the way of the file: the rename is refused.
     const std::string path = dir.file("blocked.csv");
@@ -342,6 +348,11 @@ TEST_F(AtomicFileTest, AnUnwritableTargetIsReportedWithItsReason)
         EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
     }
 }
+
+VELMORA_REPORTS_ON_BOTH_STORES(CsvExportTest);
+VELMORA_REPORTS_ON_BOTH_STORES(CsvLargeExportTest);
+VELMORA_REPORTS_ON_BOTH_STORES(CsvExportFailureTest);
+VELMORA_REPORTS_ON_FILE_ONLY(AtomicFileTest);
 
 }  // namespace
 }  // namespace bank_draft::testing
