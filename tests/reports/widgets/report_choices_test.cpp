@@ -100,7 +100,11 @@ protected:
     std::unique_ptr<BankDraftApp> app;
 };
 
-TEST_P(ReportChoicesTest, AnAmountThatIsNotANumberIsShownAsSuchAndLeftOutOfEverySum)
+// Texts in the amount column, which only a file holds, seen through the
+// list and the due dates as well as the reports.
+using ReportChoicesFileTest = ReportChoicesTest;
+
+TEST_P(ReportChoicesFileTest, AnAmountThatIsNotANumberIsShownAsSuchAndLeftOutOfEverySum)
 {
     const auto acme = add_payee("Acme");
     add_draft(txt("10/03/2024"), num(1500), id(acme), txt("Active"));
@@ -235,7 +239,7 @@ TEST_P(ReportChoicesTest, SeveralCurrenciesGetACurrencyColumnAndAChartChoice)
     EXPECT_TRUE(chart_shows("140.00"));
 }
 
-TEST_P(ReportChoicesTest, FileMenuExportsASpreadsheetOrSaysWhyNot)
+TEST_P(ReportChoicesFileTest, FileMenuExportsASpreadsheetOrSaysWhyNot)
 {
     add_draft(txt("10/03/2024"), num(100));
     start();
@@ -256,6 +260,7 @@ TEST_P(ReportChoicesTest, FileMenuExportsASpreadsheetOrSaysWhyNot)
 }
 
 VELMORA_REPORTS_ON_BOTH_STORES(ReportChoicesTest);
+VELMORA_REPORTS_ON_FILE_ONLY(ReportChoicesFileTest);
 
 }  // namespace
 }  // namespace bank_draft::testing

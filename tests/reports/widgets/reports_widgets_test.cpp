@@ -188,7 +188,11 @@ TEST_P(ReportsWidgetTest, FillingReplacesEveryRow)
     EXPECT_EQ(cells(ui().totals("totals_monthly")), (std::vector<std::vector<QString>>{{"2024", "March", "1,500.000"}}));
 }
 
-TEST_P(ReportsWidgetTest, RadioButtonsChooseAndRedrawTheChart)
+// A language switch reloads the draft list too, which reads only a file
+// so far: these stay on a register file.
+using ReportsWindowLanguageTest = ReportsWidgetTest;
+
+TEST_P(ReportsWindowLanguageTest, RadioButtonsChooseAndRedrawTheChart)
 {
     seed();
     EXPECT_EQ(ui().charts()->chosen(), "monthly");
@@ -242,7 +246,7 @@ TEST_P(ReportsWidgetTest, SelectingTheTabsReloadsThem)
     EXPECT_FALSE(ui().chart_canvas()->drawing().items.empty());
 }
 
-TEST_P(ReportsWidgetTest, EveryChartPaintsInBothLanguages)
+TEST_P(ReportsWindowLanguageTest, EveryChartPaintsInBothLanguages)
 {
     seed();
     root->resize(1200, 700);
@@ -296,7 +300,7 @@ TEST_P(ReportsWidgetTest, TinyCanvasesPaintWhateverTheGeometryGives)
     }
 }
 
-TEST_P(ReportsWidgetTest, LanguageSwitchRefillsTheTablesButLeavesTheChart)
+TEST_P(ReportsWindowLanguageTest, LanguageSwitchRefillsTheTablesButLeavesTheChart)
 {
     seed();
     root->resize(1200, 700);
@@ -419,6 +423,7 @@ TEST_P(ReportsWidgetTest, AFailedExportShowsTheReasonAndKeepsTheOldFile)
 }
 
 VELMORA_REPORTS_ON_BOTH_STORES(ReportsWidgetTest);
+VELMORA_REPORTS_ON_FILE_ONLY(ReportsWindowLanguageTest);
 
 }  // namespace
 }  // namespace bank_draft::testing
