@@ -5,14 +5,18 @@
 #include "atomic_file.h"
 #include "query_cancel.h"
 #include "reports/csv_export.h"
+#include "reports/draft_rows.h"
 #include "support/scoped_language.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <exception>
 #include <filesystem>
 #include <sstream>
 #include <streambuf>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -281,6 +285,71 @@ TEST_P(CsvLargeExportTest, AnExportInBlocksWritesWhatOnePassWrites)
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
+// Held up by another program's write, the export is cancelled: it ends as a
+// cancelled request, never as an error, and leaves the previous file.
+TEST_P(CsvLargeExportTest, ACancelWhileTheRegisterIsHeldIsNoFailure)
+{
+    fill_drafts(2 * static_cast<int>(EXPORT_STEP));
+    const std::string path = dir.file(EXPORT_FILE_NAME);
+    dir.write(EXPORT_FILE_NAME, "previous export\r\n");
+    Connection locker(DB_PATH);
+    hold_register(locker);
+    QueryCancel cancel;
+    std::exception_ptr outcome;
+    std::thread exporter([&] {
+        try {
+            ExportProgress progress;
+            progress.cancel = &cancel;
+            export_drafts_csv(DB_PATH, path, progress);
+        } catch (...) {
+            outcome = std::current_exception();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cancel.cancel();
+    // A server stops the waiting statement at once; a file's wait for its
+    // lock ends when the lock goes, and the export then stops.
+    if (on_server()) {
+        exporter.join();
+        locker.execute("ROLLBACK");
+    } else {
+        locker.execute("ROLLBACK");
+        exporter.join();
+    }
+    ASSERT_TRUE(outcome);
+    EXPECT_THROW(std::rethrow_exception(outcome), QueryCancelled);
+    EXPECT_EQ(dir.read(EXPORT_FILE_NAME), "previous export\r\n");
+}
+
+// A server hands its rows over a page at a time: saves another clerk
+// commits between two pages must not show in the export, which is of the
+// register as it was when the export began.
+using CsvServerExportTest = ReportDbTest;
+
+TEST_P(CsvServerExportTest, SavesDuringAnExportDoNotShowInIt)
+{
+    const int drafts = 3 * DraftRows::PAGE + 7;
+    fill_drafts(drafts);
+    const std::string path = dir.file(EXPORT_FILE_NAME);
+    ExportProgress progress;
+    bool saved = false;
+    progress.step = [&](std::size_t written, std::size_t total) {
+        EXPECT_EQ(total, std::size_t(drafts));
+        if (saved || written >= std::size_t(drafts))
+            return;
+        saved = true;
+        Connection other(DB_PATH);
+        other.execute("DELETE FROM drafts WHERE id > ?", {static_cast<std::int64_t>(written)});
+        other.execute("INSERT INTO drafts (serial, amount) VALUES ('BD-late', 1)");
+    };
+    EXPECT_EQ(export_drafts_csv(DB_PATH, path, progress), std::size_t(drafts));
+    EXPECT_TRUE(saved);
+    const std::string text = dir.read(EXPORT_FILE_NAME);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), drafts + 1);
+    EXPECT_EQ(text.find("BD-late"), std::string::npos);
+    EXPECT_NE(text.find("\r\n" + std::to_string(drafts) + ",BD-" + std::to_string(drafts) + ","), std::string::npos);
+}
+
 using AtomicFileTest = ReportDbTest;
 
 TEST_P(AtomicFileTest, AFailedWriteKeepsThePreviousFile)
@@ -353,6 +422,7 @@ VELMORA_REPORTS_ON_BOTH_STORES(CsvExportTest);
 VELMORA_REPORTS_ON_BOTH_STORES(CsvLargeExportTest);
 VELMORA_REPORTS_ON_BOTH_STORES(CsvExportFailureTest);
 VELMORA_REPORTS_ON_FILE_ONLY(AtomicFileTest);
+VELMORA_REPORTS_ON_SERVER_ONLY(CsvServerExportTest);
 
 }  // namespace
 }  // namespace bank_draft::testing

@@ -100,6 +100,10 @@ private:
 #define VELMORA_REPORTS_ON_FILE_ONLY(Fixture) \
     INSTANTIATE_TEST_SUITE_P(File, Fixture, ::testing::Values(StoreKind::file), store_name)
 
+// Runs them on a server's register only: what a file's locking settles otherwise.
+#define VELMORA_REPORTS_ON_SERVER_ONLY(Fixture) \
+    INSTANTIATE_TEST_SUITE_P(Server, Fixture, ::testing::Values(StoreKind::server), store_name)
+
 inline Value txt(const char* s) { return Value{std::string(s)}; }
 inline Value num(double d) { return Value{d}; }
 inline Value id(std::int64_t i) { return Value{i}; }

@@ -159,8 +159,15 @@ TEST_P(ReportPartsTest, ACancelStopsEveryShareAndIsNoFailure)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     during.cancel();
-    locker.execute("COMMIT");
-    reader.join();
+    // A server stops the waiting statements at once; a file's shares wait
+    // for the lock to go, then stop.
+    if (on_server()) {
+        reader.join();
+        locker.execute("COMMIT");
+    } else {
+        locker.execute("COMMIT");
+        reader.join();
+    }
     ASSERT_TRUE(outcome);
     EXPECT_THROW(std::rethrow_exception(outcome), QueryCancelled);
 }
