@@ -1,6 +1,6 @@
 // One register of 100,000 drafts read from its file and from a PostgreSQL
-// server it was moved onto: the list's search, the three totals and the
-// due dates, each on both, so that the server's figures can be set beside
+// server it was moved onto: the list's search, the three totals, the due
+// dates and the CSV export, each on both, so that the server's figures can be set beside
 // the file's. Needs a running lab (scripts/bench-server.sh starts one):
 //   bash tests/support/pg_lab.sh start /tmp/pg-lab
 //   VELMORA_PG_LAB_DIR=/tmp/pg-lab build/bin/pg_register_reads_bench
@@ -8,6 +8,7 @@
 #include "query_cancel.h"
 #include "records/draft_list_query.h"
 #include "records/due_dates.h"
+#include "reports/csv_export.h"
 #include "reports/report_parts.h"
 #include "reports/totals.h"
 #include "settings.h"
@@ -22,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -127,7 +129,7 @@ void BM_Totals(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_Totals)
-    ->ArgsProduct({{0, 1}, {0, 1, 2}, {1, 4}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}, {1, 2, 4}})
     ->Unit(benchmark::kMillisecond);
 
 // The due dates as their tab reads them: args store, threads.
@@ -149,6 +151,31 @@ void BM_DueDates(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DueDates)->ArgsProduct({{0, 1}, {1, 4}})->Unit(benchmark::kMillisecond);
+
+// The CSV export as File > Export runs it: args store, threads (a server's
+// export reads on one connection, in pages of ids, whatever is asked).
+void BM_CsvExport(benchmark::State& state)
+{
+    const std::string* where = location(state, state.range(0));
+    if (!where)
+        return;
+    state.SetLabel(std::string(store_label(state.range(0))) + ", " + std::to_string(state.range(1)) + " threads");
+    const std::string path = registers().file + ".export.csv";
+    std::size_t n = 0;
+    try {
+        for (auto _ : state) {
+            ExportProgress progress;
+            progress.threads = static_cast<int>(state.range(1));
+            n = export_drafts_csv(*where, path, progress);
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    std::remove(path.c_str());
+    state.counters["drafts"] = static_cast<double>(n);
+}
+BENCHMARK(BM_CsvExport)->ArgsProduct({{0, 1}, {1, 4}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

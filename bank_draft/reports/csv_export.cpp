@@ -9,6 +9,7 @@
 #include "store/database.h"
 #include "store/draft_view.h"
 #include "store/pg_connection.h"
+#include "translations.h"
 
 #include <sqlite3.h>
 
@@ -157,10 +158,11 @@ struct Block {
 // per helper wait in memory, so that memory stays flat whatever the size.
 // The caller holds a read of the register until the helpers have begun
 // theirs, so that no write can land between them: all read one state of
-// the file.
+// the file. On a server the helpers take up the caller's snapshot
+// (`server_snapshot`, which pg_export_snapshot() named) instead.
 std::size_t write_in_blocks(const std::string& db_path, std::ostream& out,
                             const ExportProgress& progress, std::int64_t lowest, std::int64_t highest,
-                            std::size_t total)
+                            std::size_t total, const std::string& server_snapshot)
 {
     const std::size_t helpers = static_cast<std::size_t>(progress.threads);
     const std::int64_t span = static_cast<std::int64_t>(EXPORT_STEP);
@@ -182,7 +184,12 @@ std::size_t write_in_blocks(const std::string& db_path, std::ostream& out,
             Connection own(db_path);
             const CancelScope scope(*cancels[h], own);
             Transaction snapshot(own);
-            {
+            if (own.is_server()) {
+                own.execute("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+                // The command takes no parameter; the name is the server's
+                // own, checked to be of its characters only.
+                own.execute("SET TRANSACTION SNAPSHOT '" + server_snapshot + "'");
+            } else {
                 RowScan first(own, "SELECT 1 FROM drafts LIMIT 1");  // takes the read lock now
                 first.next();
             }
@@ -310,6 +317,20 @@ std::size_t write_rows(Connection& conn, std::ostream& out, const ExportProgress
     return n;
 }
 
+// The name under which other connections may take up the snapshot of
+// `conn`'s transaction; the server makes it of hex digits and dashes.
+std::string exported_snapshot(Connection& conn)
+{
+    const auto rows = conn.query("SELECT pg_export_snapshot()");
+    std::string name = rows.empty() ? std::string() : value_text(rows.front().at(0));
+    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || c == '-';
+    });
+    if (!plain)
+        throw DbError(t("err_db_other") + "\n(pg_export_snapshot: " + name + ")", pg_sqlstate("XX000"));
+    return name;
+}
+
 }  // namespace
 
 std::size_t write_drafts_csv(Connection& conn, std::ostream& out, const ExportProgress& progress)
@@ -339,9 +360,7 @@ std::size_t export_drafts_csv(const std::string& db_path, const std::string& pat
         write_file_atomically(path, [&](std::ostream& out) {
             const OneStateRead snapshot(conn);
             std::int64_t lowest = 0, highest = -1;
-            // A server's helpers would each read a state of their own: its
-            // export takes the one connection.
-            if (progress.threads > 1 && !conn.is_server()) {
+            if (progress.threads > 1) {
                 // Apart: together they would read every row rather than the two ends.
                 RowScan bounds(conn, "SELECT (SELECT min(id) FROM drafts), (SELECT max(id) FROM drafts)");
                 if (bounds.next() && bounds.integer(0) && bounds.integer(1)) {
@@ -357,7 +376,8 @@ std::size_t export_drafts_csv(const std::string& db_path, const std::string& pat
                 return;
             }
             const std::size_t total = progress.step ? count_drafts(conn) : 0;
-            n = write_in_blocks(db_path, out, progress, lowest, highest, total);
+            n = write_in_blocks(db_path, out, progress, lowest, highest, total,
+                                conn.is_server() ? exported_snapshot(conn) : std::string());
             stop_if_cancelled(progress);
             if (progress.step)
                 progress.step(n, n);

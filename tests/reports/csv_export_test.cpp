@@ -328,26 +328,34 @@ using CsvServerExportTest = ReportDbTest;
 
 TEST_P(CsvServerExportTest, SavesDuringAnExportDoNotShowInIt)
 {
-    const int drafts = 3 * DraftRows::PAGE + 7;
-    fill_drafts(drafts);
+    // Enough for helpers to share it in blocks.
+    const int drafts = 5 * DraftRows::PAGE + 7;
     const std::string path = dir.file(EXPORT_FILE_NAME);
-    ExportProgress progress;
-    bool saved = false;
-    progress.step = [&](std::size_t written, std::size_t total) {
-        EXPECT_EQ(total, std::size_t(drafts));
-        if (saved || written >= std::size_t(drafts))
-            return;
-        saved = true;
-        Connection other(DB_PATH);
-        other.execute("DELETE FROM drafts WHERE id > ?", {static_cast<std::int64_t>(written)});
-        other.execute("INSERT INTO drafts (serial, amount) VALUES ('BD-late', 1)");
-    };
-    EXPECT_EQ(export_drafts_csv(DB_PATH, path, progress), std::size_t(drafts));
-    EXPECT_TRUE(saved);
-    const std::string text = dir.read(EXPORT_FILE_NAME);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), drafts + 1);
-    EXPECT_EQ(text.find("BD-late"), std::string::npos);
-    EXPECT_NE(text.find("\r\n" + std::to_string(drafts) + ",BD-" + std::to_string(drafts) + ","), std::string::npos);
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads");
+        Connection(DB_PATH).execute("DELETE FROM drafts");
+        fill_drafts(drafts);
+        ExportProgress progress;
+        progress.threads = threads;
+        bool saved = false;
+        progress.step = [&](std::size_t written, std::size_t total) {
+            EXPECT_EQ(total, std::size_t(drafts));
+            if (saved || written >= std::size_t(drafts))
+                return;
+            saved = true;
+            // Every draft not yet written goes, and one comes.
+            Connection other(DB_PATH);
+            other.execute("DELETE FROM drafts WHERE serial NOT IN (SELECT serial FROM drafts ORDER BY id LIMIT ?)",
+                          {static_cast<std::int64_t>(written)});
+            other.execute("INSERT INTO drafts (serial, amount) VALUES ('BD-late', 1)");
+        };
+        EXPECT_EQ(export_drafts_csv(DB_PATH, path, progress), std::size_t(drafts));
+        EXPECT_TRUE(saved);
+        const std::string text = dir.read(EXPORT_FILE_NAME);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), drafts + 1);
+        EXPECT_EQ(text.find("BD-late"), std::string::npos);
+        EXPECT_NE(text.find(",BD-" + std::to_string(drafts) + ","), std::string::npos);
+    }
 }
 
 using AtomicFileTest = ReportDbTest;
