@@ -1,12 +1,15 @@
 #include "csv_export.h"
 
 #include "atomic_file.h"
+#include "draft_rows.h"
 #include "errors.h"
 #include "query_cancel.h"
 #include "store/cancel_scope.h"
 #include "store/row_scan.h"
 #include "store/database.h"
 #include "store/draft_view.h"
+#include "store/pg_connection.h"
+#include "translations.h"
 
 #include <sqlite3.h>
 
@@ -155,10 +158,11 @@ struct Block {
 // per helper wait in memory, so that memory stays flat whatever the size.
 // The caller holds a read of the register until the helpers have begun
 // theirs, so that no write can land between them: all read one state of
-// the file.
+// the file. On a server the helpers take up the caller's snapshot
+// (`server_snapshot`, which pg_export_snapshot() named) instead.
 std::size_t write_in_blocks(const std::string& db_path, std::ostream& out,
                             const ExportProgress& progress, std::int64_t lowest, std::int64_t highest,
-                            std::size_t total)
+                            std::size_t total, const std::string& server_snapshot)
 {
     const std::size_t helpers = static_cast<std::size_t>(progress.threads);
     const std::int64_t span = static_cast<std::int64_t>(EXPORT_STEP);
@@ -180,7 +184,12 @@ std::size_t write_in_blocks(const std::string& db_path, std::ostream& out,
             Connection own(db_path);
             const CancelScope scope(*cancels[h], own);
             Transaction snapshot(own);
-            {
+            if (own.is_server()) {
+                own.execute("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+                // The command takes no parameter; the name is the server's
+                // own, checked to be of its characters only.
+                own.execute("SET TRANSACTION SNAPSHOT '" + server_snapshot + "'");
+            } else {
                 RowScan first(own, "SELECT 1 FROM drafts LIMIT 1");  // takes the read lock now
                 first.next();
             }
@@ -281,21 +290,20 @@ std::size_t write_in_blocks(const std::string& db_path, std::ostream& out,
 
 }  // namespace
 
-std::size_t write_drafts_csv(Connection& conn, std::ostream& out, const ExportProgress& progress)
+namespace {
+
+// The header and every draft, on a connection whose reads see one state.
+std::size_t write_rows(Connection& conn, std::ostream& out, const ExportProgress& progress)
 {
-    // The count and the rows from one state of the file.
-    std::optional<Transaction> snapshot;
-    if (sqlite3_get_autocommit(conn.handle()))
-        snapshot.emplace(conn);
     const std::size_t total = progress.step ? count_drafts(conn) : 0;
     write_header(out);
     // Row by row, texts read in place: the register need not sit in memory.
-    RowScan scan(conn, std::string(DRAFT_VIEW_SELECT) + " ORDER BY d.id");
+    DraftRows rows(conn);
     std::string line;
     std::size_t n = 0;
-    while (scan.next()) {
+    while (rows.next()) {
         line.clear();
-        append_draft_row(line, scan);
+        append_draft_row(line, rows.row());
         out.write(line.data(), static_cast<std::streamsize>(line.size()));
         if (++n % EXPORT_STEP == 0) {
             stop_if_cancelled(progress);
@@ -307,6 +315,34 @@ std::size_t write_drafts_csv(Connection& conn, std::ostream& out, const ExportPr
     if (progress.step)
         progress.step(n, n);
     return n;
+}
+
+// The name under which other connections may take up the snapshot of
+// `conn`'s transaction; the server makes it of hex digits and dashes.
+std::string exported_snapshot(Connection& conn)
+{
+    const auto rows = conn.query("SELECT pg_export_snapshot()");
+    std::string name = rows.empty() ? std::string() : value_text(rows.front().at(0));
+    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || c == '-';
+    });
+    if (!plain)
+        throw DbError(t("err_db_other") + "\n(pg_export_snapshot: " + name + ")", pg_sqlstate("XX000"));
+    return name;
+}
+
+}  // namespace
+
+std::size_t write_drafts_csv(Connection& conn, std::ostream& out, const ExportProgress& progress)
+{
+    // The count and the rows from one state of the register, unless the
+    // caller's transaction already gives one.
+    const bool in_transaction =
+        conn.is_server() ? conn.server()->in_transaction() : !sqlite3_get_autocommit(conn.handle());
+    std::optional<OneStateRead> snapshot;
+    if (!in_transaction)
+        snapshot.emplace(conn);
+    return write_rows(conn, out, progress);
 }
 
 std::size_t export_drafts_csv(const std::string& db_path, const std::string& path, const ExportProgress& progress)
@@ -322,7 +358,7 @@ std::size_t export_drafts_csv(const std::string& db_path, const std::string& pat
     std::size_t n = 0;
     try {
         write_file_atomically(path, [&](std::ostream& out) {
-            Transaction snapshot(conn);
+            const OneStateRead snapshot(conn);
             std::int64_t lowest = 0, highest = -1;
             if (progress.threads > 1) {
                 // Apart: together they would read every row rather than the two ends.
@@ -336,11 +372,12 @@ std::size_t export_drafts_csv(const std::string& db_path, const std::string& pat
             const bool in_blocks =
                 progress.threads > 1 && highest - lowest >= static_cast<std::int64_t>(4 * EXPORT_STEP);
             if (!in_blocks) {
-                n = write_drafts_csv(conn, out, progress);
+                n = write_rows(conn, out, progress);
                 return;
             }
             const std::size_t total = progress.step ? count_drafts(conn) : 0;
-            n = write_in_blocks(db_path, out, progress, lowest, highest, total);
+            n = write_in_blocks(db_path, out, progress, lowest, highest, total,
+                                conn.is_server() ? exported_snapshot(conn) : std::string());
             stop_if_cancelled(progress);
             if (progress.step)
                 progress.step(n, n);

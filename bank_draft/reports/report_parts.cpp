@@ -83,11 +83,13 @@ namespace {
 
 // A share reads its range once, on a connection opened for that read alone:
 // a page cache larger than what one pass looks up again (the payees and
-// drawers) would only add to the process's memory, once per share.
+// drawers) would only add to the process's memory, once per share. A
+// server's connection comes from the pool and keeps nothing of the file's.
 std::unique_ptr<Connection> share_connection(const std::string& db_path)
 {
     auto conn = std::make_unique<Connection>(db_path);
-    conn->execute("PRAGMA cache_size = -512");
+    if (!conn->is_server())
+        conn->execute("PRAGMA cache_size = -512");
     return conn;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app_paths.h"
 #include "atomic_file.h"
+#include "draft_rows.h"
 #include "errors.h"
 #include "store/database.h"
 #include "store/draft_view.h"
@@ -182,6 +183,13 @@ std::string scratch_path()
     return (dir / ("velmora-export-" + tag + ".xlsx")).string();
 }
 
+// A scan as the rows of a sheet.
+struct ScanRows {
+    RowScan scan;
+    bool next() { return scan.next(); }
+    RowScan& row() { return scan; }
+};
+
 class Workbook {
 public:
     Workbook(const std::string& file, const std::string& target) : target_(target)
@@ -208,8 +216,9 @@ public:
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
 
-    template <std::size_t N>
-    std::size_t sheet(const char* name_key, const std::array<Column, N>& columns, RowScan& scan)
+    // `rows` has next() and row(), as DraftRows and ScanRows.
+    template <std::size_t N, typename Rows>
+    std::size_t sheet(const char* name_key, const std::array<Column, N>& columns, Rows& rows)
     {
         lxw_worksheet* ws = workbook_add_worksheet(book_, t(name_key).c_str());
         if (!ws)
@@ -220,10 +229,10 @@ public:
         }
         worksheet_freeze_panes(ws, 1, 0);
         lxw_row_t row = 0;
-        while (scan.next()) {
+        while (rows.next()) {
             ++row;
             for (std::size_t c = 0; c < N; ++c)
-                cell(ws, row, lxw_col_t(c), columns[c].cell, scan, int(c));
+                cell(ws, row, lxw_col_t(c), columns[c].cell, rows.row(), int(c));
         }
         return row;
     }
@@ -290,20 +299,20 @@ std::size_t write_spreadsheet(Connection& conn, const std::string& path)
     std::size_t drafts = 0;
     {
         Workbook book(scratch.path, path);
-        Transaction snapshot(conn);  // the three sheets from one state of the file
+        const OneStateRead snapshot(conn);  // the three sheets from one state of the register
         {
-            RowScan scan(conn, std::string(DRAFT_VIEW_SELECT) + " ORDER BY d.id");
-            drafts = book.sheet("export_sheet_drafts", DRAFT_COLUMNS, scan);
+            DraftRows rows(conn);
+            drafts = book.sheet("export_sheet_drafts", DRAFT_COLUMNS, rows);
         }
         {
-            RowScan scan(conn, "SELECT id, payee_name, address FROM payees ORDER BY id");
-            book.sheet("export_sheet_payees", PAYEE_COLUMNS, scan);
+            ScanRows rows{RowScan(conn, "SELECT id, payee_name, address FROM payees ORDER BY id")};
+            book.sheet("export_sheet_payees", PAYEE_COLUMNS, rows);
         }
         {
-            RowScan scan(conn,
-                         "SELECT id, drawer_name, address, location, bank_name, bank_address, account_number, "
-                         "currency FROM drawers ORDER BY id");
-            book.sheet("export_sheet_drawers", DRAWER_COLUMNS, scan);
+            ScanRows rows{RowScan(conn,
+                                  "SELECT id, drawer_name, address, location, bank_name, bank_address, account_number, "
+                                  "currency FROM drawers ORDER BY id")};
+            book.sheet("export_sheet_drawers", DRAWER_COLUMNS, rows);
         }
         book.close();
     }

@@ -277,6 +277,12 @@ int PgConnection::backend_pid() const { return PQbackendPID(conn_); }
 
 bool PgConnection::transaction_failed() const { return PQtransactionStatus(conn_) == PQTRANS_INERROR; }
 
+bool PgConnection::in_transaction() const
+{
+    const PGTransactionStatusType status = PQtransactionStatus(conn_);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
 void PgConnection::throw_lost() const
 {
     throw DbError(t("err_pg_lost", {{"server", server_}, {"reason", pg_trimmed(PQerrorMessage(conn_))}}),

@@ -74,6 +74,8 @@ public:
     // True while a statement of the open transaction has failed: the server
     // will take nothing more in it but a rollback.
     bool transaction_failed() const;
+    // True inside a transaction block (BEGIN run, no COMMIT or ROLLBACK yet).
+    bool in_transaction() const;
     PGconn* handle() const { return conn_; }
 
 private:

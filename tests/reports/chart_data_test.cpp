@@ -12,7 +12,7 @@ namespace {
 
 using ChartDataTest = ReportDbTest;
 
-TEST_F(ChartDataTest, EachChartGroupsWhatItShows)
+TEST_P(ChartDataTest, EachChartGroupsWhatItShows)
 {
     auto acme = add_payee("Acme");
     auto beta = add_payee("Beta");
@@ -39,7 +39,7 @@ TEST_F(ChartDataTest, EachChartGroupsWhatItShows)
               (std::vector<StatusShare>{{std::nullopt, 1, 1000}, {"Active", 3, 50}, {"Paid", 2, 105}}));
 }
 
-TEST_F(ChartDataTest, ShortDueDatesLeaveOnlyThePayeeAndPieCharts)
+TEST_P(ChartDataTest, ShortDueDatesLeaveOnlyThePayeeAndPieCharts)
 {
     auto p = add_payee("Acme");
     add_draft(txt("5/1/2024"), num(10), id(p));
@@ -54,7 +54,7 @@ TEST_F(ChartDataTest, ShortDueDatesLeaveOnlyThePayeeAndPieCharts)
     EXPECT_FALSE(no_data(draw_chart(conn, "status_pie", 800, 500)));
 }
 
-TEST_F(ChartDataTest, EveryChoiceDrawsUnderItsOwnTitle)
+TEST_P(ChartDataTest, EveryChoiceDrawsUnderItsOwnTitle)
 {
     add_draft(txt("10/03/2024"), num(100), id(add_payee("Acme")));
     Connection conn(DB_PATH);
@@ -63,6 +63,8 @@ TEST_F(ChartDataTest, EveryChoiceDrawsUnderItsOwnTitle)
         EXPECT_EQ(std::get<TextItem>(d.items.back()).text, t(choice.label_key)) << choice.value;
     }
 }
+
+VELMORA_REPORTS_ON_BOTH_STORES(ChartDataTest);
 
 }  // namespace
 }  // namespace bank_draft::testing

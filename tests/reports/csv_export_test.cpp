@@ -5,14 +5,18 @@
 #include "atomic_file.h"
 #include "query_cancel.h"
 #include "reports/csv_export.h"
+#include "reports/draft_rows.h"
 #include "support/scoped_language.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <exception>
 #include <filesystem>
 #include <sstream>
 #include <streambuf>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -73,14 +77,14 @@ protected:
     }
 };
 
-TEST_F(CsvExportTest, EmptyRegisterWritesTheHeaderAlone)
+TEST_P(CsvExportTest, EmptyRegisterWritesTheHeaderAlone)
 {
     std::size_t n = 99;
     EXPECT_EQ(export_text(&n), HEADER);
     EXPECT_EQ(n, 0u);
 }
 
-TEST_F(CsvExportTest, RecordsHoldStoredValuesInBothLanguages)
+TEST_P(CsvExportTest, RecordsHoldStoredValuesInBothLanguages)
 {
     auto payee = add_payee("Société Générale", "1, rue \"Neuve\"");
     auto drawer = add_drawer("Ben Ali");
@@ -115,7 +119,7 @@ TEST_F(CsvExportTest, RecordsHoldStoredValuesInBothLanguages)
     EXPECT_NE(expected.rfind("\xEF\xBB\xBF", 0), 0u);
 }
 
-TEST_F(CsvExportTest, FormulaTextsAreDefusedButNumbersStayNumbers)
+TEST_P(CsvExportTest, FormulaTextsAreDefusedButNumbersStayNumbers)
 {
     auto payee = add_payee("=HYPERLINK(\"http://x\")", "@SUM(A1)");
     add_draft(txt("-01/02/2024"), num(-2.5), id(payee), txt("+1+2"));
@@ -124,7 +128,7 @@ TEST_F(CsvExportTest, FormulaTextsAreDefusedButNumbersStayNumbers)
                                  "\r\n");
 }
 
-TEST_F(CsvExportTest, VanishedPayeeAndDrawerGiveEmptyFields)
+TEST_P(CsvExportTest, VanishedPayeeAndDrawerGiveEmptyFields)
 {
     auto payee = add_payee("Acme", "Tunis");
     auto drawer = add_drawer("Ben Ali");
@@ -134,7 +138,7 @@ TEST_F(CsvExportTest, VanishedPayeeAndDrawerGiveEmptyFields)
     EXPECT_EQ(export_text(), HEADER + "1,BD-1,,15/03/2024,,,2.0,,,,,,,,,Active,,,,,\r\n");
 }
 
-TEST_F(CsvExportTest, SecondExportReplacesTheFirstEntirely)
+TEST_P(CsvExportTest, SecondExportReplacesTheFirstEntirely)
 {
     for (int i = 0; i < 3; ++i)
         add_draft(txt("15/03/2024"), num(i));
@@ -149,7 +153,9 @@ TEST_F(CsvExportTest, SecondExportReplacesTheFirstEntirely)
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
-TEST_F(ReportDbTest, AnExportThatCannotBeWrittenIsToldInFrench)
+using CsvExportFailureTest = ReportDbTest;
+
+TEST_P(CsvExportFailureTest, AnExportThatCannotBeWrittenIsToldInFrench)
 {
     ScopedLanguage fr("fr");
     const std::string path = dir.file("no/such/folder.csv");
@@ -190,7 +196,9 @@ protected:
     }
 };
 
-TEST_F(ReportDbTest, RowsGoOutAsTheyAreReadAndEachStepSaysHowFar)
+using CsvLargeExportTest = ReportDbTest;
+
+TEST_P(CsvLargeExportTest, RowsGoOutAsTheyAreReadAndEachStepSaysHowFar)
 {
     const int drafts = 3 * static_cast<int>(EXPORT_STEP) + 5;
     fill_drafts(drafts);
@@ -217,7 +225,7 @@ TEST_F(ReportDbTest, RowsGoOutAsTheyAreReadAndEachStepSaysHowFar)
 // Cancel ends the export: the previous file stays byte for byte, and no
 // temporary file is left beside it, whenever the cancel comes and whether
 // one thread or several format the rows.
-TEST_F(ReportDbTest, ACancelledExportLeavesThePreviousFileAndNoTemporaryFile)
+TEST_P(CsvLargeExportTest, ACancelledExportLeavesThePreviousFileAndNoTemporaryFile)
 {
     fill_drafts(5 * static_cast<int>(EXPORT_STEP));
     const std::string path = dir.file(EXPORT_FILE_NAME);
@@ -244,7 +252,7 @@ TEST_F(ReportDbTest, ACancelledExportLeavesThePreviousFileAndNoTemporaryFile)
 // Several threads format blocks of ids: the file is the one a single pass
 // writes, byte for byte, whatever gaps the ids have (a whole block of them
 // gone, the first and last ids far apart) and with the rows' odd values.
-TEST_F(ReportDbTest, AnExportInBlocksWritesWhatOnePassWrites)
+TEST_P(CsvLargeExportTest, AnExportInBlocksWritesWhatOnePassWrites)
 {
     fill_drafts(6 * static_cast<int>(EXPORT_STEP));
     const auto payee = add_payee("Societe \"Elan\", Sud");
@@ -253,7 +261,9 @@ TEST_F(ReportDbTest, AnExportInBlocksWritesWhatOnePassWrites)
         conn.execute("DELETE FROM drafts WHERE id BETWEEN ? AND ?",
                      {std::int64_t(EXPORT_STEP + 10), std::int64_t(3 * EXPORT_STEP)});
         conn.execute("DELETE FROM drafts WHERE id % 7 = 0");
-        conn.execute("UPDATE drafts SET payee_id = ?, amount = '=1+2', purpose = 'two\nlines' WHERE id % 11 = 0",
+        // An amount no sum takes: a text in a file, an infinity on a server.
+        conn.execute(std::string("UPDATE drafts SET payee_id = ?, amount = ") +
+                         (on_server() ? "'-Infinity'" : "'=1+2'") + ", purpose = 'two\nlines' WHERE id % 11 = 0",
                      {payee});
         conn.execute("INSERT INTO drafts (id, serial, amount) VALUES (900000, 'BD-far', -5)");
     }
@@ -275,9 +285,82 @@ TEST_F(ReportDbTest, AnExportInBlocksWritesWhatOnePassWrites)
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
+// Held up by another program's write, the export is cancelled: it ends as a
+// cancelled request, never as an error, and leaves the previous file.
+TEST_P(CsvLargeExportTest, ACancelWhileTheRegisterIsHeldIsNoFailure)
+{
+    fill_drafts(2 * static_cast<int>(EXPORT_STEP));
+    const std::string path = dir.file(EXPORT_FILE_NAME);
+    dir.write(EXPORT_FILE_NAME, "previous export\r\n");
+    Connection locker(DB_PATH);
+    hold_register(locker);
+    QueryCancel cancel;
+    std::exception_ptr outcome;
+    std::thread exporter([&] {
+        try {
+            ExportProgress progress;
+            progress.cancel = &cancel;
+            export_drafts_csv(DB_PATH, path, progress);
+        } catch (...) {
+            outcome = std::current_exception();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cancel.cancel();
+    // A server stops the waiting statement at once; a file's wait for its
+    // lock ends when the lock goes, and the export then stops.
+    if (on_server()) {
+        exporter.join();
+        locker.execute("ROLLBACK");
+    } else {
+        locker.execute("ROLLBACK");
+        exporter.join();
+    }
+    ASSERT_TRUE(outcome);
+    EXPECT_THROW(std::rethrow_exception(outcome), QueryCancelled);
+    EXPECT_EQ(dir.read(EXPORT_FILE_NAME), "previous export\r\n");
+}
+
+// A server hands its rows over a page at a time: saves another clerk
+// commits between two pages must not show in the export, which is of the
+// register as it was when the export began.
+using CsvServerExportTest = ReportDbTest;
+
+TEST_P(CsvServerExportTest, SavesDuringAnExportDoNotShowInIt)
+{
+    // Enough for helpers to share it in blocks.
+    const int drafts = 5 * DraftRows::PAGE + 7;
+    const std::string path = dir.file(EXPORT_FILE_NAME);
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads");
+        Connection(DB_PATH).execute("DELETE FROM drafts");
+        fill_drafts(drafts);
+        ExportProgress progress;
+        progress.threads = threads;
+        bool saved = false;
+        progress.step = [&](std::size_t written, std::size_t total) {
+            EXPECT_EQ(total, std::size_t(drafts));
+            if (saved || written >= std::size_t(drafts))
+                return;
+            saved = true;
+            // Every draft not yet written goes, and one comes.
+            Connection other(DB_PATH);
+            other.execute("DELETE FROM drafts WHERE serial NOT IN (SELECT serial FROM drafts ORDER BY id LIMIT ?)",
+                          {static_cast<std::int64_t>(written)});
+            other.execute("INSERT INTO drafts (serial, amount) VALUES ('BD-late', 1)");
+        };
+        EXPECT_EQ(export_drafts_csv(DB_PATH, path, progress), std::size_t(drafts));
+        EXPECT_TRUE(saved);
+        const std::string text = dir.read(EXPORT_FILE_NAME);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), drafts + 1);
+        EXPECT_EQ(text.find("BD-late"), std::string::npos);
+        EXPECT_NE(text.find(",BD-" + std::to_string(drafts) + ","), std::string::npos);
+    }
+}
+
 using AtomicFileTest = ReportDbTest;
 
-TEST_F(AtomicFileTest, AFailedWriteKeepsThePreviousFile)
+TEST_P(AtomicFileTest, AFailedWriteKeepsThePreviousFile)
 {
     const std::string path = dir.file("out.csv");
     dir.write("out.csv", "good old content");
@@ -291,7 +374,7 @@ TEST_F(AtomicFileTest, AFailedWriteKeepsThePreviousFile)
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
-TEST_F(AtomicFileTest, AnAccentedFolderIsWrittenInto)
+TEST_P(AtomicFileTest, AnAccentedFolderIsWrittenInto)
 {
     const std::string folder = dir.file("Données");
     std::filesystem::create_directory(std::filesystem::path(std::u8string(folder.begin(), folder.end())));
@@ -299,7 +382,7 @@ TEST_F(AtomicFileTest, AnAccentedFolderIsWrittenInto)
     EXPECT_EQ(dir.read("Données/out.csv"), "é");
 }
 
-TEST_F(AtomicFileTest, AStreamThatStopsWritingIsAFailure)
+TEST_P(AtomicFileTest, AStreamThatStopsWritingIsAFailure)
 {
     // What a full disk looks like from inside the writer.
     const std::string path = dir.file("out.csv");
@@ -317,7 +400,7 @@ TEST_F(AtomicFileTest, AStreamThatStopsWritingIsAFailure)
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
-TEST_F(AtomicFileTest, AnUnwritableTargetIsReportedWithItsReason)
+TEST_P(AtomicFileTest, AnUnwritableTargetIsReportedWithItsReason)
 {
     // A folder in the way of the file: the rename is refused.
     const std::string path = dir.file("blocked.csv");
@@ -342,6 +425,12 @@ TEST_F(AtomicFileTest, AnUnwritableTargetIsReportedWithItsReason)
         EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
     }
 }
+
+VELMORA_REPORTS_ON_BOTH_STORES(CsvExportTest);
+VELMORA_REPORTS_ON_BOTH_STORES(CsvLargeExportTest);
+VELMORA_REPORTS_ON_BOTH_STORES(CsvExportFailureTest);
+VELMORA_REPORTS_ON_FILE_ONLY(AtomicFileTest);
+VELMORA_REPORTS_ON_SERVER_ONLY(CsvServerExportTest);
 
 }  // namespace
 }  // namespace bank_draft::testing

@@ -1,10 +1,14 @@
 #include "reports/history_export.h"
 
+#include "app_paths.h"
+#include "report_db.h"
+#include "support/fixed_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-namespace bank_draft {
+namespace bank_draft::testing {
 namespace {
 
 // Texts that came from a printer, a driver or the user are guarded: a
@@ -36,5 +40,47 @@ TEST(SheetHistoryCsv, GuardsTextsAndKeepsNumbers)
               "\"/forms/a,b.json\",85944171f73967e8,failed,1281,'+out of paper\r\n");
 }
 
+// The sheets as the print job records them, exported from the register:
+// one draft's newest first, or every sheet, with what became of each.
+using SheetHistoryExportTest = ReportDbTest;
+
+TEST_P(SheetHistoryExportTest, ExportsWhatThePrintJobsRecorded)
+{
+    const auto clock = install_fixed_clock(2025, 4, 1, 9, 3, 0);
+    const auto one = add_draft(txt("10/03/2024"), num(100));
+    const auto two = add_draft(txt("11/03/2024"), num(200));
+    RegisterSheetLog log(DB_PATH);
+    SheetRecord sheet;
+    sheet.draft_id = one;
+    sheet.serial = "BD-1";
+    sheet.printer = "=Office";
+    sheet.paper_width_mm = 175;
+    sheet.paper_height_mm = 114.5;
+    const auto first = log.sheet_sent(sheet);
+    log.sheet_finished(first, SheetState::failed, 1281, "out of paper");
+    const auto second = log.sheet_sent(sheet);
+    log.sheet_finished(second, SheetState::printed, 0, "");
+    sheet.draft_id = two;
+    sheet.serial = "BD-2";
+    log.sheet_finished(log.sheet_sent(sheet), SheetState::printed, 0, "");
+
+    const std::string path = dir.file("history.csv");
+    EXPECT_EQ(export_sheet_history_csv(DB_PATH, one, path), 2u);
+    const std::string text = dir.read("history.csv");
+    const std::size_t newest = text.find("\r\n" + std::to_string(second) + ",");
+    const std::size_t oldest = text.find("\r\n" + std::to_string(first) + ",");
+    ASSERT_NE(newest, std::string::npos) << text;
+    ASSERT_NE(oldest, std::string::npos) << text;
+    EXPECT_LT(newest, oldest);
+    EXPECT_NE(text.find(",BD-1,01/04/2025 09:03:00,'=Office,,175.0,114.5,"), std::string::npos) << text;
+    EXPECT_NE(text.find(",failed,1281,out of paper\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("BD-2"), std::string::npos);
+
+    EXPECT_EQ(export_sheet_history_csv(DB_PATH, std::nullopt, path), 3u);
+    EXPECT_NE(dir.read("history.csv").find("BD-2"), std::string::npos);
+}
+
+VELMORA_REPORTS_ON_BOTH_STORES(SheetHistoryExportTest);
+
 }  // namespace
-}  // namespace bank_draft
+}  // namespace bank_draft::testing

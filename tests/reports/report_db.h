@@ -4,7 +4,7 @@
 #include "app_paths.h"
 #include "settings.h"
 #include "store/database.h"
-#include "support/temp_app_dir.h"
+#include "support/register_stores.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,13 +22,13 @@ inline std::vector<std::string> row_cells(const TotalsRow& row, TotalsKind kind,
     return cells;
 }
 
-// A fresh database with helpers that insert rows as the registers and the
-// draft dialog store them.
-class ReportDbTest : public AppDirTest {
+// A fresh register, a file or a server's as the test is run for, with
+// helpers that insert rows as the registers and the draft dialog store them.
+class ReportDbTest : public StoreTest {
 protected:
     void SetUp() override
     {
-        AppDirTest::SetUp();
+        StoreTest::SetUp();
         apply_language("en");
     }
 
@@ -62,23 +62,47 @@ protected:
     }
 
     // Removes a payee row behind the drafts' back, as an old file may hold.
-    void drop_payee(std::int64_t id)
-    {
-        Connection conn(DB_PATH);
-        conn.execute("PRAGMA foreign_keys = OFF");
-        conn.execute("DELETE FROM payees WHERE id = ?", {id});
-    }
+    // A server's references keep a draft from naming a payee that is gone:
+    // there its drafts lose their payee, which the reports group the same way.
+    void drop_payee(std::int64_t id) { drop_party("payees", "payee_id", id); }
+    void drop_drawer(std::int64_t id) { drop_party("drawers", "drawer_id", id); }
 
-    void drop_drawer(std::int64_t id)
+    // Holds the register as another program's write would, until `locker`
+    // commits: a reader of the drafts waits meanwhile.
+    static void hold_register(Connection& locker)
     {
-        Connection conn(DB_PATH);
-        conn.execute("PRAGMA foreign_keys = OFF");
-        conn.execute("DELETE FROM drawers WHERE id = ?", {id});
+        if (!locker.is_server()) {
+            locker.execute("BEGIN EXCLUSIVE");
+            return;
+        }
+        locker.execute("BEGIN");
+        locker.execute("LOCK TABLE drafts IN ACCESS EXCLUSIVE MODE");
     }
 
 private:
+    void drop_party(const std::string& table, const std::string& column, std::int64_t id)
+    {
+        Connection conn(DB_PATH);
+        if (conn.is_server())
+            conn.execute("UPDATE drafts SET " + column + " = NULL WHERE " + column + " = ?", {id});
+        else
+            conn.execute("PRAGMA foreign_keys = OFF");
+        conn.execute("DELETE FROM " + table + " WHERE id = ?", {id});
+    }
+
     int serial_ = 0;
 };
+
+// Runs a fixture's tests on a register file and on a server's register.
+#define VELMORA_REPORTS_ON_BOTH_STORES(Fixture) \
+    INSTANTIATE_TEST_SUITE_P(Stores, Fixture, both_stores(), store_name)
+// Runs them on a register file only: what a server cannot hold.
+#define VELMORA_REPORTS_ON_FILE_ONLY(Fixture) \
+    INSTANTIATE_TEST_SUITE_P(File, Fixture, ::testing::Values(StoreKind::file), store_name)
+
+// Runs them on a server's register only: what a file's locking settles otherwise.
+#define VELMORA_REPORTS_ON_SERVER_ONLY(Fixture) \
+    INSTANTIATE_TEST_SUITE_P(Server, Fixture, ::testing::Values(StoreKind::server), store_name)
 
 inline Value txt(const char* s) { return Value{std::string(s)}; }
 inline Value num(double d) { return Value{d}; }

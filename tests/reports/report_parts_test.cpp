@@ -65,18 +65,26 @@ protected:
     {
         ReportDbTest::SetUp();
         Connection conn(DB_PATH);
-        conn.execute("PRAGMA foreign_keys = OFF");  // payee 31 is gone, as an old file may hold
+        // Payee 31 is gone, as an old file may hold; a server's references
+        // keep that from happening: its drafts have no payee there.
+        if (!on_server())
+            conn.execute("PRAGMA foreign_keys = OFF");
         Transaction tx(conn);
         conn.execute(
             "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 30) "
             "INSERT INTO payees (payee_name) SELECT 'Payee ' || (i % 20) FROM seq");  // names shared by two ids
         conn.execute("INSERT INTO drawers (drawer_name, currency) VALUES ('Tunis', 'TND'), ('Paris', 'EUR')");
+        // An amount no sum takes: a text in a file, an infinity on a server.
+        const std::string payee = on_server() ? "CASE WHEN i % 31 = 30 THEN NULL ELSE 1 + i % 31 END" : "1 + i % 31";
+        const std::string unreadable = on_server() ? "'Infinity'::float8" : "'n/a'";
+        const std::string due = on_server() ? "lpad((1 + i % 28)::text, 2, '0') || '/' || lpad((1 + i % 12)::text, 2, "
+                                              "'0') || '/' || (2020 + i % 5)"
+                                            : "printf('%02d/%02d/%04d', 1 + i % 28, 1 + i % 12, 2020 + i % 5)";
         conn.execute(
             "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 45000) "
             "INSERT INTO drafts (serial, payee_id, drawer_id, amount, due_date, status) SELECT "
-            "'BD-' || i, 1 + i % 31, 1 + i % 2, "
-            "CASE WHEN i % 997 = 0 THEN 'n/a' ELSE (i * 7919 % 100000) / 1000.0 END, "
-            "printf('%02d/%02d/%04d', 1 + i % 28, 1 + i % 12, 2020 + i % 5), "
+            "'BD-' || i, " + payee + ", 1 + i % 2, "
+            "CASE WHEN i % 997 = 0 THEN " + unreadable + " ELSE (i * 7919 % 100000) / 1000.0 END, " + due + ", "
             "CASE i % 5 WHEN 0 THEN 'Active' WHEN 1 THEN 'Paid' WHEN 2 THEN 'En cours' WHEN 3 THEN 'Cancelled' "
             "ELSE NULL END FROM seq");
         tx.commit();
@@ -96,7 +104,7 @@ std::vector<std::vector<std::string>> cells_of(const std::vector<TotalsRow>& row
     return out;
 }
 
-TEST_F(ReportPartsTest, SharesAddUpToOnePass)
+TEST_P(ReportPartsTest, SharesAddUpToOnePass)
 {
     Connection conn(DB_PATH);
     for (const auto kind : {TotalsKind::monthly, TotalsKind::payee_monthly, TotalsKind::status_monthly})
@@ -129,7 +137,7 @@ TEST_F(ReportPartsTest, SharesAddUpToOnePass)
     }
 }
 
-TEST_F(ReportPartsTest, ACancelStopsEveryShareAndIsNoFailure)
+TEST_P(ReportPartsTest, ACancelStopsEveryShareAndIsNoFailure)
 {
     QueryCancel before;
     before.cancel();
@@ -139,7 +147,7 @@ TEST_F(ReportPartsTest, ACancelStopsEveryShareAndIsNoFailure)
     // they are interrupted and the request ends as cancelled, not as a
     // locked register.
     Connection locker(DB_PATH);
-    locker.execute("BEGIN EXCLUSIVE");
+    hold_register(locker);
     QueryCancel during;
     std::exception_ptr outcome;
     std::thread reader([&] {
@@ -151,14 +159,21 @@ TEST_F(ReportPartsTest, ACancelStopsEveryShareAndIsNoFailure)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     during.cancel();
-    locker.execute("COMMIT");
-    reader.join();
+    // A server stops the waiting statements at once; a file's shares wait
+    // for the lock to go, then stop.
+    if (on_server()) {
+        reader.join();
+        locker.execute("COMMIT");
+    } else {
+        locker.execute("COMMIT");
+        reader.join();
+    }
     ASSERT_TRUE(outcome);
     EXPECT_THROW(std::rethrow_exception(outcome), QueryCancelled);
 }
 
 // A share that fails tells its own error, not the interruption of the others.
-TEST_F(ReportPartsTest, AFailureIsToldAsSuch)
+TEST_P(ReportPartsTest, AFailureIsToldAsSuch)
 {
     Connection(DB_PATH).execute("ALTER TABLE drafts RENAME TO drafts_gone");
     try {
@@ -168,6 +183,8 @@ TEST_F(ReportPartsTest, AFailureIsToldAsSuch)
         EXPECT_NE(std::string(e.what()).find("drafts"), std::string::npos) << e.what();
     }
 }
+
+VELMORA_REPORTS_ON_BOTH_STORES(ReportPartsTest);
 
 }  // namespace
 }  // namespace bank_draft::testing

@@ -35,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(ReportScopeTest, CancelledDraftsInEitherLanguageAreLeftOutOnRequest)
+TEST_P(ReportScopeTest, CancelledDraftsInEitherLanguageAreLeftOutOnRequest)
 {
     const auto acme = add_payee("Acme");
     add_draft(txt("10/03/2024"), num(100), id(acme), txt("Active"));
@@ -60,7 +60,7 @@ TEST_F(ReportScopeTest, CancelledDraftsInEitherLanguageAreLeftOutOnRequest)
     EXPECT_EQ(query_monthly_chart(conn, without), (std::vector<LabelledSum>{{"03", 109}}));
 }
 
-TEST_F(ReportScopeTest, SeveralCurrenciesAreSummedApart)
+TEST_P(ReportScopeTest, SeveralCurrenciesAreSummedApart)
 {
     const auto acme = add_payee("Acme");
     const auto tnd = add_drawer_in("Tunis", txt("TND"));
@@ -86,7 +86,7 @@ TEST_F(ReportScopeTest, SeveralCurrenciesAreSummedApart)
     EXPECT_EQ(query_payee_chart(conn, {false, "TND"}), (std::vector<LabelledSum>{{"Acme", 107}}));
 }
 
-TEST_F(ReportScopeTest, OneCurrencyInUseChangesNothing)
+TEST_P(ReportScopeTest, OneCurrencyInUseChangesNothing)
 {
     const auto acme = add_payee("Acme");
     const auto tnd = add_drawer_in("Tunis", txt("TND"));
@@ -99,6 +99,8 @@ TEST_F(ReportScopeTest, OneCurrencyInUseChangesNothing)
     conn.execute("DELETE FROM drawers WHERE currency = 'EUR'");
     EXPECT_TRUE(draft_currencies(conn).empty());  // nothing to choose from
 }
+
+VELMORA_REPORTS_ON_BOTH_STORES(ReportScopeTest);
 
 }  // namespace
 }  // namespace bank_draft::testing

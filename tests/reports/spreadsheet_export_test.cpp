@@ -67,7 +67,7 @@ protected:
     std::string scratch_, old_tmpdir_;
 };
 
-TEST_F(SpreadsheetExportTest, EveryValueComesBackWithItsType)
+TEST_P(SpreadsheetExportTest, EveryValueComesBackWithItsType)
 {
     const auto payee = add_payee("Soci\u00e9t\u00e9 G\u00e9n\u00e9rale", "=HYPERLINK(\"http://x\")");
     const auto drawer = add_drawer("Ben Ali");
@@ -80,10 +80,12 @@ TEST_F(SpreadsheetExportTest, EveryValueComesBackWithItsType)
             "('BD-20240115093005', '15/01/2024', ?, ?, 1234567.5, '29/02/2024', '31/02/2024', '0042', "
             "'Goods, March', 'line one\nline two', 'Pay\u00e9e', '15/01/2024 09:30:05', '15/01/2024 25:00:00')",
             {id(payee), id(drawer)});
-        // Text where a number or a date is expected, and bytes that are not UTF-8.
-        conn.execute(
-            "INSERT INTO drafts (serial, date, due_date, amount, purpose, status) VALUES "
-            "('+33', '2024-01-15', '1/2/2024', '=1+1', X'41FF42', 'Active')");
+        // Text where a number or a date is expected, and bytes that are not
+        // UTF-8; a server holds neither, but an infinite amount and the
+        // character that stands for such bytes.
+        conn.execute(std::string("INSERT INTO drafts (serial, date, due_date, amount, purpose, status) VALUES "
+                                 "('+33', '2024-01-15', '1/2/2024', ") +
+                     (on_server() ? "'Infinity', 'A\uFFFDB'" : "'=1+1', X'41FF42'") + ", 'Active')");
     }
     add_draft({}, {});  // nothing but a serial and a status
 
@@ -126,7 +128,7 @@ TEST_F(SpreadsheetExportTest, EveryValueComesBackWithItsType)
     const json second = json::array({
         number(2),        text("+33"), text("2024-01-15"),
         text("1/2/2024"), empty(),     empty(),
-        text("=1+1"),     empty(),     empty(),
+        text(on_server() ? "inf" : "=1+1"), empty(), empty(),
         empty(),          empty(),     empty(),
         empty(),          empty(),     text("A\uFFFDB"),
         text("Active"),   empty(),     empty(),
@@ -151,7 +153,7 @@ TEST_F(SpreadsheetExportTest, EveryValueComesBackWithItsType)
     EXPECT_TRUE(scratch_is_empty());
 }
 
-TEST_F(SpreadsheetExportTest, HeadingsAndSheetsFollowTheLanguage)
+TEST_P(SpreadsheetExportTest, HeadingsAndSheetsFollowTheLanguage)
 {
     apply_language("fr");
     const std::string path = dir.file(SPREADSHEET_FILE_NAME);
@@ -165,7 +167,7 @@ TEST_F(SpreadsheetExportTest, HeadingsAndSheetsFollowTheLanguage)
     EXPECT_EQ(book["sheets"][2]["rows"][0][7]["value"], "Devise");
 }
 
-TEST_F(SpreadsheetExportTest, AFailureLeavesNoPartialFileAndSaysWhy)
+TEST_P(SpreadsheetExportTest, AFailureLeavesNoPartialFileAndSaysWhy)
 {
     add_draft(txt("10/03/2024"), num(1));
     // A folder in the way of the file, and a folder that does not exist.
@@ -202,6 +204,8 @@ TEST_F(SpreadsheetExportTest, AFailureLeavesNoPartialFileAndSaysWhy)
     EXPECT_EQ(dir.read(SPREADSHEET_FILE_NAME), "previous workbook");
     EXPECT_TRUE(scratch_is_empty());
 }
+
+VELMORA_REPORTS_ON_BOTH_STORES(SpreadsheetExportTest);
 
 }  // namespace
 }  // namespace bank_draft::testing

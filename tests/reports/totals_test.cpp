@@ -23,7 +23,7 @@ Cells table(TotalsKind kind)
 
 using TotalsTest = ReportDbTest;
 
-TEST_F(TotalsTest, MonthlyGroupsByTheDueDateCharactersNewestFirst)
+TEST_P(TotalsTest, MonthlyGroupsByTheDueDateCharactersNewestFirst)
 {
     add_draft(txt("15/03/2024"), num(100));
     add_draft(txt("01/03/2024"), num(50.5));
@@ -48,7 +48,7 @@ TEST_F(TotalsTest, MonthlyGroupsByTheDueDateCharactersNewestFirst)
 
 // Dates the program would not write still group exactly as the database's
 // own length() and substr() cut them: by characters, and numbers by their text.
-TEST_F(TotalsTest, OddDueDatesGroupAsTheDatabaseCutsThem)
+TEST_P(TotalsTest, OddDueDatesGroupAsTheDatabaseCutsThem)
 {
     add_draft(txt("15/03/2024"), num(1));
     add_draft(txt("1\xC3\xA9/03/2024"), num(2));  // ten characters in eleven bytes
@@ -73,7 +73,7 @@ TEST_F(TotalsTest, OddDueDatesGroupAsTheDatabaseCutsThem)
     EXPECT_EQ(got.size(), 5u);
 }
 
-TEST_F(TotalsTest, PayeeRowsPutAMissingPayeeFirstAndMergeEqualNames)
+TEST_P(TotalsTest, PayeeRowsPutAMissingPayeeFirstAndMergeEqualNames)
 {
     auto zeta = add_payee("Zeta");
     auto alpha = add_payee("alpha");
@@ -88,9 +88,15 @@ TEST_F(TotalsTest, PayeeRowsPutAMissingPayeeFirstAndMergeEqualNames)
     Connection conn(DB_PATH);
     conn.execute("INSERT INTO payees (id, payee_name) VALUES (9000000000, 'Zeta')");
     add_draft(txt("13/06/2024"), num(10), id(9000000000));
-    conn.execute("PRAGMA foreign_keys = OFF");
-    conn.execute("INSERT INTO drafts (serial, due_date, amount, payee_id) VALUES ('N1', '13/06/2024', 20, -5), "
-                 "('N2', '13/06/2024', 40, 'x')");
+    if (on_server()) {
+        // Its references refuse them: what it holds instead is no payee.
+        conn.execute("INSERT INTO drafts (serial, due_date, amount) VALUES ('N1', '13/06/2024', 20), "
+                     "('N2', '13/06/2024', 40)");
+    } else {
+        conn.execute("PRAGMA foreign_keys = OFF");
+        conn.execute("INSERT INTO drafts (serial, due_date, amount, payee_id) VALUES ('N1', '13/06/2024', 20, -5), "
+                     "('N2', '13/06/2024', 40, 'x')");
+    }
 
     // Byte order: upper case before lower case.
     EXPECT_EQ(table(TotalsKind::payee_monthly), (Cells{
@@ -100,7 +106,7 @@ TEST_F(TotalsTest, PayeeRowsPutAMissingPayeeFirstAndMergeEqualNames)
                                                 }));
 }
 
-TEST_F(TotalsTest, StatusRowsJoinBothLanguagesOfAStatusInTheCurrentOne)
+TEST_P(TotalsTest, StatusRowsJoinBothLanguagesOfAStatusInTheCurrentOne)
 {
     auto p = add_payee("Acme");
     add_draft(txt("10/06/2024"), num(1), id(p), txt("Active"));
@@ -132,7 +138,7 @@ TEST_F(TotalsTest, StatusRowsJoinBothLanguagesOfAStatusInTheCurrentOne)
     }
 }
 
-TEST_F(TotalsTest, FrenchFillUsesFrenchMonthsAndNumbers)
+TEST_P(TotalsTest, FrenchFillUsesFrenchMonthsAndNumbers)
 {
     add_draft(txt("10/02/2024"), num(1234.5));
     add_draft(txt("10/08/2024"), num(-1234.5));
@@ -198,6 +204,8 @@ TEST(MonthLabel, ReadsTheTwoCharactersAsAWholeNumber)
     }
     apply_language("en");
 }
+
+VELMORA_REPORTS_ON_BOTH_STORES(TotalsTest);
 
 }  // namespace
 }  // namespace bank_draft::testing

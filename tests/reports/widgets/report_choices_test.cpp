@@ -100,7 +100,11 @@ protected:
     std::unique_ptr<BankDraftApp> app;
 };
 
-TEST_F(ReportChoicesTest, AnAmountThatIsNotANumberIsShownAsSuchAndLeftOutOfEverySum)
+// Texts in the amount column, which only a file holds, seen through the
+// list and the due dates as well as the reports.
+using ReportChoicesFileTest = ReportChoicesTest;
+
+TEST_P(ReportChoicesFileTest, AnAmountThatIsNotANumberIsShownAsSuchAndLeftOutOfEverySum)
 {
     const auto acme = add_payee("Acme");
     add_draft(txt("10/03/2024"), num(1500), id(acme), txt("Active"));
@@ -152,7 +156,7 @@ TEST_F(ReportChoicesTest, AnAmountThatIsNotANumberIsShownAsSuchAndLeftOutOfEvery
     EXPECT_TRUE(total_of_one);
 }
 
-TEST_F(ReportChoicesTest, LeavingCancelledDraftsOutIsOneChoiceForTotalsAndCharts)
+TEST_P(ReportChoicesTest, LeavingCancelledDraftsOutIsOneChoiceForTotalsAndCharts)
 {
     const auto acme = add_payee("Acme");
     add_draft(txt("10/03/2024"), num(100), id(acme), txt("Active"));
@@ -192,7 +196,7 @@ TEST_F(ReportChoicesTest, LeavingCancelledDraftsOutIsOneChoiceForTotalsAndCharts
     EXPECT_EQ(ui().get<QCheckBox>("charts_without_cancelled")->text(), "Exclure les traites annulees");
 }
 
-TEST_F(ReportChoicesTest, SeveralCurrenciesGetACurrencyColumnAndAChartChoice)
+TEST_P(ReportChoicesTest, SeveralCurrenciesGetACurrencyColumnAndAChartChoice)
 {
     const auto acme = add_payee("Acme");
     const auto tnd = add_drawer("Tunis");
@@ -235,7 +239,7 @@ TEST_F(ReportChoicesTest, SeveralCurrenciesGetACurrencyColumnAndAChartChoice)
     EXPECT_TRUE(chart_shows("140.00"));
 }
 
-TEST_F(ReportChoicesTest, FileMenuExportsASpreadsheetOrSaysWhyNot)
+TEST_P(ReportChoicesFileTest, FileMenuExportsASpreadsheetOrSaysWhyNot)
 {
     add_draft(txt("10/03/2024"), num(100));
     start();
@@ -254,6 +258,9 @@ TEST_F(ReportChoicesTest, FileMenuExportsASpreadsheetOrSaysWhyNot)
     EXPECT_TRUE(fake->shown[1].text.contains(qs(path)));
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
+
+VELMORA_REPORTS_ON_BOTH_STORES(ReportChoicesTest);
+VELMORA_REPORTS_ON_FILE_ONLY(ReportChoicesFileTest);
 
 }  // namespace
 }  // namespace bank_draft::testing

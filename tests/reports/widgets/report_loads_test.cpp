@@ -133,7 +133,7 @@ protected:
     std::unique_ptr<QWidget> holder;
 };
 
-TEST_F(ReportLoadsTest, OnlyTheNewestLoadIsShown)
+TEST_P(ReportLoadsTest, OnlyTheNewestLoadIsShown)
 {
     for (const Tab& tab : TABS) {
         SCOPED_TRACE(tab.name);
@@ -155,7 +155,7 @@ TEST_F(ReportLoadsTest, OnlyTheNewestLoadIsShown)
 // Another program holds the register: the query waits on its worker, the
 // window goes on (a timer fires), the loading line shows over what was
 // shown before, and once the register is free the new rows replace both.
-TEST_F(ReportLoadsTest, AWaitingQueryLeavesTheWindowAnsweringWithALoadingLine)
+TEST_P(ReportLoadsTest, AWaitingQueryLeavesTheWindowAnsweringWithALoadingLine)
 {
     for (const Tab& tab : TABS) {
         SCOPED_TRACE(tab.name);
@@ -170,7 +170,7 @@ TEST_F(ReportLoadsTest, AWaitingQueryLeavesTheWindowAnsweringWithALoadingLine)
 
         add_marker();
         Connection locker(DB_PATH);
-        locker.execute("BEGIN EXCLUSIVE");
+        hold_register(locker);
         tab.load(w);
         bool fired = false;
         QTimer::singleShot(30, [&] { fired = true; });
@@ -188,7 +188,7 @@ TEST_F(ReportLoadsTest, AWaitingQueryLeavesTheWindowAnsweringWithALoadingLine)
     }
 }
 
-TEST_F(ReportLoadsTest, AFailedQueryIsToldAndLeavesWhatWasShown)
+TEST_P(ReportLoadsTest, AFailedQueryIsToldAndLeavesWhatWasShown)
 {
     for (const Tab& tab : TABS) {
         SCOPED_TRACE(tab.name);
@@ -214,12 +214,12 @@ TEST_F(ReportLoadsTest, AFailedQueryIsToldAndLeavesWhatWasShown)
 }
 
 // A language switch relabels a loading line that is showing.
-TEST_F(ReportLoadsTest, TheLoadingLineFollowsTheLanguage)
+TEST_P(ReportLoadsTest, TheLoadingLineFollowsTheLanguage)
 {
     auto* table = static_cast<TotalsTable*>(TABS[0].make(holder.get()));
     holder->show();
     Connection locker(DB_PATH);
-    locker.execute("BEGIN EXCLUSIVE");
+    hold_register(locker);
     table->load();
     apply_language("fr");
     table->relabel();
@@ -228,6 +228,8 @@ TEST_F(ReportLoadsTest, TheLoadingLineFollowsTheLanguage)
     EXPECT_TRUE(wait_loaded(TABS[0], table));
     apply_language("en");
 }
+
+VELMORA_REPORTS_ON_BOTH_STORES(ReportLoadsTest);
 
 }  // namespace
 }  // namespace bank_draft::testing

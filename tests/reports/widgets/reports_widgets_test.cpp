@@ -130,7 +130,7 @@ TEST(ChartCanvasText, SitsAtItsAnchor)
     }
 }
 
-TEST_F(ReportsWidgetTest, TotalsTablesFillStripeAndFollowTheLanguage)
+TEST_P(ReportsWidgetTest, TotalsTablesFillStripeAndFollowTheLanguage)
 {
     seed();
     app->load_monthly_totals();
@@ -173,7 +173,7 @@ TEST_F(ReportsWidgetTest, TotalsTablesFillStripeAndFollowTheLanguage)
     EXPECT_EQ(cells(ui().totals("totals_monthly"))[2], (std::vector<QString>{"2024", "Mars", "1750,500"}));
 }
 
-TEST_F(ReportsWidgetTest, FillingReplacesEveryRow)
+TEST_P(ReportsWidgetTest, FillingReplacesEveryRow)
 {
     seed();
     app->load_monthly_totals();
@@ -188,7 +188,11 @@ TEST_F(ReportsWidgetTest, FillingReplacesEveryRow)
     EXPECT_EQ(cells(ui().totals("totals_monthly")), (std::vector<std::vector<QString>>{{"2024", "March", "1,500.000"}}));
 }
 
-TEST_F(ReportsWidgetTest, RadioButtonsChooseAndRedrawTheChart)
+// A language switch reloads the draft list too, which reads only a file
+// so far: these stay on a register file.
+using ReportsWindowLanguageTest = ReportsWidgetTest;
+
+TEST_P(ReportsWindowLanguageTest, RadioButtonsChooseAndRedrawTheChart)
 {
     seed();
     EXPECT_EQ(ui().charts()->chosen(), "monthly");
@@ -226,7 +230,7 @@ TEST_F(ReportsWidgetTest, RadioButtonsChooseAndRedrawTheChart)
     EXPECT_TRUE(fake->shown.empty());
 }
 
-TEST_F(ReportsWidgetTest, SelectingTheTabsReloadsThem)
+TEST_P(ReportsWidgetTest, SelectingTheTabsReloadsThem)
 {
     seed();
     app->load_monthly_totals();
@@ -242,7 +246,7 @@ TEST_F(ReportsWidgetTest, SelectingTheTabsReloadsThem)
     EXPECT_FALSE(ui().chart_canvas()->drawing().items.empty());
 }
 
-TEST_F(ReportsWidgetTest, EveryChartPaintsInBothLanguages)
+TEST_P(ReportsWindowLanguageTest, EveryChartPaintsInBothLanguages)
 {
     seed();
     root->resize(1200, 700);
@@ -278,7 +282,7 @@ TEST_F(ReportsWidgetTest, EveryChartPaintsInBothLanguages)
     EXPECT_TRUE(fake->shown.empty());
 }
 
-TEST_F(ReportsWidgetTest, TinyCanvasesPaintWhateverTheGeometryGives)
+TEST_P(ReportsWidgetTest, TinyCanvasesPaintWhateverTheGeometryGives)
 {
     // While the window is first laid out the plot area can be empty or negative.
     seed();
@@ -296,7 +300,7 @@ TEST_F(ReportsWidgetTest, TinyCanvasesPaintWhateverTheGeometryGives)
     }
 }
 
-TEST_F(ReportsWidgetTest, LanguageSwitchRefillsTheTablesButLeavesTheChart)
+TEST_P(ReportsWindowLanguageTest, LanguageSwitchRefillsTheTablesButLeavesTheChart)
 {
     seed();
     root->resize(1200, 700);
@@ -338,7 +342,7 @@ TEST_F(ReportsWidgetTest, LanguageSwitchRefillsTheTablesButLeavesTheChart)
     EXPECT_TRUE(fake->shown.empty());
 }
 
-TEST_F(ReportsWidgetTest, ExportReportsTheCountAndPath)
+TEST_P(ReportsWidgetTest, ExportReportsTheCountAndPath)
 {
     seed();
     app->export_csv();
@@ -364,14 +368,14 @@ TEST_F(ReportsWidgetTest, ExportReportsTheCountAndPath)
 // The export runs on a worker with a progress window: while it waits on a
 // register another program holds, the window answers; its Cancel then ends
 // it with nothing told, the previous export as it was and no temporary file.
-TEST_F(ReportsWidgetTest, ExportCancelLeavesThePreviousExportAndNoTemporaryFile)
+TEST_P(ReportsWidgetTest, ExportCancelLeavesThePreviousExportAndNoTemporaryFile)
 {
     seed();
     const std::string path = dir.file(EXPORT_FILE_NAME);
     dir.write(EXPORT_FILE_NAME, "previous export\r\n");
     root->show();
     Connection locker(DB_PATH);
-    locker.execute("BEGIN EXCLUSIVE");
+    hold_register(locker);
     app->export_csv();
     auto* progress = root->findChild<QProgressDialog*>("csv_export_progress");
     ASSERT_TRUE(progress);
@@ -402,7 +406,7 @@ TEST_F(ReportsWidgetTest, ExportCancelLeavesThePreviousExportAndNoTemporaryFile)
     EXPECT_EQ(dir.read(EXPORT_FILE_NAME).substr(0, 3), "id,");
 }
 
-TEST_F(ReportsWidgetTest, AFailedExportShowsTheReasonAndKeepsTheOldFile)
+TEST_P(ReportsWidgetTest, AFailedExportShowsTheReasonAndKeepsTheOldFile)
 {
     seed();
     const std::string path = dir.file(EXPORT_FILE_NAME);
@@ -417,6 +421,9 @@ TEST_F(ReportsWidgetTest, AFailedExportShowsTheReasonAndKeepsTheOldFile)
     EXPECT_TRUE(fake->shown[0].text.contains(qs(path))) << ss(fake->shown[0].text);
     EXPECT_EQ(dir.read(EXPORT_FILE_NAME), "previous export\r\n");
 }
+
+VELMORA_REPORTS_ON_BOTH_STORES(ReportsWidgetTest);
+VELMORA_REPORTS_ON_FILE_ONLY(ReportsWindowLanguageTest);
 
 }  // namespace
 }  // namespace bank_draft::testing
