@@ -13,6 +13,8 @@
 #include "store/sheet_history.h"
 #include "store/text_format.h"
 
+#include <algorithm>
+#include <numeric>
 #include <unordered_set>
 
 namespace bank_draft {
@@ -294,6 +296,132 @@ std::vector<IdQuery> list_queries(Connection& conn, const DraftListRequest& requ
     return {ids_query(request, search)};
 }
 
+
+// A register on a server sorts with no function of ours: each draft's id
+// and the column its key is made of are read newest first, and sorted here
+// by the keys the file's functions give, ties kept newest first.
+struct ServerColumn {
+    const char* join;
+    const char* value;
+    enum Key { text, date, status, amount, mark } key;
+};
+
+std::optional<ServerColumn> server_column(int column)
+{
+    if (column <= 0 || column > static_cast<int>(kDraftListCells))
+        return std::nullopt;
+    switch (static_cast<DraftListCell>(column - 1)) {
+        case kSerial:
+            return ServerColumn{"", "d.serial", ServerColumn::text};
+        case kDate:
+            return ServerColumn{"", "d.date", ServerColumn::date};
+        case kDueDate:
+            return ServerColumn{"", "d.due_date", ServerColumn::date};
+        case kPayee:
+            return ServerColumn{kJoinPayee, "p.payee_name", ServerColumn::text};
+        case kAmount:
+            return ServerColumn{"", "d.amount", ServerColumn::amount};
+        case kCurrency:
+            return ServerColumn{kJoinDrawer, "w.currency", ServerColumn::text};
+        case kBank:
+            return ServerColumn{kJoinDrawer, "w.bank_name", ServerColumn::text};
+        case kDrawer:
+            return ServerColumn{kJoinDrawer, "w.drawer_name", ServerColumn::text};
+        case kInvoiceNumber:
+            return ServerColumn{"", "d.invoice_number", ServerColumn::text};
+        case kInvoiceDate:
+            return ServerColumn{"", "d.invoice_date", ServerColumn::date};
+        case kStatus:
+            return ServerColumn{"", "d.status", ServerColumn::status};
+        case kGoodPrint:
+            return ServerColumn{
+                "", "CASE WHEN EXISTS (SELECT 1 FROM print_history h WHERE h.draft_id = d.id AND h.state = ?N) "
+                    "THEN 1 ELSE 0 END", ServerColumn::mark};
+        default:
+            return std::nullopt;
+    }
+}
+
+template <typename Key>
+void server_sort(std::vector<std::int64_t>& ids, const std::vector<Key>& keys, bool descending)
+{
+    std::vector<std::uint32_t> order(ids.size());
+    std::iota(order.begin(), order.end(), 0U);
+    // Stable over rows read newest first: ties stay so in both directions.
+    if (descending)
+        std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) { return keys[b] < keys[a]; });
+    else
+        std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) { return keys[a] < keys[b]; });
+    std::vector<std::int64_t> sorted;
+    sorted.reserve(ids.size());
+    for (std::uint32_t i : order)
+        sorted.push_back(ids[i]);
+    ids = std::move(sorted);
+}
+
+// The list's ids from a server, in `request`'s order; `add` takes each.
+void server_list_ids(Connection& conn, const DraftListRequest& request, std::string_view search,
+                     QueryCancel& cancel, const std::function<void(std::int64_t)>& add)
+{
+    const std::optional<ServerColumn> column = request.sort_column ? server_column(*request.sort_column)
+                                                                   : std::nullopt;
+    const bool ascending_ids = request.sort_column == 0 && !request.descending;
+    std::string sql = "SELECT d.id";
+    std::vector<Value> params;
+    if (!search.empty())
+        params = draft_search_query(search, Dialect::postgres).params;
+    if (column) {
+        std::string value = column->value;
+        if (const auto mark = value.find("?N"); mark != std::string::npos) {
+            params.emplace_back(std::string(sheet_state_code(SheetState::good)));
+            value.replace(mark, 2, "?" + std::to_string(params.size()));
+        }
+        sql += ", " + value + " FROM drafts d" + column->join;
+    } else {
+        sql += " FROM drafts d";
+    }
+    if (!search.empty())
+        sql += " WHERE d.id IN (" + draft_search_query(search, Dialect::postgres).sql + ")";
+    sql += ascending_ids ? " ORDER BY d.id" : " ORDER BY d.id DESC";
+    RowScan scan(conn, sql, params);
+    if (!column) {
+        while (scan.next())
+            add(scan.integer(0).value_or(0));
+        return;
+    }
+    std::vector<std::int64_t> ids;
+    std::vector<std::string> texts;
+    std::vector<double> numbers;
+    ListSortKeys keys(request.language);
+    while (scan.next()) {
+        ids.push_back(scan.integer(0).value_or(0));
+        switch (column->key) {
+            case ServerColumn::text:
+                texts.push_back(keys.text_key(scan.text(1)));
+                break;
+            case ServerColumn::date:
+                texts.push_back(keys.date_key(scan.text(1)));
+                break;
+            case ServerColumn::status:
+                texts.push_back(keys.status_key(scan.text(1)));
+                break;
+            case ServerColumn::amount:
+                numbers.push_back(ListSortKeys::amount_key(scan.amount(1)));
+                break;
+            case ServerColumn::mark:
+                numbers.push_back(scan.number(1));
+                break;
+        }
+    }
+    cancel.throw_if_cancelled();
+    if (texts.size() == ids.size())
+        server_sort(ids, texts, request.descending);
+    else
+        server_sort(ids, numbers, request.descending);
+    for (std::int64_t id : ids)
+        add(id);
+}
+
 }  // namespace
 
 std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListRequest& request, QueryCancel& cancel,
@@ -302,25 +430,29 @@ std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListReques
 {
     cancel.throw_if_cancelled();
     const std::string search = trimmed(request.search);
-    if (!search.empty()) {
-        // Not interrupted: the refresh only catches up with the last writes,
-        // and one cut short by every keystroke would never finish.
-        refresh_search_index(conn);
-        cancel.throw_if_cancelled();
-    }
-    if (request.sort_column)
-        register_list_sort_keys(conn, request.language);
     std::vector<std::int64_t> ids;
     bool told = !first_screen;
-    if (!told && screen == 0) {
-        first_screen(ids);
-        told = true;
-    }
     try {
-        // The statements of one list see one state of the file: a draft
+        if (!search.empty()) {
+            // Not interrupted by this call: the refresh only catches up with
+            // the last writes, and one cut short by every keystroke would
+            // never finish. A caller's own scope may still stop it; it then
+            // leaves the notes for the next refresh.
+            refresh_search_index(conn);
+            cancel.throw_if_cancelled();
+        }
+        if (request.sort_column && !conn.is_server())
+            register_list_sort_keys(conn, request.language);
+        if (!told && screen == 0) {
+            first_screen(ids);
+            told = true;
+        }
+        // The statements of one list see one state of the register: a draft
         // changed in between can neither be missed nor listed twice. Ended
         // after the scope, so that a late cancel cannot cut the rollback.
         Transaction snapshot(conn);
+        if (conn.is_server())
+            conn.execute("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
         CancelScope scope(cancel, conn);
         auto add = [&](std::int64_t id) {
             ids.push_back(id);
@@ -330,30 +462,36 @@ std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListReques
                 told = true;
             }
         };
-        std::vector<std::int64_t> run;  // ids of one amount, oldest first
-        auto end_run = [&] {
-            for (auto id = run.rbegin(); id != run.rend(); ++id)
-                add(*id);
-            run.clear();
-        };
-        for (const IdQuery& q : list_queries(conn, request, search)) {
-            RowScan scan(conn, q.sql, q.params);
-            double amount = 0;
-            while (scan.next()) {
-                // d.id is the INTEGER PRIMARY KEY: never null, always an integer.
-                const std::int64_t id = scan.integer(0).value_or(0);
-                if (!q.ties_oldest_first) {
-                    add(id);
-                    continue;
+        if (conn.is_server()) {
+            server_list_ids(conn, request, search, cancel, add);
+        } else {
+            std::vector<std::int64_t> run;  // ids of one amount, oldest first
+            auto end_run = [&] {
+                for (auto id = run.rbegin(); id != run.rend(); ++id)
+                    add(*id);
+                run.clear();
+            };
+            for (const IdQuery& q : list_queries(conn, request, search)) {
+                RowScan scan(conn, q.sql, q.params);
+                double amount = 0;
+                while (scan.next()) {
+                    // d.id is the INTEGER PRIMARY KEY: never null, always an integer.
+                    const std::int64_t id = scan.integer(0).value_or(0);
+                    if (!q.ties_oldest_first) {
+                        add(id);
+                        continue;
+                    }
+                    if (!run.empty() && scan.number(1) != amount)
+                        end_run();
+                    amount = scan.number(1);
+                    run.push_back(id);
                 }
-                if (!run.empty() && scan.number(1) != amount)
-                    end_run();
-                amount = scan.number(1);
-                run.push_back(id);
+                end_run();
             }
-            end_run();
         }
     } catch (const DbError&) {
+        // The statement a cancel stopped fails (a file's with SQLITE_INTERRUPT,
+        // a server's with query_canceled): the request is no longer wanted.
         if (cancel.cancelled())
             throw QueryCancelled();
         throw;
