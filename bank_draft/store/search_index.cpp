@@ -331,10 +331,6 @@ std::vector<std::string> make_server_search_sql()
     return out;
 }
 
-// One key for every refresh of a server's index: two clerks' refreshes take
-// their turns, so that an older reading of a draft never overwrites a newer.
-constexpr std::int64_t kServerSearchLock = 0x56454c4d535243;  // "VELMSRC"
-
 // Rows a statement of the server's rebuild writes at once: 7 parameters
 // each, well under the protocol's 65535.
 constexpr std::size_t kServerBatchRows = 1000;
@@ -405,7 +401,7 @@ void server_rebuild(Connection& conn)
     server_put_texts(conn, kServerDraftTexts, {});
 }
 
-// Inside the caller's transaction, under kServerSearchLock. The notes are
+// Inside the caller's transaction, search_texts locked. The notes are
 // taken first and the drafts read after: a write committed in between is
 // read here or left noted for the next refresh, never lost.
 void server_refresh(Connection& conn)
@@ -413,23 +409,20 @@ void server_refresh(Connection& conn)
     std::set<std::int64_t> drafts;
     std::vector<std::int64_t> payees, drawers;
     bool rebuild = false;
-    {
-        RowScan taken(conn, "DELETE FROM search_pending RETURNING kind, id");
-        while (taken.next()) {
-            const std::int64_t id = taken.integer(1).value_or(0);
-            switch (taken.integer(0).value_or(-1)) {
-                case 0:
-                    drafts.insert(id);
-                    break;
-                case 1:
-                    payees.push_back(id);
-                    break;
-                case 2:
-                    drawers.push_back(id);
-                    break;
-                default:
-                    rebuild = true;
-            }
+    for (const Row& note : conn.query("DELETE FROM search_pending RETURNING kind, id")) {
+        const auto id = static_cast<std::int64_t>(value_number(note.at(1)));
+        switch (static_cast<std::int64_t>(value_number(note.at(0)))) {
+            case 0:
+                drafts.insert(id);
+                break;
+            case 1:
+                payees.push_back(id);
+                break;
+            case 2:
+                drawers.push_back(id);
+                break;
+            default:
+                rebuild = true;
         }
     }
     for (const auto& [ids, column] : {std::pair{&payees, "payee_id"}, std::pair{&drawers, "drawer_id"}}) {
@@ -457,7 +450,10 @@ void refresh_server_search_index(Connection& conn)
     if (conn.query("SELECT 1 FROM search_pending LIMIT 1").empty())
         return;
     Transaction tx(conn);
-    conn.query("SELECT pg_advisory_xact_lock(?1)", {kServerSearchLock});
+    // Two clerks' refreshes take their turns, so that an older reading of a
+    // draft never overwrites a newer; searches still read the texts, and
+    // writers never touch them.
+    conn.execute("LOCK TABLE search_texts IN EXCLUSIVE MODE");
     server_refresh(conn);
     tx.commit();
 }
