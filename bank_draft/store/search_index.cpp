@@ -325,9 +325,10 @@ std::vector<std::string> make_server_search_sql()
                       " REFERENCING OLD TABLE AS replaced" + function);
         out.push_back("CREATE TRIGGER " + table + "_search_emptied AFTER TRUNCATE ON " + table + function);
     }
-    // What the refresh looks drafts up by.
+    // What the refresh looks drafts up by, and the list's good sheets.
     out.emplace_back("CREATE INDEX drafts_by_payee ON drafts (payee_id)");
     out.emplace_back("CREATE INDEX drafts_by_drawer ON drafts (drawer_id)");
+    out.emplace_back("CREATE INDEX print_history_by_draft ON print_history (draft_id, state)");
     return out;
 }
 
