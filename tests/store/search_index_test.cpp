@@ -2,10 +2,14 @@
 #include "app_paths.h"
 #include "errors.h"
 #include "store/database.h"
+#include "store/pg_connection.h"
+#include "store/pg_register_move.h"
+#include "store/pg_schema.h"
 #include "store/register_backup.h"
 #include "store/register_file.h"
 #include "store/schema.h"
 #include "support/fixed_clock.h"
+#include "support/pg_lab.h"
 #include "support/register_files.h"
 #include "support/register_stores.h"
 #include "support/temp_app_dir.h"
@@ -351,6 +355,21 @@ Ids plain_scan_of(Connection& conn, const std::string& search)
     return plain_scan_on(mem, search);
 }
 
+// kRegister as a server keeps it, every reference and each value in its
+// column's type: the orphan names none, the numbers are texts.
+std::vector<std::string> kept_register()
+{
+    std::vector<std::string> out;
+    for (std::string sql : kRegister) {
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"999, 999", "NULL, NULL"},
+                                       {"12345, 1, 3, 20240101", "'12345', 1, 3, '20240101'"}})
+            if (const auto at = sql.find(from); at != std::string::npos)
+                sql.replace(at, from.size(), to);
+        out.push_back(sql);
+    }
+    return out;
+}
+
 // The searches on a register of either kind, after writes by another
 // connection: another clerk on a server.
 class SearchOnEitherStoreTest : public testing::StoreTest {
@@ -368,16 +387,9 @@ protected:
             raw.exec("DELETE FROM drawers WHERE id = 4");
             return;
         }
-        // A server keeps every reference and each value in its column's
-        // type: the orphan names none, the numbers are texts.
         Connection conn(DB_PATH);
-        for (std::string sql : kRegister) {
-            for (const auto& [from, to] : {std::pair<std::string, std::string>{"999, 999", "NULL, NULL"},
-                                           {"12345, 1, 3, 20240101", "'12345', 1, 3, '20240101'"}})
-                if (const auto at = sql.find(from); at != std::string::npos)
-                    sql.replace(at, from.size(), to);
+        for (const std::string& sql : kept_register())
             conn.execute(sql);
-        }
         for (const char* table : {"payees", "drawers", "drafts"})
             conn.query(std::string("SELECT setval(pg_get_serial_sequence('") + table + "', 'id'), 1000)");
     }
@@ -479,6 +491,58 @@ TEST_P(SearchOnEitherStoreTest, ManyWritesAtOnceAreCaughtUpWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SearchOnEitherStoreTest, testing::both_stores(), testing::store_name);
+
+// A register moved from its file to a server finds, at its first search,
+// what the file finds; and so after a later step 2 register is brought to
+// the current step, its index made then from the drafts it held.
+TEST(SearchMovedToAServer, FindsWhatTheFileFinds)
+{
+    TempAppDir dir;
+    testing::CleanPgEnvironment env;
+    init_db(DB_PATH);
+    {
+        Connection file(DB_PATH);
+        for (const std::string& sql : kept_register())
+            file.execute(sql);
+    }
+    testing::PgScratchSchema schema;
+    const std::string url = schema.register_url();
+    {
+        PgConnection server(url);
+        move_register_to_server(DB_PATH, server);
+    }
+    auto expect_same = [&](const char* when) {
+        Connection file(DB_PATH);
+        Connection server(url);
+        refresh_search_index(file);
+        refresh_search_index(server);
+        for (const char* search : kSearches)
+            EXPECT_EQ(ids_of(server, draft_search_newest_first(search, Dialect::postgres)),
+                      ids_of(file, draft_search_newest_first(search)))
+                << when << ": " << search;
+    };
+    expect_same("moved");
+
+    // The register as step 2 left it, then a start of this program.
+    {
+        PgConnection server(url);
+        server.execute("DROP TABLE search_texts, search_pending");
+        for (const char* table : {"drafts", "payees", "drawers"})
+            server.execute(std::string("DROP FUNCTION velmora_search_note_") + table + "() CASCADE");
+        server.execute("DROP INDEX drafts_by_payee, drafts_by_drawer, print_history_by_draft");
+        server.execute("DELETE FROM velmora_schema WHERE step = 3");
+        server.execute("UPDATE drafts SET serial = 'UNSEEN-' || id WHERE id = 1");
+        bring_pg_schema_up_to_date(server);
+        EXPECT_EQ(pg_schema_step(server), PG_SCHEMA_STEP);
+    }
+    {
+        Connection file(DB_PATH);
+        file.execute("UPDATE drafts SET serial = 'UNSEEN-' || id WHERE id = 1");
+    }
+    expect_same("brought to the current step");
+    Connection server(url);
+    EXPECT_EQ(ids_of(server, draft_search_query("unseen", Dialect::postgres)), (Ids{1}));
+}
 
 TEST_F(SearchIndexTest, ARefreshWithNothingToCatchUpWritesNothing)
 {
