@@ -296,54 +296,53 @@ std::vector<IdQuery> list_queries(Connection& conn, const DraftListRequest& requ
     return {ids_query(request, search)};
 }
 
-
 // A register on a server sorts with no function of ours: each draft's id
 // and the column its key is made of are read newest first, and sorted here
 // by the keys the file's functions give, ties kept newest first.
-struct ServerColumn {
+struct ListServerColumn {
     const char* join;
     const char* value;
     enum Key { text, date, status, amount, mark } key;
 };
 
-std::optional<ServerColumn> server_column(int column)
+std::optional<ListServerColumn> list_server_column(int column)
 {
     if (column <= 0 || column > static_cast<int>(kDraftListCells))
         return std::nullopt;
     switch (static_cast<DraftListCell>(column - 1)) {
         case kSerial:
-            return ServerColumn{"", "d.serial", ServerColumn::text};
+            return ListServerColumn{"", "d.serial", ListServerColumn::text};
         case kDate:
-            return ServerColumn{"", "d.date", ServerColumn::date};
+            return ListServerColumn{"", "d.date", ListServerColumn::date};
         case kDueDate:
-            return ServerColumn{"", "d.due_date", ServerColumn::date};
+            return ListServerColumn{"", "d.due_date", ListServerColumn::date};
         case kPayee:
-            return ServerColumn{kJoinPayee, "p.payee_name", ServerColumn::text};
+            return ListServerColumn{kJoinPayee, "p.payee_name", ListServerColumn::text};
         case kAmount:
-            return ServerColumn{"", "d.amount", ServerColumn::amount};
+            return ListServerColumn{"", "d.amount", ListServerColumn::amount};
         case kCurrency:
-            return ServerColumn{kJoinDrawer, "w.currency", ServerColumn::text};
+            return ListServerColumn{kJoinDrawer, "w.currency", ListServerColumn::text};
         case kBank:
-            return ServerColumn{kJoinDrawer, "w.bank_name", ServerColumn::text};
+            return ListServerColumn{kJoinDrawer, "w.bank_name", ListServerColumn::text};
         case kDrawer:
-            return ServerColumn{kJoinDrawer, "w.drawer_name", ServerColumn::text};
+            return ListServerColumn{kJoinDrawer, "w.drawer_name", ListServerColumn::text};
         case kInvoiceNumber:
-            return ServerColumn{"", "d.invoice_number", ServerColumn::text};
+            return ListServerColumn{"", "d.invoice_number", ListServerColumn::text};
         case kInvoiceDate:
-            return ServerColumn{"", "d.invoice_date", ServerColumn::date};
+            return ListServerColumn{"", "d.invoice_date", ListServerColumn::date};
         case kStatus:
-            return ServerColumn{"", "d.status", ServerColumn::status};
+            return ListServerColumn{"", "d.status", ListServerColumn::status};
         case kGoodPrint:
-            return ServerColumn{
+            return ListServerColumn{
                 "", "CASE WHEN EXISTS (SELECT 1 FROM print_history h WHERE h.draft_id = d.id AND h.state = ?N) "
-                    "THEN 1 ELSE 0 END", ServerColumn::mark};
+                    "THEN 1 ELSE 0 END", ListServerColumn::mark};
         default:
             return std::nullopt;
     }
 }
 
 template <typename Key>
-void server_sort(std::vector<std::int64_t>& ids, const std::vector<Key>& keys, bool descending)
+void list_server_sort(std::vector<std::int64_t>& ids, const std::vector<Key>& keys, bool descending)
 {
     std::vector<std::uint32_t> order(ids.size());
     std::iota(order.begin(), order.end(), 0U);
@@ -360,10 +359,10 @@ void server_sort(std::vector<std::int64_t>& ids, const std::vector<Key>& keys, b
 }
 
 // The list's ids from a server, in `request`'s order; `add` takes each.
-void server_list_ids(Connection& conn, const DraftListRequest& request, std::string_view search,
+void list_ids_from_server(Connection& conn, const DraftListRequest& request, std::string_view search,
                      QueryCancel& cancel, const std::function<void(std::int64_t)>& add)
 {
-    const std::optional<ServerColumn> column = request.sort_column ? server_column(*request.sort_column)
+    const std::optional<ListServerColumn> column = request.sort_column ? list_server_column(*request.sort_column)
                                                                    : std::nullopt;
     const bool ascending_ids = request.sort_column == 0 && !request.descending;
     std::string sql = "SELECT d.id";
@@ -396,28 +395,28 @@ void server_list_ids(Connection& conn, const DraftListRequest& request, std::str
     while (scan.next()) {
         ids.push_back(scan.integer(0).value_or(0));
         switch (column->key) {
-            case ServerColumn::text:
+            case ListServerColumn::text:
                 texts.push_back(keys.text_key(scan.text(1)));
                 break;
-            case ServerColumn::date:
+            case ListServerColumn::date:
                 texts.push_back(keys.date_key(scan.text(1)));
                 break;
-            case ServerColumn::status:
+            case ListServerColumn::status:
                 texts.push_back(keys.status_key(scan.text(1)));
                 break;
-            case ServerColumn::amount:
+            case ListServerColumn::amount:
                 numbers.push_back(ListSortKeys::amount_key(scan.amount(1)));
                 break;
-            case ServerColumn::mark:
+            case ListServerColumn::mark:
                 numbers.push_back(scan.number(1));
                 break;
         }
     }
     cancel.throw_if_cancelled();
     if (texts.size() == ids.size())
-        server_sort(ids, texts, request.descending);
+        list_server_sort(ids, texts, request.descending);
     else
-        server_sort(ids, numbers, request.descending);
+        list_server_sort(ids, numbers, request.descending);
     for (std::int64_t id : ids)
         add(id);
 }
@@ -463,7 +462,7 @@ std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListReques
             }
         };
         if (conn.is_server()) {
-            server_list_ids(conn, request, search, cancel, add);
+            list_ids_from_server(conn, request, search, cancel, add);
         } else {
             std::vector<std::int64_t> run;  // ids of one amount, oldest first
             auto end_run = [&] {

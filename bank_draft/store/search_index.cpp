@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -259,37 +260,36 @@ private:
     bool done_ = false;
 };
 
-
 // A register on a server keeps the folded texts in a plain table, searched
 // by LIKE: the server knows neither our folding nor the file's trigram
 // tables. Its triggers note what changed as the file's do, each once per
 // statement from the rows the statement wrote (a move of a million drafts
 // is a few statements, not a million trigger calls); kind 3 asks for the
 // whole index afresh (a TRUNCATE, a register the index is new to).
-constexpr std::int64_t kServerRebuild = 3;
+constexpr std::int64_t kSearchServerRebuild = 3;
 
 // Only the columns the index holds count: an UPDATE of a draft's status
 // notes nothing.
-struct ServerWatched {
+struct SearchServerWatched {
     const char* table;
     int kind;
     const char* columns;
 };
-constexpr std::array<ServerWatched, 3> kServerWatched = {{
+constexpr std::array<SearchServerWatched, 3> kSearchServerWatched = {{
     {"drafts", 0, "id, serial, payee_id, drawer_id, due_date, invoice_number"},
     {"payees", 1, "id, payee_name"},
     {"drawers", 2, "id, bank_name, drawer_name"},
 }};
 
-std::vector<std::string> make_server_search_sql()
+std::vector<std::string> make_search_server_sql()
 {
     std::vector<std::string> out = {
         "CREATE TABLE search_texts (id bigint PRIMARY KEY, serial text, invoice_number text, due_date text, "
         "payee_name text, bank_name text, drawer_name text)",
         "CREATE TABLE search_pending (kind integer NOT NULL, id bigint NOT NULL)",
-        "INSERT INTO search_pending (kind, id) VALUES (" + std::to_string(kServerRebuild) + ", 0)",
+        "INSERT INTO search_pending (kind, id) VALUES (" + std::to_string(kSearchServerRebuild) + ", 0)",
     };
-    for (const ServerWatched& w : kServerWatched) {
+    for (const SearchServerWatched& w : kSearchServerWatched) {
         const std::string kind = std::to_string(w.kind);
         const std::string table = w.table;
         std::string old_cols, new_cols;
@@ -314,7 +314,7 @@ std::vector<std::string> make_server_search_sql()
                       "(SELECT 1 FROM written n WHERE n.id = o.id); "
                       "ELSIF TG_OP = 'DELETE' THEN "
                       "INSERT INTO search_pending (kind, id) SELECT " + kind + ", id FROM replaced; "
-                      "ELSE INSERT INTO search_pending (kind, id) VALUES (" + std::to_string(kServerRebuild) +
+                      "ELSE INSERT INTO search_pending (kind, id) VALUES (" + std::to_string(kSearchServerRebuild) +
                       ", 0); END IF; RETURN NULL; END $$");
         const std::string function = " FOR EACH STATEMENT EXECUTE FUNCTION velmora_search_note_" + table + "()";
         out.push_back("CREATE TRIGGER " + table + "_search_added AFTER INSERT ON " + table +
@@ -334,9 +334,9 @@ std::vector<std::string> make_server_search_sql()
 
 // Rows a statement of the server's rebuild writes at once: 7 parameters
 // each, well under the protocol's 65535.
-constexpr std::size_t kServerBatchRows = 1000;
+constexpr std::size_t kSearchServerBatchRows = 1000;
 
-std::string server_id_array(const std::vector<std::int64_t>& ids, std::size_t from, std::size_t to)
+std::string search_server_id_array(const std::vector<std::int64_t>& ids, std::size_t from, std::size_t to)
 {
     std::string out = "{";
     for (std::size_t i = from; i < to; ++i)
@@ -344,7 +344,7 @@ std::string server_id_array(const std::vector<std::int64_t>& ids, std::size_t fr
     return out + "}";
 }
 
-Value server_folded(RowScan& scan, int col)
+Value search_server_folded(RowScan& scan, int col)
 {
     if (scan.is_null(col))
         return std::monostate{};
@@ -352,8 +352,10 @@ Value server_folded(RowScan& scan, int col)
 }
 
 // The folded texts of the drafts the query's rows name (id, serial,
-// invoice number, due date, payee, bank, drawer), written in batches.
-void server_put_texts(Connection& conn, std::string_view select, const std::vector<Value>& params)
+// invoice number, due date, payee, bank, drawer), written in batches; the
+// number of rows and the last id read.
+std::pair<std::size_t, std::int64_t> search_server_put_texts(Connection& conn, std::string_view select,
+                                                             const std::vector<Value>& params)
 {
     std::vector<Value> batch;
     std::size_t rows = 0;
@@ -380,32 +382,46 @@ void server_put_texts(Connection& conn, std::string_view select, const std::vect
         while (scan.next()) {
             read.emplace_back(scan.integer(0).value_or(0));
             for (int c = 1; c <= 6; ++c)
-                read.push_back(server_folded(scan, c));
+                read.push_back(search_server_folded(scan, c));
         }
     }
     for (std::size_t i = 0; i < read.size(); i += 7) {
         batch.insert(batch.end(), std::make_move_iterator(read.begin() + static_cast<std::ptrdiff_t>(i)),
                      std::make_move_iterator(read.begin() + static_cast<std::ptrdiff_t>(i + 7)));
-        if (++rows == kServerBatchRows)
+        if (++rows == kSearchServerBatchRows)
             flush();
     }
     flush();
+    if (read.empty())
+        return {0, 0};
+    return {read.size() / 7, std::get<std::int64_t>(read[read.size() - 7])};
 }
 
-constexpr std::string_view kServerDraftTexts =
+constexpr std::string_view kSearchServerDraftTexts =
     "SELECT d.id, d.serial, d.invoice_number, d.due_date, p.payee_name, dr.bank_name, dr.drawer_name "
     "FROM drafts d LEFT JOIN payees p ON p.id = d.payee_id LEFT JOIN drawers dr ON dr.id = d.drawer_id";
 
-void server_rebuild(Connection& conn)
+// Drafts read at once by a rebuild: a million at once would hold the
+// register's texts twice over in memory.
+constexpr std::int64_t kSearchServerPage = 20000;
+
+void search_server_rebuild(Connection& conn)
 {
     conn.execute("DELETE FROM search_texts");
-    server_put_texts(conn, kServerDraftTexts, {});
+    const std::string page = std::string(kSearchServerDraftTexts) + " WHERE d.id > ?1 ORDER BY d.id LIMIT ?2";
+    std::vector<Value> params{std::numeric_limits<std::int64_t>::min(), kSearchServerPage};
+    for (;;) {
+        const auto [rows, last] = search_server_put_texts(conn, page, params);
+        if (rows < static_cast<std::size_t>(kSearchServerPage))
+            return;
+        params[0] = last;
+    }
 }
 
 // Inside the caller's transaction, search_texts locked. The notes are
 // taken first and the drafts read after: a write committed in between is
 // read here or left noted for the next refresh, never lost.
-void server_refresh(Connection& conn)
+void search_server_refresh(Connection& conn)
 {
     std::set<std::int64_t> drafts;
     std::vector<std::int64_t> payees, drawers;
@@ -430,19 +446,21 @@ void server_refresh(Connection& conn)
         if (rebuild || ids->empty())
             continue;
         RowScan named(conn, std::string("SELECT id FROM drafts WHERE ") + column + " = ANY (?1::bigint[])",
-                      {server_id_array(*ids, 0, ids->size())});
+                      {search_server_id_array(*ids, 0, ids->size())});
         while (named.next())
             drafts.insert(named.integer(0).value_or(0));
     }
     if (rebuild || drafts.size() > kRebuildAbove) {
-        server_rebuild(conn);
+        search_server_rebuild(conn);
         return;
     }
     const std::vector<std::int64_t> ids(drafts.begin(), drafts.end());
-    for (std::size_t from = 0; from < ids.size(); from += kServerBatchRows) {
-        const std::string batch = server_id_array(ids, from, std::min(ids.size(), from + kServerBatchRows));
+    for (std::size_t from = 0; from < ids.size(); from += kSearchServerBatchRows) {
+        const std::size_t to = std::min(ids.size(), from + kSearchServerBatchRows);
+        const std::string batch = search_server_id_array(ids, from, to);
         conn.execute("DELETE FROM search_texts WHERE id = ANY (?1::bigint[])", {batch});
-        server_put_texts(conn, std::string(kServerDraftTexts) + " WHERE d.id = ANY (?1::bigint[])", {batch});
+        search_server_put_texts(conn, std::string(kSearchServerDraftTexts) + " WHERE d.id = ANY (?1::bigint[])",
+                                {batch});
     }
 }
 
@@ -455,7 +473,7 @@ void refresh_server_search_index(Connection& conn)
     // draft never overwrites a newer; searches still read the texts, and
     // writers never touch them.
     conn.execute("LOCK TABLE search_texts IN EXCLUSIVE MODE");
-    server_refresh(conn);
+    search_server_refresh(conn);
     tx.commit();
 }
 
@@ -512,7 +530,7 @@ void build_search_index(Connection& conn, const SearchBuildProgress& progress)
         if (progress)
             progress(0, 1);
         conn.execute("DELETE FROM search_pending");
-        server_rebuild(conn);
+        search_server_rebuild(conn);
         if (progress)
             progress(1, 1);
         return;
@@ -634,7 +652,7 @@ void refresh_search_index(Connection& conn)
 
 const std::vector<std::string>& server_search_index_sql()
 {
-    static const std::vector<std::string> sql = make_server_search_sql();
+    static const std::vector<std::string> sql = make_search_server_sql();
     return sql;
 }
 

@@ -118,7 +118,8 @@ TEST_P(DraftListIdsTest, EveryColumnSortsAsTheLoadedListDid)
             if (on_server())
                 break;
             Connection conn(DB_PATH);
-            for (const auto& row : conn.query("SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL"))
+            for (const auto& row :
+                 conn.query("SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL"))
                 conn.execute("DROP INDEX " + value_text(row.at(0)));
         }
         for (const char* lang : {"fr", "en"}) {

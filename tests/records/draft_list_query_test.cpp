@@ -67,7 +67,8 @@ protected:
             return;
         }
         conn.execute("PRAGMA foreign_keys = OFF");
-        conn.execute(insert, {std::int64_t{5}, Value{}, "05/02/2025", gone, gone, 7.0, Value{}, Value{}, Value{}, "Paid"});
+        conn.execute(insert,
+                     {std::int64_t{5}, Value{}, "05/02/2025", gone, gone, 7.0, Value{}, Value{}, Value{}, "Paid"});
     }
 };
 
