@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bank_draft {
@@ -465,6 +466,37 @@ TEST_P(SearchOnEitherStoreTest, AChangeByAnotherConnectionIsFoundByTheNextSearch
     conn.execute("INSERT INTO drafts (serial, payee_id) VALUES ('AFTER-1', 1)");
     expect_search_matches_scan(conn, {"after", "compagnie"});
     EXPECT_EQ(ids_of(conn, draft_search_query("after", Dialect::postgres)).size(), 1u);
+}
+
+// Clerks writing and searching at once: none of their refreshes fails on
+// another's, and no write is left out of the index.
+TEST_P(SearchOnEitherStoreTest, ClerksSearchingTogetherLeaveTheIndexRight)
+{
+    constexpr int kClerks = 3;
+    constexpr int kRounds = 25;
+    std::vector<std::string> failures(kClerks);
+    std::vector<std::thread> clerks;
+    for (int c = 0; c < kClerks; ++c)
+        clerks.emplace_back([&, c] {
+            try {
+                Connection own(DB_PATH);
+                for (int round = 0; round < kRounds; ++round) {
+                    // Every clerk renames the same few drafts.
+                    own.execute("UPDATE drafts SET serial = ? WHERE id = ?",
+                                {"T" + std::to_string(c) + "-" + std::to_string(round), std::int64_t{1 + round % 4}});
+                    refresh_search_index(own);
+                    ids_of(own, draft_search_query("t", own.dialect()));
+                }
+            } catch (const std::exception& e) {
+                failures[static_cast<std::size_t>(c)] = e.what();
+            }
+        });
+    for (auto& clerk : clerks)
+        clerk.join();
+    for (const auto& failure : failures)
+        EXPECT_EQ(failure, "");
+    Connection conn(DB_PATH);
+    expect_search_matches_scan(conn, {"t0-", "t1-", "t2-", "-2", "bd-2024"});
 }
 
 // So many writes at once (an import) that the index is built afresh rather
