@@ -366,9 +366,10 @@ void list_ids_from_server(Connection& conn, const DraftListRequest& request, std
                                                                    : std::nullopt;
     const bool ascending_ids = request.sort_column == 0 && !request.descending;
     std::string sql = "SELECT d.id";
-    std::vector<Value> params;
+    SearchQuery match;
     if (!search.empty())
-        params = draft_search_query(search, Dialect::postgres).params;
+        match = draft_search_query(search, Dialect::postgres);
+    std::vector<Value> params = match.params;
     if (column) {
         std::string value = column->value;
         if (const auto mark = value.find("?N"); mark != std::string::npos) {
@@ -380,7 +381,7 @@ void list_ids_from_server(Connection& conn, const DraftListRequest& request, std
         sql += " FROM drafts d";
     }
     if (!search.empty())
-        sql += " WHERE d.id IN (" + draft_search_query(search, Dialect::postgres).sql + ")";
+        sql += " WHERE d.id IN (" + match.sql + ")";
     sql += ascending_ids ? " ORDER BY d.id" : " ORDER BY d.id DESC";
     RowScan scan(conn, sql, params);
     if (!column) {
