@@ -434,10 +434,11 @@ std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListReques
     bool told = !first_screen;
     try {
         if (!search.empty()) {
-            // Not interrupted by this call: the refresh only catches up with
-            // the last writes, and one cut short by every keystroke would
-            // never finish. A caller's own scope may still stop it; it then
-            // leaves the notes for the next refresh.
+            // Not interrupted, not even by a caller's own scope: the refresh
+            // catches up with the writes since the last one (on a server the
+            // whole index, the first time), and one cut short by every
+            // keystroke would never finish.
+            cancel.clear_interrupt();
             refresh_search_index(conn);
             cancel.throw_if_cancelled();
         }

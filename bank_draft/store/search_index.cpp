@@ -325,6 +325,22 @@ std::vector<std::string> make_search_server_sql()
                       " REFERENCING OLD TABLE AS replaced" + function);
         out.push_back("CREATE TRIGGER " + table + "_search_emptied AFTER TRUNCATE ON " + table + function);
     }
+    // With the server's trigram extension, where it may be had, the texts
+    // are indexed by their trigrams, which narrows a LIKE of three letters
+    // or more as the file's trigram tables do; the LIKE still decides, so a
+    // server without it finds the same drafts by reading every row. Made in
+    // public when missing, so that no register's schema takes it along when
+    // dropped; one the database holds elsewhere is used where it is.
+    out.emplace_back(
+        "DO $$ DECLARE trgm text; BEGIN "
+        "BEGIN CREATE EXTENSION IF NOT EXISTS pg_trgm SCHEMA public; "
+        "EXCEPTION WHEN OTHERS THEN NULL; END; "
+        "SELECT quote_ident(n.nspname) INTO trgm FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace "
+        "WHERE e.extname = 'pg_trgm'; "
+        "IF trgm IS NOT NULL THEN EXECUTE format('CREATE INDEX search_texts_by_trigrams ON search_texts USING gin "
+        "(serial %1$s.gin_trgm_ops, invoice_number %1$s.gin_trgm_ops, due_date %1$s.gin_trgm_ops, "
+        "payee_name %1$s.gin_trgm_ops, bank_name %1$s.gin_trgm_ops, drawer_name %1$s.gin_trgm_ops)', trgm); "
+        "END IF; END $$");
     // What the refresh looks drafts up by, and the list's good sheets.
     out.emplace_back("CREATE INDEX drafts_by_payee ON drafts (payee_id)");
     out.emplace_back("CREATE INDEX drafts_by_drawer ON drafts (drawer_id)");

@@ -9,6 +9,7 @@
 #include "store/list_indexes.h"
 #include "store/pg_connection.h"
 #include "store/schema.h"
+#include "store/search_index.h"
 #include "store/value.h"
 #include "support/register_stores.h"
 #include "support/scoped_language.h"
@@ -448,9 +449,9 @@ TEST(DraftListCancel, ACancelFromAnotherThreadStopsTheRunningQuery)
 }
 
 // A server stops the statement it runs when the cancel comes from another
-// thread: here the list waits on a lock another clerk holds, in the search's
-// refresh or in the list's own query, and the call ends as cancelled, not as
-// an error; the connection then serves the next request.
+// thread: here the list waits on a lock another clerk holds, and the call
+// ends as cancelled, not as an error; the connection then serves the next
+// request. The search's refresh is never stopped: it is done beforehand.
 TEST_P(DraftListIdsFilled, ACancelStopsTheStatementTheServerRuns)
 {
     if (!on_server())
@@ -461,6 +462,7 @@ TEST_P(DraftListIdsFilled, ACancelStopsTheStatementTheServerRuns)
           DraftListRequest{"S-1", col(kAmount), true, "fr"}, DraftListRequest{"S-2", std::nullopt, false, "fr"}}) {
         SCOPED_TRACE(request.search + " " + std::to_string(request.sort_column.value_or(-1)));
         Connection conn(DB_PATH);
+        refresh_search_index(conn);
         const std::int64_t pid = conn.server()->backend_pid();
         QueryCancel cancel;
         {
@@ -475,7 +477,7 @@ TEST_P(DraftListIdsFilled, ACancelStopsTheStatementTheServerRuns)
                 cancel.cancel();
             });
             {
-                // As the list's window runs it: the search's refresh may be stopped too.
+                // As the list's window runs it.
                 CancelScope scope(cancel, conn);
                 EXPECT_THROW(draft_list_ids(conn, request, cancel), QueryCancelled);
             }

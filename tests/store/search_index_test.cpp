@@ -427,7 +427,22 @@ TEST_P(SearchOnEitherStoreTest, FindsWhatTheFoldedPlainScanFinds)
     EXPECT_EQ(ids_of(conn, draft_search_newest_first("f\\2", conn.dialect())), (Ids{11}));
     if (!on_server()) {
         EXPECT_TRUE(ids_of(conn, draft_search_query("Gone Payee")).empty());
+        return;
     }
+    // The server's trigram index, where the lab's server has the extension,
+    // narrows the same searches to the same drafts.
+    if (conn.query("SELECT 1 FROM pg_indexes WHERE indexname = 'search_texts_by_trigrams' "
+                   "AND schemaname = current_schema()")
+            .empty())
+        GTEST_SKIP() << "no trigram extension on this server";
+    conn.execute("SET enable_seqscan = off");
+    const SearchQuery societe = draft_search_query("societe", Dialect::postgres);
+    std::string plan;
+    for (const Row& row : conn.query("EXPLAIN " + societe.sql, societe.params))
+        plan += value_text(row.at(0)) + "\n";
+    EXPECT_NE(plan.find("search_texts_by_trigrams"), std::string::npos) << plan;
+    expect_search_matches_scan(conn);
+    conn.execute("RESET enable_seqscan");
 }
 
 // What another connection writes, the next search finds: the register's
