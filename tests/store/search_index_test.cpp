@@ -431,10 +431,12 @@ TEST_P(SearchOnEitherStoreTest, FindsWhatTheFoldedPlainScanFinds)
     }
     // The server's trigram index, where the lab's server has the extension,
     // narrows the same searches to the same drafts.
-    if (conn.query("SELECT 1 FROM pg_indexes WHERE indexname = 'search_texts_by_trigrams' "
-                   "AND schemaname = current_schema()")
-            .empty())
+    if (conn.query("SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm'").empty())
         GTEST_SKIP() << "no trigram extension on this server";
+    // Made afresh after the first refresh's rebuild too.
+    ASSERT_FALSE(conn.query("SELECT 1 FROM pg_indexes WHERE indexname = 'search_texts_by_trigrams' "
+                            "AND schemaname = current_schema()")
+                     .empty());
     conn.execute("SET enable_seqscan = off");
     const SearchQuery societe = draft_search_query("societe", Dialect::postgres);
     std::string plan;
