@@ -330,17 +330,18 @@ std::vector<std::string> make_search_server_sql()
     // or more as the file's trigram tables do; the LIKE still decides, so a
     // server without it finds the same drafts by reading every row. Made in
     // public when missing, so that no register's schema takes it along when
-    // dropped; one the database holds elsewhere is used where it is.
+    // dropped; one the database holds elsewhere is used where it is, if
+    // the clerk may.
     out.emplace_back(
         "DO $$ DECLARE trgm text; BEGIN "
         "BEGIN CREATE EXTENSION IF NOT EXISTS pg_trgm SCHEMA public; "
         "EXCEPTION WHEN OTHERS THEN NULL; END; "
         "SELECT quote_ident(n.nspname) INTO trgm FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace "
         "WHERE e.extname = 'pg_trgm'; "
-        "IF trgm IS NOT NULL THEN EXECUTE format('CREATE INDEX search_texts_by_trigrams ON search_texts USING gin "
-        "(serial %1$s.gin_trgm_ops, invoice_number %1$s.gin_trgm_ops, due_date %1$s.gin_trgm_ops, "
+        "IF trgm IS NOT NULL THEN BEGIN EXECUTE format('CREATE INDEX search_texts_by_trigrams ON search_texts "
+        "USING gin (serial %1$s.gin_trgm_ops, invoice_number %1$s.gin_trgm_ops, due_date %1$s.gin_trgm_ops, "
         "payee_name %1$s.gin_trgm_ops, bank_name %1$s.gin_trgm_ops, drawer_name %1$s.gin_trgm_ops)', trgm); "
-        "END IF; END $$");
+        "EXCEPTION WHEN OTHERS THEN NULL; END; END IF; END $$");
     // What the refresh looks drafts up by, and the list's good sheets.
     out.emplace_back("CREATE INDEX drafts_by_payee ON drafts (payee_id)");
     out.emplace_back("CREATE INDEX drafts_by_drawer ON drafts (drawer_id)");
@@ -424,13 +425,19 @@ constexpr std::int64_t kSearchServerPage = 20000;
 void search_server_rebuild(Connection& conn)
 {
     // A trigram index is made afresh once the texts are in, which costs less
-    // than keeping it up row by row (at a million drafts 21 s rather than 26).
-    const std::vector<Row> trigrams = conn.query(
-        "SELECT indexdef::text FROM pg_indexes WHERE schemaname = current_schema() "
-        "AND indexname = 'search_texts_by_trigrams'");
+    // than keeping it up row by row (at a million drafts 21 s rather than 26);
+    // only the table's owner may drop it, and empty the table at once.
+    const bool owner = !conn.query("SELECT 1 FROM pg_tables WHERE schemaname = current_schema() "
+                                   "AND tablename = 'search_texts' AND tableowner = current_user")
+                            .empty();
+    std::vector<Row> trigrams;
+    if (owner)
+        trigrams = conn.query(
+            "SELECT indexdef::text FROM pg_indexes WHERE schemaname = current_schema() "
+            "AND indexname = 'search_texts_by_trigrams'");
     if (!trigrams.empty())
         conn.execute("DROP INDEX search_texts_by_trigrams");
-    conn.execute("TRUNCATE search_texts");
+    conn.execute(owner ? "TRUNCATE search_texts" : "DELETE FROM search_texts");
     const std::string page = std::string(kSearchServerDraftTexts) + " WHERE d.id > ?1 ORDER BY d.id LIMIT ?2";
     std::vector<Value> params{std::numeric_limits<std::int64_t>::min(), kSearchServerPage};
     for (;;) {
