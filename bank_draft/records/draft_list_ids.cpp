@@ -13,6 +13,8 @@
 #include "store/sheet_history.h"
 #include "store/text_format.h"
 
+#include <algorithm>
+#include <numeric>
 #include <unordered_set>
 
 namespace bank_draft {
@@ -294,6 +296,132 @@ std::vector<IdQuery> list_queries(Connection& conn, const DraftListRequest& requ
     return {ids_query(request, search)};
 }
 
+// A register on a server sorts with no function of ours: each draft's id
+// and the column its key is made of are read newest first, and sorted here
+// by the keys the file's functions give, ties kept newest first.
+struct ListServerColumn {
+    const char* join;
+    const char* value;
+    enum Key { text, date, status, amount, mark } key;
+};
+
+std::optional<ListServerColumn> list_server_column(int column)
+{
+    if (column <= 0 || column > static_cast<int>(kDraftListCells))
+        return std::nullopt;
+    switch (static_cast<DraftListCell>(column - 1)) {
+        case kSerial:
+            return ListServerColumn{"", "d.serial", ListServerColumn::text};
+        case kDate:
+            return ListServerColumn{"", "d.date", ListServerColumn::date};
+        case kDueDate:
+            return ListServerColumn{"", "d.due_date", ListServerColumn::date};
+        case kPayee:
+            return ListServerColumn{kJoinPayee, "p.payee_name", ListServerColumn::text};
+        case kAmount:
+            return ListServerColumn{"", "d.amount", ListServerColumn::amount};
+        case kCurrency:
+            return ListServerColumn{kJoinDrawer, "w.currency", ListServerColumn::text};
+        case kBank:
+            return ListServerColumn{kJoinDrawer, "w.bank_name", ListServerColumn::text};
+        case kDrawer:
+            return ListServerColumn{kJoinDrawer, "w.drawer_name", ListServerColumn::text};
+        case kInvoiceNumber:
+            return ListServerColumn{"", "d.invoice_number", ListServerColumn::text};
+        case kInvoiceDate:
+            return ListServerColumn{"", "d.invoice_date", ListServerColumn::date};
+        case kStatus:
+            return ListServerColumn{"", "d.status", ListServerColumn::status};
+        case kGoodPrint:
+            return ListServerColumn{
+                "", "CASE WHEN EXISTS (SELECT 1 FROM print_history h WHERE h.draft_id = d.id AND h.state = ?N) "
+                    "THEN 1 ELSE 0 END", ListServerColumn::mark};
+        default:
+            return std::nullopt;
+    }
+}
+
+template <typename Key>
+void list_server_sort(std::vector<std::int64_t>& ids, const std::vector<Key>& keys, bool descending)
+{
+    std::vector<std::uint32_t> order(ids.size());
+    std::iota(order.begin(), order.end(), 0U);
+    // Stable over rows read newest first: ties stay so in both directions.
+    if (descending)
+        std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) { return keys[b] < keys[a]; });
+    else
+        std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) { return keys[a] < keys[b]; });
+    std::vector<std::int64_t> sorted;
+    sorted.reserve(ids.size());
+    for (std::uint32_t i : order)
+        sorted.push_back(ids[i]);
+    ids = std::move(sorted);
+}
+
+// The list's ids from a server, in `request`'s order; `add` takes each.
+void list_ids_from_server(Connection& conn, const DraftListRequest& request, std::string_view search,
+                     QueryCancel& cancel, const std::function<void(std::int64_t)>& add)
+{
+    const std::optional<ListServerColumn> column = request.sort_column ? list_server_column(*request.sort_column)
+                                                                   : std::nullopt;
+    const bool ascending_ids = request.sort_column == 0 && !request.descending;
+    std::string sql = "SELECT d.id";
+    SearchQuery match;
+    if (!search.empty())
+        match = draft_search_query(search, Dialect::postgres);
+    std::vector<Value> params = match.params;
+    if (column) {
+        std::string value = column->value;
+        if (const auto mark = value.find("?N"); mark != std::string::npos) {
+            params.emplace_back(std::string(sheet_state_code(SheetState::good)));
+            value.replace(mark, 2, "?" + std::to_string(params.size()));
+        }
+        sql += ", " + value + " FROM drafts d" + column->join;
+    } else {
+        sql += " FROM drafts d";
+    }
+    if (!search.empty())
+        sql += " WHERE d.id IN (" + match.sql + ")";
+    sql += ascending_ids ? " ORDER BY d.id" : " ORDER BY d.id DESC";
+    RowScan scan(conn, sql, params);
+    if (!column) {
+        while (scan.next())
+            add(scan.integer(0).value_or(0));
+        return;
+    }
+    std::vector<std::int64_t> ids;
+    std::vector<std::string> texts;
+    std::vector<double> numbers;
+    ListSortKeys keys(request.language);
+    while (scan.next()) {
+        ids.push_back(scan.integer(0).value_or(0));
+        switch (column->key) {
+            case ListServerColumn::text:
+                texts.push_back(keys.text_key(scan.text(1)));
+                break;
+            case ListServerColumn::date:
+                texts.push_back(keys.date_key(scan.text(1)));
+                break;
+            case ListServerColumn::status:
+                texts.push_back(keys.status_key(scan.text(1)));
+                break;
+            case ListServerColumn::amount:
+                numbers.push_back(ListSortKeys::amount_key(scan.amount(1)));
+                break;
+            case ListServerColumn::mark:
+                numbers.push_back(scan.number(1));
+                break;
+        }
+    }
+    cancel.throw_if_cancelled();
+    if (texts.size() == ids.size())
+        list_server_sort(ids, texts, request.descending);
+    else
+        list_server_sort(ids, numbers, request.descending);
+    for (std::int64_t id : ids)
+        add(id);
+}
+
 }  // namespace
 
 std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListRequest& request, QueryCancel& cancel,
@@ -302,25 +430,30 @@ std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListReques
 {
     cancel.throw_if_cancelled();
     const std::string search = trimmed(request.search);
-    if (!search.empty()) {
-        // Not interrupted: the refresh only catches up with the last writes,
-        // and one cut short by every keystroke would never finish.
-        refresh_search_index(conn);
-        cancel.throw_if_cancelled();
-    }
-    if (request.sort_column)
-        register_list_sort_keys(conn, request.language);
     std::vector<std::int64_t> ids;
     bool told = !first_screen;
-    if (!told && screen == 0) {
-        first_screen(ids);
-        told = true;
-    }
     try {
-        // The statements of one list see one state of the file: a draft
+        if (!search.empty()) {
+            // Not interrupted, not even by a caller's own scope: the refresh
+            // catches up with the writes since the last one (on a server the
+            // whole index, the first time), and one cut short by every
+            // keystroke would never finish.
+            cancel.clear_interrupt();
+            refresh_search_index(conn);
+            cancel.throw_if_cancelled();
+        }
+        if (request.sort_column && !conn.is_server())
+            register_list_sort_keys(conn, request.language);
+        if (!told && screen == 0) {
+            first_screen(ids);
+            told = true;
+        }
+        // The statements of one list see one state of the register: a draft
         // changed in between can neither be missed nor listed twice. Ended
         // after the scope, so that a late cancel cannot cut the rollback.
         Transaction snapshot(conn);
+        if (conn.is_server())
+            conn.execute("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
         CancelScope scope(cancel, conn);
         auto add = [&](std::int64_t id) {
             ids.push_back(id);
@@ -330,30 +463,36 @@ std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListReques
                 told = true;
             }
         };
-        std::vector<std::int64_t> run;  // ids of one amount, oldest first
-        auto end_run = [&] {
-            for (auto id = run.rbegin(); id != run.rend(); ++id)
-                add(*id);
-            run.clear();
-        };
-        for (const IdQuery& q : list_queries(conn, request, search)) {
-            RowScan scan(conn, q.sql, q.params);
-            double amount = 0;
-            while (scan.next()) {
-                // d.id is the INTEGER PRIMARY KEY: never null, always an integer.
-                const std::int64_t id = scan.integer(0).value_or(0);
-                if (!q.ties_oldest_first) {
-                    add(id);
-                    continue;
+        if (conn.is_server()) {
+            list_ids_from_server(conn, request, search, cancel, add);
+        } else {
+            std::vector<std::int64_t> run;  // ids of one amount, oldest first
+            auto end_run = [&] {
+                for (auto id = run.rbegin(); id != run.rend(); ++id)
+                    add(*id);
+                run.clear();
+            };
+            for (const IdQuery& q : list_queries(conn, request, search)) {
+                RowScan scan(conn, q.sql, q.params);
+                double amount = 0;
+                while (scan.next()) {
+                    // d.id is the INTEGER PRIMARY KEY: never null, always an integer.
+                    const std::int64_t id = scan.integer(0).value_or(0);
+                    if (!q.ties_oldest_first) {
+                        add(id);
+                        continue;
+                    }
+                    if (!run.empty() && scan.number(1) != amount)
+                        end_run();
+                    amount = scan.number(1);
+                    run.push_back(id);
                 }
-                if (!run.empty() && scan.number(1) != amount)
-                    end_run();
-                amount = scan.number(1);
-                run.push_back(id);
+                end_run();
             }
-            end_run();
         }
     } catch (const DbError&) {
+        // The statement a cancel stopped fails (a file's with SQLITE_INTERRUPT,
+        // a server's with query_canceled): the request is no longer wanted.
         if (cancel.cancelled())
             throw QueryCancelled();
         throw;

@@ -38,6 +38,17 @@ constexpr std::string_view kSearchWhere =
     "OR d.drawer_id IN (SELECT dr.id FROM drawers dr WHERE dr.bank_name LIKE ?1 OR dr.drawer_name LIKE ?1) "
     "OR d.serial LIKE ?1 OR d.invoice_number LIKE ?1 OR d.due_date LIKE ?1 ";
 
+// The same tests on a server, whose LIKE minds case: each text is read with
+// its ASCII capitals lowered, the pattern too, as the file's LIKE ignores
+// the case of ASCII letters only; and no character escapes.
+constexpr std::string_view kServerSearchWhere =
+    "WHERE d.payee_id IN (SELECT p.id FROM payees p WHERE translate(p.payee_name, ?2, ?3) LIKE ?1 ESCAPE '') "
+    "OR translate(d.serial, ?2, ?3) LIKE ?1 ESCAPE '' "
+    "OR d.drawer_id IN (SELECT dr.id FROM drawers dr WHERE translate(dr.bank_name, ?2, ?3) LIKE ?1 ESCAPE '' "
+    "OR translate(dr.drawer_name, ?2, ?3) LIKE ?1 ESCAPE '') "
+    "OR translate(d.serial, ?2, ?3) LIKE ?1 ESCAPE '' OR translate(d.invoice_number, ?2, ?3) LIKE ?1 ESCAPE '' "
+    "OR translate(d.due_date, ?2, ?3) LIKE ?1 ESCAPE '' ";
+
 constexpr std::string_view kOrder = "ORDER BY d.id DESC";
 
 // The drafts with a good sheet, read once rather than looked up per draft.
@@ -60,7 +71,10 @@ DraftListRows read_list(Connection& conn, const ListRead& payees, const ListRead
 {
     DraftListRows rows;
     // Nothing is written, so the transaction is simply rolled back at the end.
+    // A server's statements share one snapshot only when asked.
     Transaction snapshot(conn);
+    if (conn.is_server())
+        conn.execute("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
     {
         RowScan scan(conn, payees.sql, payees.params);
         while (scan.next())
@@ -98,7 +112,14 @@ DraftListRows run_list_query(Connection& conn, std::string_view search)
     const std::string text = trimmed(search);
     std::string sql(kDrafts);
     std::vector<Value> params;
-    if (!text.empty()) {
+    if (!text.empty() && conn.is_server()) {
+        std::string pattern = "%" + text + "%";
+        for (char& c : pattern)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        sql += kServerSearchWhere;
+        params = {pattern, std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string("abcdefghijklmnopqrstuvwxyz")};
+    } else if (!text.empty()) {
         sql += kSearchWhere;
         params.emplace_back("%" + text + "%");
     }
@@ -239,7 +260,13 @@ DraftListRows draft_list_window(Connection& conn, std::span<const std::int64_t> 
         list += ',';
     }
     list.back() = ']';
-    constexpr std::string_view kWanted = "(SELECT value FROM json_each(?1))";
+    std::string_view wanted_ids = "(SELECT value FROM json_each(?1))";
+    if (conn.is_server()) {
+        list.front() = '{';
+        list.back() = '}';
+        wanted_ids = "(SELECT unnest(?1::bigint[]))";
+    }
+    const std::string_view kWanted = wanted_ids;
     const std::string in_window = std::string(" IN ") + std::string(kWanted);
     const std::vector<Value> wanted{list};
     return read_list(

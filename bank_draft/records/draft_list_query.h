@@ -129,9 +129,12 @@ struct DraftListRequest {
 // indexes (list_indexes) for the amount, the payee, the drawer's columns, the
 // status, the date and due date, and the serial while every serial is of
 // capitals, digits and - . / only; for the invoice number and date, odd
-// serials and a search's drafts, once the database has sorted them all. A search
-// first brings the search index in step, so `conn` must be able to write; it
-// must not be inside a transaction.
+// serials and a search's drafts, once the database has sorted them all. On a
+// server, which calls no function of ours, a heading sort reads each draft's
+// id and the column it sorts by, and sorts them here by the same keys; the
+// first screen then comes once they are sorted. A search first brings the
+// search index in step, so `conn` must be able to write; it must not be
+// inside a transaction.
 // Throws QueryCancelled when `cancel` is cancelled before the ids are
 // complete, whether or not it interrupted a statement; DbError on failure.
 std::vector<std::int64_t> draft_list_ids(Connection& conn, const DraftListRequest& request, QueryCancel& cancel,

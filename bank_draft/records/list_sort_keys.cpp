@@ -19,6 +19,8 @@
 
 namespace bank_draft {
 namespace {
+std::string date_sort_key(const CollationKeys& collator, std::string_view text);
+}  // namespace
 
 struct SortTextHash {
     using is_transparent = void;
@@ -49,10 +51,24 @@ private:
 
 struct SortKeys {
     explicit SortKeys(const std::string& language) : collator(language) {}
+    const std::string& text_key(std::string_view text)
+    {
+        return texts.get(text, [&](std::string_view t) { return collator.key(t); });
+    }
+    const std::string& date_key(std::string_view text)
+    {
+        return dates.get(text, [&](std::string_view t) { return date_sort_key(collator, t); });
+    }
+    const std::string& status_key(std::string_view text)
+    {
+        return statuses.get(text, [&](std::string_view t) { return collator.key(status_in_language(t)); });
+    }
     CollationKeys collator;
     SortKeyMemo texts, dates, statuses;
     std::string scratch;
 };
+
+namespace {
 
 // Each function holds the state, so that SQLite frees it with the last of
 // them: when they are registered again, or when the connection closes.
@@ -93,7 +109,7 @@ void sql_text_key(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     SortKeys& k = sort_keys_of(ctx);
     const std::string_view text = sort_list_text(argv[0], k.scratch);
-    sort_result_blob(ctx, k.texts.get(text, [&](std::string_view t) { return k.collator.key(t); }));
+    sort_result_blob(ctx, k.text_key(text));
 }
 
 // A real date: 0 then its day as eight big-endian bytes, sign bit flipped so
@@ -114,15 +130,14 @@ void sql_date_key(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     SortKeys& k = sort_keys_of(ctx);
     const std::string_view text = sort_list_text(argv[0], k.scratch);
-    sort_result_blob(ctx, k.dates.get(text, [&](std::string_view t) { return date_sort_key(k.collator, t); }));
+    sort_result_blob(ctx, k.date_key(text));
 }
 
 void sql_status_key(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     SortKeys& k = sort_keys_of(ctx);
     const std::string_view text = sort_list_text(argv[0], k.scratch);
-    sort_result_blob(ctx,
-                     k.statuses.get(text, [&](std::string_view t) { return k.collator.key(status_in_language(t)); }));
+    sort_result_blob(ctx, k.status_key(text));
 }
 
 // As RowScan::amount reads it, NaN put below every number: SQLite has no NaN.
@@ -145,6 +160,21 @@ void sql_amount_key(sqlite3_context* ctx, int, sqlite3_value** argv)
 }
 
 }  // namespace
+
+ListSortKeys::ListSortKeys(const std::string& language) : keys_(std::make_shared<SortKeys>(language)) {}
+
+ListSortKeys::~ListSortKeys() = default;
+
+const std::string& ListSortKeys::text_key(std::string_view text) { return keys_->text_key(text); }
+
+const std::string& ListSortKeys::date_key(std::string_view text) { return keys_->date_key(text); }
+
+const std::string& ListSortKeys::status_key(std::string_view text) { return keys_->status_key(text); }
+
+double ListSortKeys::amount_key(double amount)
+{
+    return std::isfinite(amount) ? amount : -std::numeric_limits<double>::infinity();
+}
 
 void register_list_sort_keys(Connection& conn, const std::string& language)
 {

@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "pg_connection.h"
+#include "search_index.h"
 #include "translations.h"
 
 #include <array>
@@ -74,6 +75,15 @@ void pg_step_2(PgConnection& server)
                        " FOR EACH STATEMENT EXECUTE FUNCTION velmora_tell_change()");
 }
 
+// Step 3: the search index, folded texts the program writes and the
+// triggers that note every change it must catch up with, and the indexes
+// its refresh looks drafts up by.
+void pg_step_3(PgConnection& server)
+{
+    for (const auto& sql : server_search_index_sql())
+        server.execute(sql);
+}
+
 using PgSchemaStep = void (*)(PgConnection&);
 // PG_SCHEMA_STEPS[n] takes a register at step n to step n + 1.
 constexpr std::array<PgSchemaStep, PG_SCHEMA_STEP> PG_SCHEMA_STEPS = {
@@ -82,6 +92,7 @@ constexpr std::array<PgSchemaStep, PG_SCHEMA_STEP> PG_SCHEMA_STEPS = {
             server.execute(sql);
     },
     pg_step_2,
+    pg_step_3,
 };
 
 std::string pg_names_array(const std::vector<std::string>& names)
@@ -143,6 +154,8 @@ void pg_check_database(PgConnection& server, int step)
     std::vector<std::string> ours;
     if (step > 0)
         ours = pg_register_table_names();
+    if (step > 2)
+        ours.insert(ours.end(), server_search_index_tables().begin(), server_search_index_tables().end());
     ours.emplace_back(PG_SCHEMA_TABLE);
     if (std::string foreign = pg_foreign_relations(server, ours); !foreign.empty())
         throw DbError(t("err_pg_schema_foreign", {{"names", foreign}}), PG_NOT_IN_PREREQUISITE_STATE);

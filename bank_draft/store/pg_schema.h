@@ -10,7 +10,7 @@ class PgConnection;
 // The last schema step this program knows for a register kept on a
 // PostgreSQL server. Steps only add, like the file's versions; each is
 // recorded in velmora_schema as it commits.
-inline constexpr int PG_SCHEMA_STEP = 2;
+inline constexpr int PG_SCHEMA_STEP = 3;
 
 // The table the steps are recorded in; no table of the register.
 inline constexpr const char* PG_SCHEMA_TABLE = "velmora_schema";
@@ -22,7 +22,8 @@ inline constexpr const char* PG_REGISTER_CHANNEL = "velmora_register";
 // The register's tables on the server, in the order they are created (a
 // table after those it refers to): the file's tables of the same names and
 // columns, the file's search tables and triggers left out, the server
-// searching by its own means.
+// searching by its own means. A register from step 3 holds the tables of
+// server_search_index_tables() besides, which are no copy of the file's.
 const std::vector<std::string>& pg_register_table_names();
 
 // The step the server database's register is at: 0 when none was recorded.

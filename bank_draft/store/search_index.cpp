@@ -1,6 +1,7 @@
 #include "search_index.h"
 
 #include "database.h"
+#include "row_scan.h"
 
 #include <sqlite3.h>
 #include <unicode/normalizer2.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -258,6 +260,255 @@ private:
     bool done_ = false;
 };
 
+// A register on a server keeps the folded texts in a plain table, searched
+// by LIKE: the server knows neither our folding nor the file's trigram
+// tables. Its triggers note what changed as the file's do, each once per
+// statement from the rows the statement wrote (a move of a million drafts
+// is a few statements, not a million trigger calls); kind 3 asks for the
+// whole index afresh (a TRUNCATE, a register the index is new to).
+constexpr std::int64_t kSearchServerRebuild = 3;
+
+// Only the columns the index holds count: an UPDATE of a draft's status
+// notes nothing.
+struct SearchServerWatched {
+    const char* table;
+    int kind;
+    const char* columns;
+};
+constexpr std::array<SearchServerWatched, 3> kSearchServerWatched = {{
+    {"drafts", 0, "id, serial, payee_id, drawer_id, due_date, invoice_number"},
+    {"payees", 1, "id, payee_name"},
+    {"drawers", 2, "id, bank_name, drawer_name"},
+}};
+
+std::vector<std::string> make_search_server_sql()
+{
+    std::vector<std::string> out = {
+        "CREATE TABLE search_texts (id bigint PRIMARY KEY, serial text, invoice_number text, due_date text, "
+        "payee_name text, bank_name text, drawer_name text)",
+        "CREATE TABLE search_pending (kind integer NOT NULL, id bigint NOT NULL)",
+        "INSERT INTO search_pending (kind, id) VALUES (" + std::to_string(kSearchServerRebuild) + ", 0)",
+    };
+    for (const SearchServerWatched& w : kSearchServerWatched) {
+        const std::string kind = std::to_string(w.kind);
+        const std::string table = w.table;
+        std::string old_cols, new_cols;
+        for (std::string_view rest = w.columns; !rest.empty();) {
+            const std::size_t comma = rest.find(", ");
+            const std::string_view c = rest.substr(0, comma);
+            old_cols += (old_cols.empty() ? "o." : ", o.") + std::string(c);
+            new_cols += (new_cols.empty() ? "n." : ", n.") + std::string(c);
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 2);
+        }
+        // Rows whose texts changed, and the ids an UPDATE of the id moved
+        // from and to.
+        out.push_back("CREATE FUNCTION velmora_search_note_" + table +
+                      "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                      "IF TG_OP = 'INSERT' THEN "
+                      "INSERT INTO search_pending (kind, id) SELECT " + kind + ", id FROM written; "
+                      "ELSIF TG_OP = 'UPDATE' THEN "
+                      "INSERT INTO search_pending (kind, id) SELECT " + kind + ", n.id FROM written n "
+                      "LEFT JOIN replaced o ON o.id = n.id WHERE o.id IS NULL OR (" + old_cols +
+                      ") IS DISTINCT FROM (" + new_cols + ") "
+                      "UNION ALL SELECT " + kind + ", o.id FROM replaced o WHERE NOT EXISTS "
+                      "(SELECT 1 FROM written n WHERE n.id = o.id); "
+                      "ELSIF TG_OP = 'DELETE' THEN "
+                      "INSERT INTO search_pending (kind, id) SELECT " + kind + ", id FROM replaced; "
+                      "ELSE INSERT INTO search_pending (kind, id) VALUES (" + std::to_string(kSearchServerRebuild) +
+                      ", 0); END IF; RETURN NULL; END $$");
+        const std::string function = " FOR EACH STATEMENT EXECUTE FUNCTION velmora_search_note_" + table + "()";
+        out.push_back("CREATE TRIGGER " + table + "_search_added AFTER INSERT ON " + table +
+                      " REFERENCING NEW TABLE AS written" + function);
+        out.push_back("CREATE TRIGGER " + table + "_search_changed AFTER UPDATE ON " + table +
+                      " REFERENCING OLD TABLE AS replaced NEW TABLE AS written" + function);
+        out.push_back("CREATE TRIGGER " + table + "_search_removed AFTER DELETE ON " + table +
+                      " REFERENCING OLD TABLE AS replaced" + function);
+        out.push_back("CREATE TRIGGER " + table + "_search_emptied AFTER TRUNCATE ON " + table + function);
+    }
+    // With the server's trigram extension, where it may be had, the texts
+    // are indexed by their trigrams, which narrows a LIKE of three letters
+    // or more as the file's trigram tables do; the LIKE still decides, so a
+    // server without it finds the same drafts by reading every row. Made in
+    // public when missing, so that no register's schema takes it along when
+    // dropped; one the database holds elsewhere is used where it is, if
+    // the clerk may.
+    out.emplace_back(
+        "DO $$ DECLARE trgm text; BEGIN "
+        "BEGIN CREATE EXTENSION IF NOT EXISTS pg_trgm SCHEMA public; "
+        "EXCEPTION WHEN OTHERS THEN NULL; END; "
+        "SELECT quote_ident(n.nspname) INTO trgm FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace "
+        "WHERE e.extname = 'pg_trgm'; "
+        "IF trgm IS NOT NULL THEN BEGIN EXECUTE format('CREATE INDEX search_texts_by_trigrams ON search_texts "
+        "USING gin (serial %1$s.gin_trgm_ops, invoice_number %1$s.gin_trgm_ops, due_date %1$s.gin_trgm_ops, "
+        "payee_name %1$s.gin_trgm_ops, bank_name %1$s.gin_trgm_ops, drawer_name %1$s.gin_trgm_ops)', trgm); "
+        "EXCEPTION WHEN OTHERS THEN NULL; END; END IF; END $$");
+    // What the refresh looks drafts up by, and the list's good sheets.
+    out.emplace_back("CREATE INDEX drafts_by_payee ON drafts (payee_id)");
+    out.emplace_back("CREATE INDEX drafts_by_drawer ON drafts (drawer_id)");
+    out.emplace_back("CREATE INDEX print_history_by_draft ON print_history (draft_id, state)");
+    return out;
+}
+
+// Rows a statement of the server's rebuild writes at once: 7 parameters
+// each, well under the protocol's 65535.
+constexpr std::size_t kSearchServerBatchRows = 1000;
+
+std::string search_server_id_array(const std::vector<std::int64_t>& ids, std::size_t from, std::size_t to)
+{
+    std::string out = "{";
+    for (std::size_t i = from; i < to; ++i)
+        out += (i > from ? "," : "") + std::to_string(ids[i]);
+    return out + "}";
+}
+
+Value search_server_folded(RowScan& scan, int col)
+{
+    if (scan.is_null(col))
+        return std::monostate{};
+    return fold_for_search(scan.text(col));
+}
+
+// The folded texts of the drafts the query's rows name (id, serial,
+// invoice number, due date, payee, bank, drawer), written in batches; the
+// number of rows and the last id read.
+std::pair<std::size_t, std::int64_t> search_server_put_texts(Connection& conn, std::string_view select,
+                                                             const std::vector<Value>& params)
+{
+    std::vector<Value> batch;
+    std::size_t rows = 0;
+    auto flush = [&] {
+        if (rows == 0)
+            return;
+        std::string sql =
+            "INSERT INTO search_texts (id, serial, invoice_number, due_date, payee_name, bank_name, drawer_name) "
+            "VALUES ";
+        for (std::size_t r = 0; r < rows; ++r) {
+            sql += r ? ", (" : "(";
+            for (std::size_t c = 0; c < 7; ++c)
+                sql += (c ? ", ?" : "?") + std::to_string(r * 7 + c + 1);
+            sql += ")";
+        }
+        conn.execute(sql, batch);
+        batch.clear();
+        rows = 0;
+    };
+    // Read whole before writing: the connection runs one statement at a time.
+    std::vector<Value> read;
+    {
+        RowScan scan(conn, select, params);
+        while (scan.next()) {
+            read.emplace_back(scan.integer(0).value_or(0));
+            for (int c = 1; c <= 6; ++c)
+                read.push_back(search_server_folded(scan, c));
+        }
+    }
+    for (std::size_t i = 0; i < read.size(); i += 7) {
+        batch.insert(batch.end(), std::make_move_iterator(read.begin() + static_cast<std::ptrdiff_t>(i)),
+                     std::make_move_iterator(read.begin() + static_cast<std::ptrdiff_t>(i + 7)));
+        if (++rows == kSearchServerBatchRows)
+            flush();
+    }
+    flush();
+    if (read.empty())
+        return {0, 0};
+    return {read.size() / 7, std::get<std::int64_t>(read[read.size() - 7])};
+}
+
+constexpr std::string_view kSearchServerDraftTexts =
+    "SELECT d.id, d.serial, d.invoice_number, d.due_date, p.payee_name, dr.bank_name, dr.drawer_name "
+    "FROM drafts d LEFT JOIN payees p ON p.id = d.payee_id LEFT JOIN drawers dr ON dr.id = d.drawer_id";
+
+// Drafts read at once by a rebuild: a million at once would hold the
+// register's texts twice over in memory.
+constexpr std::int64_t kSearchServerPage = 20000;
+
+void search_server_rebuild(Connection& conn)
+{
+    // A trigram index is made afresh once the texts are in, which costs less
+    // than keeping it up row by row (at a million drafts 21 s rather than 26);
+    // only the table's owner may drop it, and empty the table at once.
+    const bool owner = !conn.query("SELECT 1 FROM pg_tables WHERE schemaname = current_schema() "
+                                   "AND tablename = 'search_texts' AND tableowner = current_user")
+                            .empty();
+    std::vector<Row> trigrams;
+    if (owner)
+        trigrams = conn.query(
+            "SELECT indexdef::text FROM pg_indexes WHERE schemaname = current_schema() "
+            "AND indexname = 'search_texts_by_trigrams'");
+    if (!trigrams.empty())
+        conn.execute("DROP INDEX search_texts_by_trigrams");
+    conn.execute(owner ? "TRUNCATE search_texts" : "DELETE FROM search_texts");
+    const std::string page = std::string(kSearchServerDraftTexts) + " WHERE d.id > ?1 ORDER BY d.id LIMIT ?2";
+    std::vector<Value> params{std::numeric_limits<std::int64_t>::min(), kSearchServerPage};
+    for (;;) {
+        const auto [rows, last] = search_server_put_texts(conn, page, params);
+        if (rows < static_cast<std::size_t>(kSearchServerPage))
+            break;
+        params[0] = last;
+    }
+    if (!trigrams.empty())
+        conn.execute(value_text(trigrams[0].at(0)));
+}
+
+// Inside the caller's transaction, search_texts locked. The notes are
+// taken first and the drafts read after: a write committed in between is
+// read here or left noted for the next refresh, never lost.
+void search_server_refresh(Connection& conn)
+{
+    std::set<std::int64_t> drafts;
+    std::vector<std::int64_t> payees, drawers;
+    bool rebuild = false;
+    for (const Row& note : conn.query("DELETE FROM search_pending RETURNING kind, id")) {
+        const auto id = static_cast<std::int64_t>(value_number(note.at(1)));
+        switch (static_cast<std::int64_t>(value_number(note.at(0)))) {
+            case 0:
+                drafts.insert(id);
+                break;
+            case 1:
+                payees.push_back(id);
+                break;
+            case 2:
+                drawers.push_back(id);
+                break;
+            default:
+                rebuild = true;
+        }
+    }
+    for (const auto& [ids, column] : {std::pair{&payees, "payee_id"}, std::pair{&drawers, "drawer_id"}}) {
+        if (rebuild || ids->empty())
+            continue;
+        RowScan named(conn, std::string("SELECT id FROM drafts WHERE ") + column + " = ANY (?1::bigint[])",
+                      {search_server_id_array(*ids, 0, ids->size())});
+        while (named.next())
+            drafts.insert(named.integer(0).value_or(0));
+    }
+    if (rebuild || drafts.size() > kRebuildAbove) {
+        search_server_rebuild(conn);
+        return;
+    }
+    const std::vector<std::int64_t> ids(drafts.begin(), drafts.end());
+    for (std::size_t from = 0; from < ids.size(); from += kSearchServerBatchRows) {
+        const std::size_t to = std::min(ids.size(), from + kSearchServerBatchRows);
+        const std::string batch = search_server_id_array(ids, from, to);
+        conn.execute("DELETE FROM search_texts WHERE id = ANY (?1::bigint[])", {batch});
+        search_server_put_texts(conn, std::string(kSearchServerDraftTexts) + " WHERE d.id = ANY (?1::bigint[])",
+                                {batch});
+    }
+}
+
+void refresh_server_search_index(Connection& conn)
+{
+    if (conn.query("SELECT 1 FROM search_pending LIMIT 1").empty())
+        return;
+    Transaction tx(conn);
+    // Two clerks' refreshes take their turns, so that an older reading of a
+    // draft never overwrites a newer; searches still read the texts, and
+    // writers never touch them.
+    conn.execute("LOCK TABLE search_texts IN EXCLUSIVE MODE");
+    search_server_refresh(conn);
+    tx.commit();
+}
+
 }  // namespace
 
 std::string fold_for_search(std::string_view text)
@@ -307,6 +558,15 @@ void create_search_index(Connection& conn)
 
 void build_search_index(Connection& conn, const SearchBuildProgress& progress)
 {
+    if (conn.is_server()) {
+        if (progress)
+            progress(0, 1);
+        conn.execute("DELETE FROM search_pending");
+        search_server_rebuild(conn);
+        if (progress)
+            progress(1, 1);
+        return;
+    }
     create_search_index(conn);
     conn.execute("DELETE FROM search_texts");
     conn.execute("DELETE FROM search_pending");
@@ -387,6 +647,8 @@ const std::vector<std::string>& search_index_tables()
 
 void refresh_search_index(Connection& conn)
 {
+    if (conn.is_server())
+        return refresh_server_search_index(conn);
     if (conn.query("SELECT 1 FROM search_pending LIMIT 1").empty())
         return;
     WriteTransaction tx(conn);
@@ -420,9 +682,29 @@ void refresh_search_index(Connection& conn)
     tx.commit();
 }
 
-SearchQuery draft_search_query(std::string_view search)
+const std::vector<std::string>& server_search_index_sql()
+{
+    static const std::vector<std::string> sql = make_search_server_sql();
+    return sql;
+}
+
+const std::vector<std::string>& server_search_index_tables()
+{
+    static const std::vector<std::string> names = {"search_texts", "search_pending"};
+    return names;
+}
+
+SearchQuery draft_search_query(std::string_view search, Dialect dialect)
 {
     const std::string pattern = "%" + fold_for_search(search) + "%";
+    if (dialect == Dialect::postgres) {
+        // ESCAPE '': a backslash is a character like any other, as in the
+        // file's LIKE.
+        std::string sql = "SELECT id FROM search_texts WHERE ";
+        for (std::size_t i = 0; i < kSearchColumns; ++i)
+            sql += std::string(i ? " OR " : "") + kColumns[i].column + " LIKE ?1 ESCAPE ''";
+        return {sql, {pattern}};
+    }
     const LiteralRun run = longest_literal_run(pattern, kLookupCharacters);
     std::string sql;
     if (run.length > kLookupCharacters) {
@@ -445,12 +727,12 @@ SearchQuery draft_search_query(std::string_view search)
     return {sql, {pattern}};
 }
 
-SearchQuery draft_search_newest_first(std::string_view search)
+SearchQuery draft_search_newest_first(std::string_view search, Dialect dialect)
 {
     // Each of the UNION's lookups yields its ids newest first as it finds
     // them, and SQLite merges them as they come; the scan of a short text
     // runs down the ids too.
-    SearchQuery q = draft_search_query(search);
+    SearchQuery q = draft_search_query(search, dialect);
     q.sql += " ORDER BY 1 DESC";
     return q;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/database.h"
 #include "store/value.h"
 
 #include <cstdint>
@@ -62,10 +63,22 @@ struct SearchQuery {
 // row other than '%' and '_' is looked up in the index (a longer run by its
 // last six), each draft found tested with the whole pattern; a shorter one
 // reads every draft's folded texts.
-SearchQuery draft_search_query(std::string_view search);
+// On a server (`dialect` postgres) every test reads the folded texts of
+// search_texts, kept by the server's own triggers and refresh_search_index.
+SearchQuery draft_search_query(std::string_view search, Dialect dialect = Dialect::sqlite);
 
 // The same drafts as one SELECT of their ids newest first, whose first rows
 // come before the whole match is known, for the list's first screen.
-SearchQuery draft_search_newest_first(std::string_view search);
+SearchQuery draft_search_newest_first(std::string_view search, Dialect dialect = Dialect::sqlite);
+
+// The statements that give a register on a server its search index: the
+// tables search_texts and search_pending, and triggers in plain PL/pgSQL
+// that list in search_pending the drafts, payees and drawers any writer
+// changes. The index starts empty, with a note that it wants building,
+// which the first refresh_search_index does.
+const std::vector<std::string>& server_search_index_sql();
+
+// The tables server_search_index_sql makes; none of them is the register's.
+const std::vector<std::string>& server_search_index_tables();
 
 }  // namespace bank_draft

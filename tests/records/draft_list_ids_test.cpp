@@ -4,9 +4,14 @@
 #include "records/draft_list_order.h"
 #include "records/draft_list_query.h"
 
+#include "store/cancel_scope.h"
 #include "store/database.h"
 #include "store/list_indexes.h"
+#include "store/pg_connection.h"
 #include "store/schema.h"
+#include "store/search_index.h"
+#include "store/value.h"
+#include "support/register_stores.h"
 #include "support/scoped_language.h"
 #include "support/temp_app_dir.h"
 
@@ -14,9 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,7 +31,7 @@
 namespace bank_draft {
 namespace {
 
-using testing::AppDirTest;
+using testing::StoreTest;
 using Ids = std::vector<std::int64_t>;
 
 constexpr int kColumns = static_cast<int>(kDraftListCells) + 1;  // the id, then every cell
@@ -54,39 +61,46 @@ Ids list_ids(const DraftListRequest& request)
 // gone, null and empty texts, dates that are no dates, written differently
 // or with blanks, amounts that are null, zero, a text or infinite, statuses
 // stored in either language, as a blob or unknown, sheets good and spoiled.
-// With the list's indexes the sorts go group by group, without them by one
-// sort of every draft: both give the same order.
-class DraftListIdsTest : public AppDirTest, public ::testing::WithParamInterface<bool> {
+// A server keeps each value in its column's type and no reference to a row
+// that is gone: there the number serial and invoice number are texts, the
+// text amount is NaN, the blob status a text, the gone payee and drawer none.
+class DraftListIdsTest : public StoreTest {
 protected:
     void SetUp() override
     {
-        AppDirTest::SetUp();
+        StoreTest::SetUp();
         Connection conn(DB_PATH);
-        if (GetParam())
-            for (const char* sql : list_indexes())
-                conn.execute(sql);
-        conn.execute("PRAGMA foreign_keys = OFF");
+        if (!on_server())
+            conn.execute("PRAGMA foreign_keys = OFF");
         conn.execute(
             "INSERT INTO payees (id, payee_name) VALUES (1, 'Zoé'), (2, 'eloi'), (3, 'Éloi'), (4, 'Acme'), "
             "(5, 'acme'), (6, 'Acme')");
         conn.execute(
             "INSERT INTO drawers (id, drawer_name, bank_name, currency) VALUES (1, 'Ben', 'BIAT', 'TND'), "
             "(2, 'ben', 'Attijari', NULL), (3, 'Ben', 'biat', 'EUR')");
-        conn.execute(
+        std::string drafts =
             "INSERT INTO drafts (id, serial, date, due_date, payee_id, drawer_id, amount, invoice_date, "
             "invoice_number, status) VALUES "
             "(1, 'S-10', '01/02/2025', '15/03/2025', 1, 1, 10.0, '1/2/2025', 'F-2', 'Active'), "
             "(2, 'S-9', '1/2/2025', 'soon', 4, 2, 10, NULL, 'F-10', 'En cours'), "
             "(3, NULL, NULL, '31/02/2025', 6, 3, NULL, '', NULL, 'Pay\u00e9e'), "
-            "(4, 's-1', 'soon', '', 99, NULL, 'abc', 'later', 'f-2', 'Paid'), "
-            "(5, 77, '02/01/2024', '15/03/2025', NULL, 99, -5, '01/01/2030', 3.5, 'On hold'), "
+            "(4, 's-1', 'soon', '', <gone>, NULL, <text>, 'later', 'f-2', 'Paid'), "
+            "(5, <number>, '02/01/2024', '15/03/2025', NULL, <gone>, -5, '01/01/2030', <real>, 'On hold'), "
             "(6, 'S-2', '01/02/2025', NULL, 5, 1, 0.0, '01/02/2025', 'F-2', 'Expired'), "
-            "(7, '\u00c9-1', '31/12/2024', '15/3/2025', 2, 2, 9e999, NULL, 'F-1', 'Annul\u00e9e'), "
-            "(8, 'e-1', '31/12/2024', 'soon', 3, 3, -0.0, NULL, NULL, X'416374697665'), "
+            "(7, '\u00c9-1', '31/12/2024', '15/3/2025', 2, 2, <infinite>, NULL, 'F-1', 'Annul\u00e9e'), "
+            "(8, 'e-1', '31/12/2024', 'soon', 3, 3, -0.0, NULL, NULL, <blob>), "
             "(9, 'S-11', '29/02/2024', '29/02/2023', 4, 1, 10.0, '29/02/2024', 'F-1', 'Cancelled'), "
             "(10, '', '  01/02/2025 ', NULL, 1, 2, -5, 'later', '', 'En cours'), "
             "(11, 'S-3', '01/02/2025', '15/03/2025', 1, 1, 10.0, NULL, 'F-2', 'Active'), "
-            "(12, 'S-4', 'Soon', 'soon', 6, 3, 7.25, '', 'F-3', 'Expir\u00e9e')");
+            "(12, 'S-4', 'Soon', 'soon', 6, 3, 7.25, '', 'F-3', 'Expir\u00e9e')";
+        const std::pair<const char*, std::pair<const char*, const char*>> odd[] = {
+            {"<gone>", {"99", "NULL"}},          {"<text>", {"'abc'", "'NaN'"}},
+            {"<number>", {"77", "'77'"}},        {"<real>", {"3.5", "'3.5'"}},
+            {"<infinite>", {"9e999", "'Infinity'"}}, {"<blob>", {"X'416374697665'", "'Active'"}},
+        };
+        for (const auto& [mark, values] : odd)
+            drafts = std::regex_replace(drafts, std::regex(mark), on_server() ? values.second : values.first);
+        conn.execute(drafts);
         const char* sheet = "INSERT INTO print_history (draft_id, state) VALUES (?, ?)";
         for (const auto& [draft, state] : std::vector<std::pair<std::int64_t, std::string>>{
                  {2, "good"}, {5, "spoiled"}, {5, "good"}, {8, "spoiled"}, {11, "printed"}, {77, "good"}})
@@ -96,15 +110,28 @@ protected:
 
 // Every column, both ways, in both languages: the database's order is the
 // one the list gave by sorting the loaded rows, ties newest first.
+// A file's sorts go group by group along the list's indexes, or by one sort
+// of every draft without them; a server's are keyed here: all give the same.
 TEST_P(DraftListIdsTest, EveryColumnSortsAsTheLoadedListDid)
 {
-    for (const char* lang : {"fr", "en"}) {
-        ScopedLanguage language(lang);
-        for (int column = 0; column < kColumns; ++column)
-            for (bool descending : {false, true}) {
-                SCOPED_TRACE(::testing::Message() << lang << " column " << column << (descending ? " desc" : " asc"));
-                EXPECT_EQ(list_ids({"", column, descending, lang}), oracle_ids("", column, descending, lang));
-            }
+    for (bool indexed : {true, false}) {
+        if (!indexed) {
+            if (on_server())
+                break;
+            Connection conn(DB_PATH);
+            for (const auto& row :
+                 conn.query("SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL"))
+                conn.execute("DROP INDEX " + value_text(row.at(0)));
+        }
+        for (const char* lang : {"fr", "en"}) {
+            ScopedLanguage language(lang);
+            for (int column = 0; column < kColumns; ++column)
+                for (bool descending : {false, true}) {
+                    SCOPED_TRACE(::testing::Message() << (indexed ? "indexed " : "plain ") << lang << " column "
+                                                      << column << (descending ? " desc" : " asc"));
+                    EXPECT_EQ(list_ids({"", column, descending, lang}), oracle_ids("", column, descending, lang));
+                }
+        }
     }
 }
 
@@ -176,6 +203,8 @@ TEST_P(DraftListIdsTest, SearchAndSortCombine)
 // as an older program opens the file, still reads and writes every draft.
 TEST_P(DraftListIdsTest, TheFileNeedsNoneOfTheSortFunctions)
 {
+    if (on_server())
+        GTEST_SKIP() << "a server calls no function of ours";
     {
         Connection conn(DB_PATH);
         QueryCancel cancel;
@@ -195,25 +224,35 @@ TEST_P(DraftListIdsTest, TheFileNeedsNoneOfTheSortFunctions)
     sqlite3_close(plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Indexes, DraftListIdsTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "indexed" : "plain"; });
+INSTANTIATE_TEST_SUITE_P(Stores, DraftListIdsTest, testing::both_stores(), testing::store_name);
 
-// A register of `n` drafts, ids 1 to n, over two payees.
-void fill_drafts(std::int64_t n, bool indexed = false)
+// A register of `n` drafts, ids 1 to n, over two payees, in place of
+// whatever the register held.
+void fill_drafts(std::int64_t n)
 {
     Connection conn(DB_PATH);
-    if (indexed)
-        for (const char* sql : list_indexes())
-            conn.execute(sql);
+    for (const char* table : {"print_history", "drafts", "payees", "drawers"})
+        conn.execute(std::string("DELETE FROM ") + table);
     conn.execute("INSERT INTO payees (id, payee_name) VALUES (1, 'Acme'), (2, 'Bolt')");
     conn.execute("INSERT INTO drawers (id, drawer_name, bank_name, currency) VALUES (1, 'Ben', 'BIAT', 'TND')");
-    if (n > 0)
+    if (n == 0)
+        return;
+    if (conn.is_server())
+        conn.execute(
+            "INSERT INTO drafts (id, serial, date, payee_id, drawer_id, amount, status) "
+            "SELECT i, 'S-' || i, to_char(1 + i % 28, 'FM00') || '/01/2025', 1 + i % 2, 1, i * 1.5, 'Active' "
+            "FROM generate_series(1, ?::bigint) i",
+            {n});
+    else
         conn.execute(
             "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < ?) "
             "INSERT INTO drafts (id, serial, date, payee_id, drawer_id, amount, status) "
             "SELECT i, 'S-' || i, printf('%02d/01/2025', 1 + i % 28), 1 + i % 2, 1, i * 1.5, 'Active' FROM seq",
             {n});
 }
+
+// Registers of generated drafts, of either kind.
+class DraftListIdsFilled : public StoreTest {};
 
 Ids newest_first(std::int64_t n)
 {
@@ -226,14 +265,12 @@ Ids newest_first(std::int64_t n)
 // A column of more distinct values than are worth grouping is sorted whole,
 // and no draft is lost to the groups cut short; a few distinct ones go group
 // by group. Both as the loaded list did.
-TEST(DraftListIdsOrder, ManyDistinctValuesSortAsTheLoadedListDid)
+TEST_P(DraftListIdsFilled, ManyDistinctValuesSortAsTheLoadedListDid)
 {
     ScopedLanguage language("fr");
-    testing::TempAppDir dir;
-    init_db(DB_PATH);
-    fill_drafts(20100, true);
+    fill_drafts(20100);
     Connection conn(DB_PATH);
-    conn.execute("UPDATE drafts SET status = 'st-' || (id % 20050), due_date = printf('%02d/01/2025', 1 + id % 3)");
+    conn.execute("UPDATE drafts SET status = 'st-' || (id % 20050), due_date = '0' || (1 + id % 3) || '/01/2025'");
     for (int column : {col(kStatus), col(kDueDate)})
         for (bool descending : {false, true}) {
             SCOPED_TRACE(::testing::Message() << column << (descending ? " desc" : " asc"));
@@ -269,11 +306,9 @@ TEST(DraftListIdsOrder, PlainSerialsCollateAsTheirBytes)
     }
 }
 
-TEST(DraftListIdsOrder, SerialsSortAsTheLoadedListDidAlongTheIndexOrNot)
+TEST_P(DraftListIdsFilled, SerialsSortAsTheLoadedListDidAlongTheIndexOrNot)
 {
-    testing::TempAppDir dir;
-    init_db(DB_PATH);
-    fill_drafts(0, true);
+    fill_drafts(0);
     Connection conn(DB_PATH);
     conn.execute(
         "INSERT INTO drafts (id, serial, payee_id, drawer_id) VALUES (1, 'BD-10', 1, 1), (2, NULL, 1, 1), "
@@ -282,7 +317,8 @@ TEST(DraftListIdsOrder, SerialsSortAsTheLoadedListDidAlongTheIndexOrNot)
     for (const char* odd : {"", "bd-3", "É-1", "B_1"}) {
         SCOPED_TRACE(odd);
         if (*odd)
-            conn.execute("INSERT OR REPLACE INTO drafts (id, serial, payee_id, drawer_id) VALUES (13, ?, 1, 1)",
+            conn.execute("INSERT INTO drafts (id, serial, payee_id, drawer_id) VALUES (13, ?, 1, 1) "
+                         "ON CONFLICT (id) DO UPDATE SET serial = excluded.serial",
                          {std::string(odd)});
         for (const char* lang : {"en", "fr"}) {
             ScopedLanguage language(lang);
@@ -296,14 +332,12 @@ TEST(DraftListIdsOrder, SerialsSortAsTheLoadedListDidAlongTheIndexOrNot)
 
 // The first screen is told once, with the ids the whole list starts with,
 // for registers smaller than, as large as and larger than a screen.
-TEST(DraftListFirstScreen, HoldsTheFirstIdsOfTheList)
+TEST_P(DraftListIdsFilled, FirstScreenHoldsTheFirstIdsOfTheList)
 {
     constexpr std::size_t kScreen = 200;
     for (std::int64_t n : {0, 1, 200, 201, 450}) {
         SCOPED_TRACE(n);
-        testing::TempAppDir dir;
-        init_db(DB_PATH);
-        fill_drafts(n, true);
+        fill_drafts(n);
         for (const DraftListRequest& request :
              {DraftListRequest{"", std::nullopt, false, "fr"}, DraftListRequest{"", col(kSerial), true, "fr"},
               DraftListRequest{"", col(kPayee), false, "fr"}, DraftListRequest{"", col(kAmount), false, "fr"},
@@ -324,11 +358,9 @@ TEST(DraftListFirstScreen, HoldsTheFirstIdsOfTheList)
 
 // The first screen comes while the query still runs: a cancel from it stops
 // the rest, and the call says so rather than return a partial list.
-TEST(DraftListFirstScreen, ComesBeforeTheRestAndACancelThenDiscardsIt)
+TEST_P(DraftListIdsFilled, FirstScreenComesBeforeTheRestAndACancelThenDiscardsIt)
 {
-    testing::TempAppDir dir;
-    init_db(DB_PATH);
-    fill_drafts(5000, true);
+    fill_drafts(5000);
     for (const DraftListRequest& request :
          {DraftListRequest{"", std::nullopt, false, "fr"}, DraftListRequest{"", col(kSerial), false, "fr"},
           DraftListRequest{"", col(kPayee), true, "fr"}, DraftListRequest{"S-1", std::nullopt, false, "fr"}}) {
@@ -378,7 +410,7 @@ TEST(DraftListCancel, ACancelFromAnotherThreadStopsTheRunningQuery)
 {
     testing::TempAppDir dir;
     init_db(DB_PATH);
-    fill_drafts(5000, true);
+    fill_drafts(5000);
     for (const DraftListRequest& request :
          {DraftListRequest{"", std::nullopt, false, "fr"}, DraftListRequest{"", col(kSerial), false, "fr"},
           DraftListRequest{"", col(kPayee), false, "fr"}, DraftListRequest{"", col(kAmount), false, "fr"},
@@ -416,10 +448,49 @@ TEST(DraftListCancel, ACancelFromAnotherThreadStopsTheRunningQuery)
     }
 }
 
-TEST(DraftListCancel, ARequestCancelledBeforeItStartsReadsNothing)
+// A server stops the statement it runs when the cancel comes from another
+// thread: here the list waits on a lock another clerk holds, and the call
+// ends as cancelled, not as an error; the connection then serves the next
+// request. The search's refresh is never stopped: it is done beforehand.
+TEST_P(DraftListIdsFilled, ACancelStopsTheStatementTheServerRuns)
 {
-    testing::TempAppDir dir;
-    init_db(DB_PATH);
+    if (!on_server())
+        GTEST_SKIP() << "a file's running statement is stopped in DraftListCancel";
+    fill_drafts(50);
+    for (const DraftListRequest& request :
+         {DraftListRequest{"", std::nullopt, false, "fr"}, DraftListRequest{"", col(kPayee), false, "fr"},
+          DraftListRequest{"S-1", col(kAmount), true, "fr"}, DraftListRequest{"S-2", std::nullopt, false, "fr"}}) {
+        SCOPED_TRACE(request.search + " " + std::to_string(request.sort_column.value_or(-1)));
+        Connection conn(DB_PATH);
+        refresh_search_index(conn);
+        const std::int64_t pid = conn.server()->backend_pid();
+        QueryCancel cancel;
+        {
+            Connection holder(DB_PATH);
+            Transaction lock(holder);
+            holder.execute("LOCK TABLE drafts IN ACCESS EXCLUSIVE MODE");
+            std::thread canceller([&] {
+                Connection watch(DB_PATH);
+                while (watch.query("SELECT 1 FROM pg_stat_activity WHERE pid = ? AND wait_event_type = 'Lock'", {pid})
+                           .empty())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                cancel.cancel();
+            });
+            {
+                // As the list's window runs it.
+                CancelScope scope(cancel, conn);
+                EXPECT_THROW(draft_list_ids(conn, request, cancel), QueryCancelled);
+            }
+            canceller.join();
+        }
+        QueryCancel next;
+        EXPECT_EQ(draft_list_ids(conn, request, next), list_ids(request));
+        EXPECT_FALSE(list_ids(request).empty());
+    }
+}
+
+TEST_P(DraftListIdsFilled, ARequestCancelledBeforeItStartsReadsNothing)
+{
     fill_drafts(3);
     Connection conn(DB_PATH);
     for (const DraftListRequest& request :
@@ -431,6 +502,8 @@ TEST(DraftListCancel, ARequestCancelledBeforeItStartsReadsNothing)
         EXPECT_FALSE(told);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, DraftListIdsFilled, testing::both_stores(), testing::store_name);
 
 }  // namespace
 }  // namespace bank_draft

@@ -3,6 +3,7 @@
 
 #include "settings.h"
 #include "store/database.h"
+#include "support/register_stores.h"
 #include "support/temp_app_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 namespace bank_draft {
 namespace {
 
-using testing::AppDirTest;
+using testing::StoreTest;
 
 std::vector<std::int64_t> ids(const DraftListRows& rows)
 {
@@ -35,12 +36,13 @@ std::vector<std::string> cells(const DraftListRows& rows, std::size_t row)
 }
 
 // Two payees, two drawers and five drafts that each match the search through
-// one field only; draft 5 has a payee and drawer that no longer exist.
-class DraftListQueryTest : public AppDirTest {
+// one field only; draft 5 has a payee and drawer that no longer exist (on a
+// server, which keeps every reference, none).
+class DraftListQueryTest : public StoreTest {
 protected:
     void SetUp() override
     {
-        AppDirTest::SetUp();
+        StoreTest::SetUp();
         apply_language("en");
         Connection conn(DB_PATH);
         conn.execute("INSERT INTO payees (id, payee_name) VALUES (1, 'Acme Trading'), (2, 'Élan Sud')");
@@ -58,13 +60,19 @@ protected:
                               Value{}, "INV/2025/3", "Expired"});
         conn.execute(insert, {std::int64_t{4}, "S-004", "04/02/2025", std::int64_t{1}, std::int64_t{2}, Value{},
                               "30/06/2027", Value{}, Value{}, "Cancelled"});
+        const std::int64_t gone = 99;
+        if (on_server()) {
+            conn.execute(insert, {std::int64_t{5}, Value{}, "05/02/2025", Value{}, Value{}, 7.0, Value{}, Value{},
+                                  Value{}, "Paid"});
+            return;
+        }
         conn.execute("PRAGMA foreign_keys = OFF");
-        conn.execute(insert, {std::int64_t{5}, Value{}, "05/02/2025", std::int64_t{99}, std::int64_t{99}, 7.0, Value{},
-                              Value{}, Value{}, "Paid"});
+        conn.execute(insert,
+                     {std::int64_t{5}, Value{}, "05/02/2025", gone, gone, 7.0, Value{}, Value{}, Value{}, "Paid"});
     }
 };
 
-TEST_F(DraftListQueryTest, ListsEveryDraftNewestFirstWithDisplayTexts)
+TEST_P(DraftListQueryTest, ListsEveryDraftNewestFirstWithDisplayTexts)
 {
     const auto rows = load_draft_list(DB_PATH, "");
     ASSERT_EQ(ids(rows), (std::vector<std::int64_t>{5, 4, 3, 2, 1}));
@@ -84,7 +92,7 @@ TEST_F(DraftListQueryTest, ListsEveryDraftNewestFirstWithDisplayTexts)
 
 // The mark is for a sheet the user confirmed good: not for one only sent,
 // printed, failed or spoiled, nor for another draft's; it follows the language.
-TEST_F(DraftListQueryTest, OnlyADraftWithASheetConfirmedGoodIsMarked)
+TEST_P(DraftListQueryTest, OnlyADraftWithASheetConfirmedGoodIsMarked)
 {
     Connection conn(DB_PATH);
     const char* sheet = "INSERT INTO print_history (draft_id, state) VALUES (?, ?)";
@@ -105,7 +113,7 @@ TEST_F(DraftListQueryTest, OnlyADraftWithASheetConfirmedGoodIsMarked)
     }
 }
 
-TEST_F(DraftListQueryTest, AmountFollowsTheLanguage)
+TEST_P(DraftListQueryTest, AmountFollowsTheLanguage)
 {
     apply_language("fr");
     const auto rows = load_draft_list(DB_PATH, "");
@@ -113,7 +121,7 @@ TEST_F(DraftListQueryTest, AmountFollowsTheLanguage)
     EXPECT_EQ(rows.text(2, kAmount), "-42,000");
 }
 
-TEST_F(DraftListQueryTest, StatusShowsInTheCurrentLanguageWhicheverLanguageStoredIt)
+TEST_P(DraftListQueryTest, StatusShowsInTheCurrentLanguageWhicheverLanguageStoredIt)
 {
     Connection conn(DB_PATH);
     conn.execute("UPDATE drafts SET status = 'En cours' WHERE id = 1");
@@ -139,7 +147,7 @@ TEST_F(DraftListQueryTest, StatusShowsInTheCurrentLanguageWhicheverLanguageStore
     EXPECT_EQ(value_text(conn.query("SELECT status FROM drafts WHERE id = 1")[0][0]), "En cours");
 }
 
-TEST_F(DraftListQueryTest, SearchMatchesTheSevenFieldsOnly)
+TEST_P(DraftListQueryTest, SearchMatchesTheSevenFieldsOnly)
 {
     struct Case {
         const char* search;
@@ -164,13 +172,16 @@ TEST_F(DraftListQueryTest, SearchMatchesTheSevenFieldsOnly)
         {"%", {4, 3, 2, 1}},  // "%" keeps its meaning: any value present
         {"S_00", {4, 1}},     // "_" is any one character
         {"' OR 1=1 --", {}},  // bound, never spliced into the statement
+        {"s\\00", {}},      // a backslash escapes nothing
     };
     for (const Case& c : cases)
         EXPECT_EQ(ids(load_draft_list(DB_PATH, c.search)), c.expected) << "search: " << c.search;
 }
 
-TEST_F(DraftListQueryTest, ValuesStoredWithAnotherTypeShowAsText)
+TEST_P(DraftListQueryTest, ValuesStoredWithAnotherTypeShowAsText)
 {
+    if (on_server())
+        GTEST_SKIP() << "a server keeps each value in its column's type";
     Connection conn(DB_PATH);
     conn.execute("DELETE FROM drafts");
     conn.execute(
@@ -188,13 +199,15 @@ TEST_F(DraftListQueryTest, ValuesStoredWithAnotherTypeShowAsText)
     EXPECT_EQ(rows.find(9), std::nullopt);
 }
 
-TEST_F(DraftListQueryTest, EmptyDatabaseGivesNoRows)
+TEST_P(DraftListQueryTest, EmptyDatabaseGivesNoRows)
 {
     Connection conn(DB_PATH);
     conn.execute("DELETE FROM drafts");
     EXPECT_TRUE(load_draft_list(DB_PATH, "").empty());
     EXPECT_TRUE(load_draft_list(DB_PATH, "a").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, DraftListQueryTest, testing::both_stores(), testing::store_name);
 
 }  // namespace
 }  // namespace bank_draft

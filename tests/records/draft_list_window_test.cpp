@@ -6,6 +6,7 @@
 #include "store/database.h"
 #include "store/list_indexes.h"
 #include "store/schema.h"
+#include "support/register_stores.h"
 #include "support/scoped_language.h"
 #include "support/temp_app_dir.h"
 
@@ -33,40 +34,52 @@ std::vector<std::string> window_cells(const DraftListRows& rows, std::size_t row
 }
 
 // `n` drafts over three payees and two drawers, every seventh with a good
-// sheet, every fifth naming a payee that is gone.
+// sheet, every fifth naming a payee that is gone (on a server, which keeps
+// every reference, none), in place of whatever the register held.
 void fill_register(std::int64_t n)
 {
     Connection conn(DB_PATH);
-    for (const char* sql : list_indexes())
-        conn.execute(sql);
-    conn.execute("PRAGMA foreign_keys = OFF");
+    for (const char* table : {"print_history", "drafts", "payees", "drawers"})
+        conn.execute(std::string("DELETE FROM ") + table);
+    if (!conn.is_server())
+        conn.execute("PRAGMA foreign_keys = OFF");
     conn.execute("INSERT INTO payees (id, payee_name) VALUES (1, 'Acme'), (2, 'Bolt'), (3, 'Élan Sud')");
     conn.execute(
         "INSERT INTO drawers (id, drawer_name, bank_name, currency) VALUES (1, 'Ben Salah', 'BIAT', 'TND'), "
         "(2, 'Mejri', 'Attijari', 'EUR')");
     if (n == 0)
         return;
-    conn.execute(
-        "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < ?) "
-        "INSERT INTO drafts (id, serial, date, due_date, payee_id, drawer_id, amount, invoice_number, "
-        "invoice_date, status) SELECT i, 'S-' || i, printf('%02d/01/2025', 1 + i % 28), "
-        "printf('%02d/03/2025', 1 + i % 28), CASE WHEN i % 5 = 0 THEN 99 ELSE 1 + i % 3 END, 1 + i % 2, "
-        "i * 1.25, 'F-' || i, NULL, CASE i % 2 WHEN 0 THEN 'Paid' ELSE 'En cours' END FROM seq",
-        {n});
+    if (conn.is_server())
+        conn.execute(
+            "INSERT INTO drafts (id, serial, date, due_date, payee_id, drawer_id, amount, invoice_number, "
+            "invoice_date, status) SELECT i, 'S-' || i, to_char(1 + i % 28, 'FM00') || '/01/2025', "
+            "to_char(1 + i % 28, 'FM00') || '/03/2025', CASE WHEN i % 5 = 0 THEN NULL ELSE 1 + i % 3 END, "
+            "1 + i % 2, i * 1.25, 'F-' || i, NULL, CASE i % 2 WHEN 0 THEN 'Paid' ELSE 'En cours' END "
+            "FROM generate_series(1, ?::bigint) i",
+            {n});
+    else
+        conn.execute(
+            "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < ?) "
+            "INSERT INTO drafts (id, serial, date, due_date, payee_id, drawer_id, amount, invoice_number, "
+            "invoice_date, status) SELECT i, 'S-' || i, printf('%02d/01/2025', 1 + i % 28), "
+            "printf('%02d/03/2025', 1 + i % 28), CASE WHEN i % 5 = 0 THEN 99 ELSE 1 + i % 3 END, 1 + i % 2, "
+            "i * 1.25, 'F-' || i, NULL, CASE i % 2 WHEN 0 THEN 'Paid' ELSE 'En cours' END FROM seq",
+            {n});
     conn.execute(
         "INSERT INTO print_history (draft_id, state) SELECT id, 'good' FROM drafts WHERE id % 7 = 0 "
         "UNION ALL SELECT id, 'spoiled' FROM drafts WHERE id % 3 = 0");
 }
 
+// The windows of a register of either kind.
+class DraftListWindow : public testing::StoreTest {};
+
 // Each window shows its drafts as the whole loaded list shows them, for
 // registers empty, of one draft, of exactly one window and of one more, in
 // the register's order and sorted.
-TEST(DraftListWindow, WindowsShowTheirDraftsAsTheWholeListDoes)
+TEST_P(DraftListWindow, WindowsShowTheirDraftsAsTheWholeListDoes)
 {
     for (std::int64_t n : {0, 1, 200, 201}) {
         SCOPED_TRACE(n);
-        testing::TempAppDir dir;
-        init_db(DB_PATH);
         ScopedLanguage language("en");
         fill_register(n);
         const DraftListRows whole = load_draft_list(DB_PATH, "");
@@ -99,10 +112,8 @@ TEST(DraftListWindow, WindowsShowTheirDraftsAsTheWholeListDoes)
 
 // What another program deleted between two fetches is absent from the next
 // one; the window's other drafts, and its payees and drawers, still show.
-TEST(DraftListWindow, ADraftDeletedBetweenTwoFetchesIsAbsent)
+TEST_P(DraftListWindow, ADraftDeletedBetweenTwoFetchesIsAbsent)
 {
-    testing::TempAppDir dir;
-    init_db(DB_PATH);
     ScopedLanguage language("en");
     fill_register(201);
     Connection conn(DB_PATH);
@@ -136,10 +147,8 @@ TEST(DraftListWindow, ADraftDeletedBetweenTwoFetchesIsAbsent)
 
 // A window asks for drafts in the list's order, with ids that were never
 // there among them; each is found by its id, marked as the history says.
-TEST(DraftListWindow, FindsEachDraftOfAWindowInAnyOrder)
+TEST_P(DraftListWindow, FindsEachDraftOfAWindowInAnyOrder)
 {
-    testing::TempAppDir dir;
-    init_db(DB_PATH);
     ScopedLanguage language("fr");
     fill_register(30);
     Connection conn(DB_PATH);
@@ -171,6 +180,8 @@ TEST(DraftListWindow, FindsEachDraftOfAWindowInAnyOrder)
     EXPECT_FALSE(rows.find(-3));
     EXPECT_FALSE(rows.find(2));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, DraftListWindow, testing::both_stores(), testing::store_name);
 
 // Rows built in no id order are still found.
 TEST(DraftListRowsFind, FindsRowsBuiltInAnyOrder)
