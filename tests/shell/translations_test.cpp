@@ -162,6 +162,13 @@ const std::set<std::string> ADDED_KEYS = {
     "err_pg_schema_encoding", "err_pg_schema_later", "err_pg_schema_foreign", "err_pg_move_source",
     "err_pg_move_not_empty", "err_pg_move_value", "err_pg_move_mismatch", "err_pg_move_failed",
     "err_pg_backup_no_table", "err_pg_backup_no_column", "err_pg_backup_mismatch",
+    // The register on a server: command line, password, title, move, backup, restore.
+    "cli_help_register", "cli_not_register_url", "cli_url_password", "cli_register_and_move",
+    "err_settings_url_password", "pg_password_title", "pg_password_ask", "pg_password_refused",
+    "title_server_register", "menu_move_register", "move_title", "move_ask_url", "move_not_url",
+    "move_url_password", "confirm_move", "move_progress", "move_done", "move_already_on_server",
+    "backup_server_progress", "confirm_restore_server", "confirm_restore_server_replace",
+    "restore_server_progress", "restore_server_done", "err_pg_restore_source", "err_pg_restore_failed",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)
