@@ -428,9 +428,11 @@ MoveReplaced move_empty_register(PgConnection& server)
     for (const Row& row : server.query("SELECT table_name::text FROM information_schema.columns WHERE table_schema = "
                                        "current_schema() AND column_name = 'id' AND is_identity = 'YES'")) {
         const std::string table = value_text(row.at(0));
+        // Rows written with their own ids leave the identity behind them.
         const Row last = server
-                             .query("SELECT coalesce(pg_sequence_last_value(pg_get_serial_sequence($1, "
-                                    "'id')::regclass), 0)",
+                             .query("SELECT greatest(coalesce(pg_sequence_last_value(pg_get_serial_sequence($1, "
+                                    "'id')::regclass), 0), coalesce((SELECT max(id) FROM " +
+                                        move_quoted(table) + "), 0))",
                                     {table})
                              .at(0);
         replaced.identities[table] = std::get<std::int64_t>(last.at(0));
