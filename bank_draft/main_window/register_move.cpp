@@ -19,7 +19,7 @@
 
 namespace bank_draft {
 
-bool move_register_file(QWidget* parent, const std::string& file, const std::string& url)
+bool move_register_file(QWidget* parent, std::string file, const std::string& url)
 {
     // The first connection asks for the password; the move's own, on the
     // worker, then finds it kept.

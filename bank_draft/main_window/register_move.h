@@ -13,7 +13,8 @@ namespace bank_draft {
 // clerk is told what was moved. Returns false when the clerk cancelled at the
 // password. A failed move throws, having changed nothing: the server's
 // register is left empty, the file as it was, DB_PATH and the settings too.
-bool move_register_file(QWidget* parent, const std::string& file, const std::string& url);
+// `file` is a copy: the caller's is often DB_PATH itself, which changes.
+bool move_register_file(QWidget* parent, std::string file, const std::string& url);
 
 // What the start's loop is told when the window is to be made again over
 // the register DB_PATH now names.
