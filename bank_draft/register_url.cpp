@@ -11,7 +11,7 @@ struct UrlParts {
     std::string_view scheme_and_slashes;  // "postgresql://"
     std::string_view user;                // before the '@', empty when there is none
     bool has_user = false;
-    std::string_view rest;                // the hosts, the database, until the '?'
+    std::string_view rest;  // the hosts, the database, until the '?'
     std::optional<std::string_view> query;
 };
 

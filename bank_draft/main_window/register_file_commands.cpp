@@ -8,6 +8,7 @@
 #include "register_move.h"
 #include "register_url.h"
 #include "register_work.h"
+#include "server_login.h"
 #include "settings.h"
 #include "store/database.h"
 #include "store/pg_register_backup.h"
@@ -38,7 +39,8 @@ std::string backup_folder()
 void back_up_server(QWidget* parent, const std::string& target)
 {
     try {
-        run_register_work(parent, qs(t("backup_title")), qs(t("backup_server_progress", {{"register", DB_PATH}})),
+        run_register_work(parent, qs(t("backup_title")),
+                          qs(t("backup_server_progress", {{"register", register_shown(DB_PATH)}})),
                           [&target, location = DB_PATH](const WorkProgress& progress) {
                               Connection conn(location);
                               back_up_server_register(*conn.server(), target, progress);
@@ -54,9 +56,8 @@ std::string trimmed(const QString& text) { return ss(text.trimmed()); }
 
 void BankDraftApp::back_up_register()
 {
-    const QString path = dialogs().save_file_name(window_, qs(t("backup_title")),
-                                                  qs(path_in(backup_folder(), default_backup_name())),
-                                                  {qs(t("backup_filter"))});
+    const QString path = dialogs().save_file_name(
+        window_, qs(t("backup_title")), qs(path_in(backup_folder(), default_backup_name())), {qs(t("backup_filter"))});
     if (path.isEmpty())
         return;
     if (is_server_register(DB_PATH))
@@ -75,26 +76,26 @@ void BankDraftApp::restore_register()
     if (path.isEmpty())
         return;
     if (is_server_register(DB_PATH)) {
+        const std::string shown = register_shown(DB_PATH);
         // What the other clerks would lose is said before anything is done.
         PgRegisterFill fill;
         {
             Connection conn(DB_PATH);
             fill = pg_register_fill(*conn.server());
         }
-        const std::string question =
-            fill.empty ? t("confirm_restore_server", {{"path", ss(path)}, {"register", DB_PATH}})
-                       : t("confirm_restore_server_replace",
-                           {{"path", ss(path)}, {"register", DB_PATH}, {"n", fill.drafts}});
+        const std::string question = fill.empty ? t("confirm_restore_server", {{"path", ss(path)}, {"register", shown}})
+                                                : t("confirm_restore_server_replace",
+                                                    {{"path", ss(path)}, {"register", shown}, {"n", fill.drafts}});
         if (!dialogs().ask_yes_no(window_, qs(t("restore_title")), qs(question)))
             return;
-        run_register_work(window_, qs(t("restore_title")), qs(t("restore_server_progress", {{"register", DB_PATH}})),
+        run_register_work(window_, qs(t("restore_title")), qs(t("restore_server_progress", {{"register", shown}})),
                           [source = ss(path), location = DB_PATH, replace = !fill.empty](const WorkProgress& progress) {
                               Connection conn(location);
                               restore_server_register_from(source, *conn.server(), replace, progress);
                           });
         _refresh_all();
         dialogs().information(window_, qs(t("restore_title")),
-                              qs(t("restore_server_done", {{"path", ss(path)}, {"register", DB_PATH}})));
+                              qs(t("restore_server_done", {{"path", ss(path)}, {"register", shown}})));
         return;
     }
     if (!dialogs().ask_yes_no(window_, qs(t("restore_title")), qs(t("confirm_restore", {{"path", ss(path)}}))))
@@ -114,7 +115,8 @@ void BankDraftApp::restore_register()
 void BankDraftApp::move_register()
 {
     if (is_server_register(DB_PATH)) {
-        dialogs().information(window_, qs(t("move_title")), qs(t("move_already_on_server", {{"register", DB_PATH}})));
+        dialogs().information(window_, qs(t("move_title")),
+                              qs(t("move_already_on_server", {{"register", register_shown(DB_PATH)}})));
         return;
     }
     const std::optional<QString> answer =
@@ -132,7 +134,7 @@ void BankDraftApp::move_register()
         return;
     }
     if (!dialogs().ask_yes_no(window_, qs(t("move_title")),
-                              qs(t("confirm_move", {{"path", DB_PATH}, {"register", url}}))))
+                              qs(t("confirm_move", {{"path", DB_PATH}, {"register", register_shown(url)}}))))
         return;
     if (!move_register_file(window_, DB_PATH, url))
         return;

@@ -26,7 +26,7 @@ bool move_register_file(QWidget* parent, std::string file, const std::string& ur
     if (!open_with_password(parent, url, [&] { PgConnection probe(url); }))
         return false;
     MovedRegister moved;
-    run_register_work(parent, qs(t("move_title")), qs(t("move_progress", {{"register", url}})),
+    run_register_work(parent, qs(t("move_title")), qs(t("move_progress", {{"register", register_shown(url)}})),
                       [&](const WorkProgress& progress) {
                           PgConnection server(url);
                           moved = move_register_to_server(file, server, progress);
@@ -40,7 +40,7 @@ bool move_register_file(QWidget* parent, std::string file, const std::string& ur
     // next start would not find the server named there.
     save_settings_or_tell(parent);
     dialogs().information(parent, qs(t("move_title")),
-                          qs(t("move_done", {{"register", url},
+                          qs(t("move_done", {{"register", register_shown(url)},
                                              {"drafts", rows["drafts"]},
                                              {"payees", rows["payees"]},
                                              {"drawers", rows["drawers"]},

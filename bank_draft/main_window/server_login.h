@@ -16,4 +16,8 @@ namespace bank_draft {
 // came.
 bool open_with_password(QWidget* parent, const std::string& url, const std::function<void()>& open);
 
+// A register on a server as the clerk's messages name it: its database and
+// its server, read from `url` without connecting; never a password.
+std::string register_shown(const std::string& url);
+
 }  // namespace bank_draft

@@ -14,4 +14,9 @@ struct ServerRegisterName {
 };
 ServerRegisterName server_register_name(const std::string& location);
 
+// The same read from the URI alone, before any connection (to ask for the
+// server's password, say): what it leaves out is named as libpq's defaults
+// would fill it, a service by its name. A password in it is never read.
+ServerRegisterName server_register_name_in(const std::string& location);
+
 }  // namespace bank_draft

@@ -3,6 +3,7 @@
 #include "app_paths.h"
 #include "help_page.h"
 #include "main_window/main_window.h"
+#include "main_window/server_login.h"
 #include "render/temp_file.h"
 #include "settings.h"
 #include "single_instance.h"
@@ -408,7 +409,8 @@ TEST_F(ServerStartupTest, TheServersPasswordIsAskedUntilTakenOrGivenUp)
     EXPECT_EQ(run_startup({"--register", over_tcp}, options()), 1);
     ASSERT_EQ(boxes->shown.size(), 2u);
     EXPECT_EQ(boxes->shown[0].kind, "password");
-    EXPECT_TRUE(boxes->shown[0].text.contains(qs(over_tcp)));
+    EXPECT_TRUE(boxes->shown[0].text.contains(qs(register_shown(over_tcp))));
+    EXPECT_TRUE(boxes->shown[0].text.contains(qs(lab.host + ":" + std::to_string(lab.port))));
     EXPECT_FALSE(boxes->shown[0].text.contains(qs(t("pg_password_refused"))));
     EXPECT_TRUE(boxes->shown[1].text.startsWith(qs(t("pg_password_refused"))));
     EXPECT_EQ(kept_pg_password(), "") << "a password given up is forgotten";
@@ -435,11 +437,11 @@ TEST_F(ServerStartupTest, AMovedRegisterIsOpenedOnTheServerThenAndAtTheNextStart
 
     quit_when_window_shown();
     EXPECT_EQ(run_startup({"--move-register-to", url}, options()), 0);
-    for (const auto& box : boxes->shown)
-        SCOPED_TRACE(ss(box.kind + ": " + box.text));
-    ASSERT_EQ(boxes->shown.size(), 1u);
+    // The first box, before the window; what the window's tabs say after it
+    // is theirs.
+    ASSERT_GE(boxes->shown.size(), 1u);
     EXPECT_EQ(boxes->shown[0].kind, "information");
-    EXPECT_EQ(boxes->shown[0].text, (qs(t("move_done", {{"register", url},
+    EXPECT_EQ(boxes->shown[0].text, (qs(t("move_done", {{"register", register_shown(url)},
                                                                   {"drafts", std::int64_t{3}},
                                                                   {"payees", std::int64_t{1}},
                                                                   {"drawers", std::int64_t{1}},

@@ -1,7 +1,7 @@
-#include "store/pg_register_move.h"
 #include "errors.h"
 #include "store/database.h"
 #include "store/pg_connection.h"
+#include "store/pg_register_move.h"
 #include "store/pg_schema.h"
 #include "store/schema.h"
 #include "support/pg_lab.h"
@@ -100,16 +100,23 @@ TEST_F(PgRegisterRestoreTest, ARefusedOrFailedRestoreChangesNothing)
     };
     const Case cases[] = {
         {"not agreed to replace rows", false, {}, {}, "err_pg_move_not_empty"},
-        {"a file that is no register", true, [&] { dir_.write("backup.db", "payee,amount\nA,1\n"); }, {},
+        {"a file that is no register",
+         true,
+         [&] { dir_.write("backup.db", "payee,amount\nA,1\n"); },
+         {},
          "err_pg_restore_source"},
-        {"a draft naming a payee the file lacks", true,
+        {"a draft naming a payee the file lacks",
+         true,
          [&] {
              Connection file(backup_);
              file.execute("PRAGMA foreign_keys = OFF");
              file.execute("INSERT INTO drafts (id, serial, payee_id) VALUES (12, 'orphan', 404)");
          },
-         {}, "err_pg_restore_failed"},
-        {"a copy that does not agree", true, {},
+         {},
+         "err_pg_restore_failed"},
+        {"a copy that does not agree",
+         true,
+         {},
          [](PgConnection& s) { s.execute("UPDATE drafts SET amount = amount + 1 WHERE id = 11"); },
          "err_pg_move_mismatch"},
     };
