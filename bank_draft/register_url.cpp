@@ -72,7 +72,7 @@ std::string percent_decoded(std::string_view text)
     return out;
 }
 
-std::vector<std::string_view> parameters(std::string_view query)
+std::vector<std::string_view> url_parameters(std::string_view query)
 {
     std::vector<std::string_view> out;
     while (!query.empty()) {
@@ -102,7 +102,7 @@ bool url_holds_password(std::string_view url)
     if (parts->user.find(':') != std::string_view::npos)
         return true;
     if (parts->query)
-        for (std::string_view p : parameters(*parts->query))
+        for (std::string_view p : url_parameters(*parts->query))
             if (is_password_parameter(p))
                 return true;
     return false;
@@ -121,7 +121,7 @@ std::string url_without_password(std::string_view url)
     out += parts->rest;
     if (parts->query) {
         std::string kept;
-        for (std::string_view p : parameters(*parts->query))
+        for (std::string_view p : url_parameters(*parts->query))
             if (!is_password_parameter(p))
                 kept += (kept.empty() ? "" : "&") + std::string(p);
         if (!kept.empty())

@@ -50,7 +50,7 @@ void back_up_server(QWidget* parent, const std::string& target)
     }
 }
 
-std::string trimmed(const QString& text) { return ss(text.trimmed()); }
+std::string typed_url(const QString& text) { return ss(text.trimmed()); }
 
 }  // namespace
 
@@ -123,7 +123,7 @@ void BankDraftApp::move_register()
         dialogs().ask_text(window_, qs(t("move_title")), qs(t("move_ask_url")), QStringLiteral("postgresql://"));
     if (!answer)
         return;
-    const std::string url = trimmed(*answer);
+    const std::string url = typed_url(*answer);
     if (!is_register_url(url)) {
         dialogs().warning(window_, qs(t("move_title")), qs(t("move_not_url")));
         return;
