@@ -17,6 +17,10 @@ namespace {
 PgLab read_pg_lab()
 {
     const char* dir = std::getenv("VELMORA_PG_LAB_DIR");
+#ifdef VELMORA_PG_LAB_BUILD_DIR
+    if (!dir || !*dir)
+        dir = VELMORA_PG_LAB_BUILD_DIR;
+#endif
     if (!dir || !*dir)
         throw std::runtime_error(
             "VELMORA_PG_LAB_DIR is not set: run these tests through ctest, or start "
