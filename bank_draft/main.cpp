@@ -205,7 +205,7 @@ int run_startup(const std::vector<std::string>& args, const StartupOptions& opti
     // Only the holder of the guard may take away what a killed run left.
     std::vector<std::string> unfinished;
     try {
-        prepare_data_dir(APP_DIR, SHIPPED_DIR);
+        prepare_data_dir(APP_DIR, SHIPPED_DIR, !on_server);
     } catch (const Error& e) {
         dialogs().error(nullptr, qs(t("err_title")), start_failure(e.what(), false));
         return 1;
