@@ -669,7 +669,8 @@ std::string config_json(const std::string& lang)
         write_string(out, url_without_password(*REGISTER_URL));
     }
     for (const auto& [name, value] : extras().members.items()) {
-        const bool written = (name == REGISTER_MEMBER && REGISTER_URL) || (name == "preview_height" && PREVIEW_HEIGHT) ||
+        const bool written = (name == REGISTER_MEMBER && REGISTER_URL) ||
+                             (name == "preview_height" && PREVIEW_HEIGHT) ||
                              (name == "last_backup_dir" && LAST_BACKUP_DIR) || (name == "list_sort" && LIST_SORT) ||
                              (name == PRINT_CHOICE_MEMBER && print_choice) ||
                              (name == CALIBRATIONS_MEMBER && (!PRINTER_CALIBRATIONS.empty() || !unused.empty()));

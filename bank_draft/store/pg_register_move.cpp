@@ -407,7 +407,6 @@ RegisterFile move_open_source(const std::string& path, const char* refusal_key)
     }
 }
 
-
 // What the server's register held before a restore empties it: the
 // highest row_version of each table that counts saves, and the last id each
 // identity gave.
@@ -430,10 +429,11 @@ MoveReplaced move_empty_register(PgConnection& server)
         const std::string table = value_text(row.at(0));
         // Rows written with their own ids leave the identity behind them.
         const Row last = server
-                             .query("SELECT greatest(coalesce(pg_sequence_last_value(pg_get_serial_sequence($1, "
-                                    "'id')::regclass), 0), coalesce((SELECT max(id) FROM " +
-                                        move_quoted(table) + "), 0))",
-                                    {table})
+                             .query(
+                                 "SELECT greatest(coalesce(pg_sequence_last_value(pg_get_serial_sequence($1, "
+                                 "'id')::regclass), 0), coalesce((SELECT max(id) FROM " +
+                                     move_quoted(table) + "), 0))",
+                                 {table})
                              .at(0);
         replaced.identities[table] = std::get<std::int64_t>(last.at(0));
     }

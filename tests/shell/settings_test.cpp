@@ -388,9 +388,9 @@ TEST_F(SettingsTest, ABadMemberIsDroppedAloneAndKeptInTheFile)
 TEST_F(SettingsTest, TheRegisterMemberNamesAServerAndIsNeverSavedWithAPassword)
 {
     struct RegisterCase {
-        std::string member;                 // the JSON value
-        std::optional<std::string> taken;   // REGISTER_URL after reading
-        std::string saved;                  // what the next save writes for the member
+        std::string member;                // the JSON value
+        std::optional<std::string> taken;  // REGISTER_URL after reading
+        std::string saved;                 // what the next save writes for the member
     };
     const RegisterCase cases[] = {
         {R"("postgresql://clerk@db.example/register?sslmode=require")",

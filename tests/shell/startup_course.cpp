@@ -7,7 +7,6 @@
 #include "render/temp_file.h"
 #include "settings.h"
 #include "single_instance.h"
-#include "support/register_files.h"
 #include "startup.h"
 #include "store/database.h"
 #include "store/pg_connection.h"
@@ -17,6 +16,7 @@
 #include "store/schema.h"
 #include "support/fake_dialogs.h"
 #include "support/pg_lab.h"
+#include "support/register_files.h"
 #include "support/temp_app_dir.h"
 #include "translations.h"
 #include "widgets/qt_text.h"
@@ -269,7 +269,6 @@ TEST_F(StartupTest, ARegisterWithTriggersIsRefusedNamingThemAndLeftAlone)
     EXPECT_TRUE(dir.read("bank_drafts.db") == before);
 }
 
-
 // The register on the lab's server, in a schema of the test's own.
 class ServerStartupTest : public StartupTest {
 protected:
@@ -346,7 +345,7 @@ TEST_F(ServerStartupTest, TheCommandLineOrTheSettingsNameTheServerAndNoFileIsMad
         EXPECT_TRUE(boxes->shown.empty()) << ss(boxes->shown.empty() ? QString() : boxes->shown[0].text);
         EXPECT_EQ(DB_PATH, url);
         EXPECT_TRUE(shown_title.contains(qs(t("title_server_register", {{"database", testing::pg_lab().dbname},
-                                                                          {"server", testing::pg_lab().socket_dir}}))))
+                                                                        {"server", testing::pg_lab().socket_dir}}))))
             << ss(shown_title);
         EXPECT_FALSE(fs::exists(dir.file("bank_drafts.db")));
         EXPECT_FALSE(fs::exists(dir.file("bank_drafts.db.checked"))) << "a server's register is no file to note";
@@ -386,8 +385,7 @@ TEST_F(ServerStartupTest, AServerThatCannotBeReachedIsNamedAndNothingIsTouched)
 
 TEST_F(ServerStartupTest, APasswordInTheSettingsFileIsRefusedWithoutUsingIt)
 {
-    const std::string settings =
-        R"({"lang": "en", "register": "postgresql://clerk:s3cret@127.0.0.1:9/register"})";
+    const std::string settings = R"({"lang": "en", "register": "postgresql://clerk:s3cret@127.0.0.1:9/register"})";
     dir.write("bank_draft_config.json", settings);
     EXPECT_EQ(run_startup({}, options()), 1);
     ASSERT_EQ(boxes->shown.size(), 1u);
@@ -442,10 +440,11 @@ TEST_F(ServerStartupTest, AMovedRegisterIsOpenedOnTheServerThenAndAtTheNextStart
     ASSERT_GE(boxes->shown.size(), 1u);
     EXPECT_EQ(boxes->shown[0].kind, "information");
     EXPECT_EQ(boxes->shown[0].text, (qs(t("move_done", {{"register", register_shown(url)},
-                                                                  {"drafts", std::int64_t{3}},
-                                                                  {"payees", std::int64_t{1}},
-                                                                  {"drawers", std::int64_t{1}},
-                                                                  {"path", dir.file("bank_drafts.db")}})))) << ss(boxes->shown[0].text);
+                                                        {"drafts", std::int64_t{3}},
+                                                        {"payees", std::int64_t{1}},
+                                                        {"drawers", std::int64_t{1}},
+                                                        {"path", dir.file("bank_drafts.db")}}))))
+        << ss(boxes->shown[0].text);
     EXPECT_TRUE(shown_title.contains(qs(testing::pg_lab().socket_dir))) << ss(shown_title);
     EXPECT_EQ(server_drafts(), 3);
     EXPECT_EQ(dir.read("bank_drafts.db"), file_before) << "the file is only read";

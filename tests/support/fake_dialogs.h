@@ -16,7 +16,8 @@ namespace bank_draft::testing {
 class FakeDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind;  // "information", "warning", "error", "question", "save_discard", "retry_skip_stop", "open_file", "save_file", "password", "text", "open_document"
+        QString kind;  // "information", "warning", "error", "question", "save_discard", "retry_skip_stop", "open_file",
+                       // "save_file", "password", "text", "open_document"
         QString title;
         QString text;
     };
@@ -41,7 +42,7 @@ public:
     std::deque<QString> file_answers;    // default: cancelled
     std::deque<std::optional<QString>> password_answers;  // default: cancelled
     std::deque<std::optional<QString>> text_answers;      // default: cancelled
-    QString last_initial;  // what the last text question offered
+    QString last_initial;                                 // what the last text question offered
     QStringList last_filters;
     QString last_dir;  // or the path offered to save
     // Runs when a box is shown, e.g. to inspect the window state at that moment.
