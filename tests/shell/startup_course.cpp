@@ -144,8 +144,7 @@ protected:
         fs::create_directories(dir.file("share/velmora"));
         dir.write("share/velmora/help.html", "<p>help</p>");
         for (const char* name : {"form_layout.json", "form_scan.png"})
-            fs::copy_file(std::string(VELMORA_SOURCE_DIR "/examples/") + name,
-                          dir.file(std::string("share/velmora/") + name));
+            fs::copy_file(std::string(VELMORA_SOURCE_DIR "/examples/") + name, dir.file(std::string("share/velmora/") + name));
         fs::copy_file(VELMORA_SOURCE_DIR "/data/draft.ico", dir.file("share/velmora/draft.ico"));
     }
 
@@ -245,8 +244,8 @@ TEST_F(StartupTest, WhatAnInterruptedBackupOrRestoreLeftIsRemovedAndSaidOnce)
     EXPECT_EQ(run_startup({}, options()), 0);
     EXPECT_TRUE(boxes->shown.empty());
     EXPECT_TRUE(shown_status.startsWith(qs(t("status_unfinished_removed", {{"n", "2"}})))) << ss(shown_status);
-    for (const char* gone : {"bank_drafts.db.restoring", "bank_drafts.db.restoring-journal", "usb/saved.db.part",
-                             "bank_drafts.db.unfinished"})
+    for (const char* gone :
+         {"bank_drafts.db.restoring", "bank_drafts.db.restoring-journal", "usb/saved.db.part", "bank_drafts.db.unfinished"})
         EXPECT_FALSE(fs::exists(dir.file(gone))) << gone;
     EXPECT_EQ(dir.read("bank_drafts.db.restoring-2"), "the user's own file");
 
