@@ -2,6 +2,7 @@
 
 #include "app_paths.h"
 #include "data_dir.h"
+#include "register_url.h"
 #include "translations.h"
 
 #include <algorithm>
@@ -40,6 +41,39 @@ CommandLine refused(CommandLine line, std::string error)
     return line;
 }
 
+// "--name VALUE" or "--name=VALUE" at args[i]; i is moved past a separate
+// value. Nothing when args[i] is another option.
+struct OptionValue {
+    bool matched = false;
+    std::optional<std::string> value;  // none: the value is missing
+};
+
+OptionValue option_value(const std::vector<std::string>& args, std::size_t& i, const std::string& name)
+{
+    const std::string& a = args[i];
+    if (a == name) {
+        if (i + 1 == args.size())
+            return {true, std::nullopt};
+        return {true, args[++i]};
+    }
+    if (a.rfind(name + "=", 0) == 0)
+        return {true, a.substr(name.size() + 1)};
+    return {};
+}
+
+// What is wrong with a register's URL given to `option`, or nothing. The
+// URL itself is never repeated: it may hold the password.
+std::optional<std::string> url_problem(const std::string& option, const std::string& url)
+{
+    if (url.empty())
+        return t("cli_empty_value", {{"option", option}});
+    if (!is_register_url(url))
+        return t("cli_not_register_url", {{"option", option}});
+    if (url_holds_password(url))
+        return t("cli_url_password", {{"option", option}});
+    return std::nullopt;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& args)
@@ -72,6 +106,18 @@ CommandLine parse_command_line(const std::vector<std::string>& args)
             if (dir.empty())
                 return refused(line, t("cli_empty_value", {{"option", "--data-dir"}}));
             line.data_dir = dir;
+        } else if (OptionValue v = option_value(args, i, "--register"); v.matched) {
+            if (!v.value)
+                return refused(line, t("cli_missing_value", {{"option", "--register"}}));
+            if (const auto problem = url_problem("--register", *v.value))
+                return refused(line, *problem);
+            line.register_url = *v.value;
+        } else if (OptionValue m = option_value(args, i, "--move-register-to"); m.matched) {
+            if (!m.value)
+                return refused(line, t("cli_missing_value", {{"option", "--move-register-to"}}));
+            if (const auto problem = url_problem("--move-register-to", *m.value))
+                return refused(line, *problem);
+            line.move_to = *m.value;
         } else if (const std::string qt = qt_option_name(a); listed(qt, QT_FLAGS)) {
             // QApplication's: left to it.
         } else if (listed(qt, QT_OPTIONS_WITH_VALUE)) {
@@ -86,6 +132,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args)
             return refused(line, t("cli_unexpected_argument", {{"argument", a}}));
         }
     }
+    // Moving names the server the register goes to; a register already
+    // named on a server has no file to move.
+    if (line.register_url && line.move_to)
+        return refused(line, t("cli_register_and_move"));
     if (add_format)
         line.course = CommandLine::Course::add_format;
     return line;
@@ -98,7 +148,8 @@ std::string help_text()
 #else
     const char* user_folder = "$XDG_DATA_HOME/velmora (~/.local/share/velmora)";
 #endif
-    return t("cli_help", {{"variable", DATA_DIR_VARIABLE}, {"user_folder", user_folder}}) + "\n";
+    return t("cli_help", {{"variable", DATA_DIR_VARIABLE}, {"user_folder", user_folder}}) + "\n\n" +
+           t("cli_help_register") + "\n";
 }
 
 std::string version_text()

@@ -14,6 +14,12 @@ struct CommandLine {
     Course course = Course::run;
     bool debug = false;                   // "-debug" or "--debug"
     std::optional<std::string> data_dir;  // "--data-dir DIR" or "--data-dir=DIR"
+    // "--register URL": this run works on the register of that server
+    // database, whatever the settings name.
+    std::optional<std::string> register_url;
+    // "--move-register-to URL": the register file is copied into that empty
+    // server database, which then becomes the register.
+    std::optional<std::string> move_to;
     std::string error;                    // usage_error: what is wrong, for the user
 };
 
@@ -22,7 +28,8 @@ struct CommandLine {
 // (an unknown option, a value missing or empty, any argument that is not an
 // option). Qt's own options (-platform NAME, -style NAME, ...) are let through
 // for QApplication. --add-format wins over the interactive run wherever it
-// stands.
+// stands. A register's URL must be a postgresql:// URI without a password;
+// --register and --move-register-to exclude each other.
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // What --help prints, in the catalogue's language.

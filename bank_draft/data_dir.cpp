@@ -86,7 +86,7 @@ std::string shipped_files_dir(const std::string& program_dir)
     return program_dir;
 }
 
-void prepare_data_dir(const std::string& data_dir, const std::string& shipped_dir)
+void prepare_data_dir(const std::string& data_dir, const std::string& shipped_dir, bool register_in_folder)
 {
     const fs::path dir = fs_path(data_dir);
     std::error_code ec;
@@ -99,7 +99,8 @@ void prepare_data_dir(const std::string& data_dir, const std::string& shipped_di
     // are made private to their owner.
     if (created)
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
-    if (same_folder(data_dir, shipped_dir) || present(dir / "bank_drafts.db"))
+    if (same_folder(data_dir, shipped_dir) ||
+        present(dir / (register_in_folder ? "bank_drafts.db" : "bank_draft_config.json")))
         return;
     for (const char* name : SAMPLE_FILES)
         copy_sample(fs_path(shipped_dir) / name, dir / name);

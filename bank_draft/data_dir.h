@@ -43,8 +43,10 @@ std::string shipped_files_dir(const std::string& program_dir);
 // Makes the data folder ready for a start: created when missing (only the
 // user may enter it), and on a first start (no register there yet) given the
 // sample layout and scan from `shipped_dir`, each only where the folder has
-// no file of that name: a user's layout is never overwritten. Throws Error
-// naming the folder when it cannot be created or is not a folder.
-void prepare_data_dir(const std::string& data_dir, const std::string& shipped_dir);
+// no file of that name: a user's layout is never overwritten. When the
+// register is on a server (`register_in_folder` false) the folder never holds
+// it, and a first start is one without a settings file. Throws Error naming
+// the folder when it cannot be created or is not a folder.
+void prepare_data_dir(const std::string& data_dir, const std::string& shipped_dir, bool register_in_folder = true);
 
 }  // namespace bank_draft

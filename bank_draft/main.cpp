@@ -4,12 +4,17 @@
 #include "errors.h"
 #include "main_window/bank_draft_app.h"
 #include "main_window/main_window.h"
+#include "main_window/register_move.h"
+#include "main_window/server_login.h"
 #include "printing/widgets/registration_mode.h"
 #include "records/widgets/drafts_tab.h"
+#include "register_url.h"
 #include "render/temp_file.h"
 #include "settings.h"
 #include "single_instance.h"
 #include "startup.h"
+#include "store/database.h"
+#include "store/pg_pool.h"
 #include "store/schema.h"
 #include "store/staging_file.h"
 #include "translations.h"
@@ -22,6 +27,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QProgressDialog>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -102,6 +108,25 @@ bool same_folder(const std::string& a, const std::string& b)
     return std::filesystem::equivalent(fs_path(a), fs_path(b), ec);
 }
 
+// The "unfinished copies removed" notice goes before the status bar's text,
+// and before the list's count, which arrives later and takes the bar.
+void tell_unfinished(MainWindow& window, std::size_t removed)
+{
+    auto* status = window.findChild<QLabel*>(QStringLiteral("status"));
+    if (!status)
+        return;
+    const QString notice = qs(t("status_unfinished_removed", {{"n", std::to_string(removed)}}));
+    status->setText(notice + QStringLiteral("  |  ") + status->text());
+    if (auto* drafts = window.findChild<DraftsTab*>(QStringLiteral("drafts_tab"))) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(drafts, &DraftsTab::filled, status, [status, notice, once] {
+            QObject::disconnect(*once);
+            if (!status->text().startsWith(notice))
+                status->setText(notice + QStringLiteral("  |  ") + status->text());
+        });
+    }
+}
+
 }  // namespace
 
 int run_startup(const std::vector<std::string>& args, const StartupOptions& options)
@@ -148,17 +173,47 @@ int run_startup(const std::vector<std::string>& args, const StartupOptions& opti
         dialogs().information(nullptr, "Velmora", "Application is already running.");
         return 0;
     }
+
+    // The settings name the register, which may be on a server; reading them
+    // writes nothing. They are read again once the data folder is ready,
+    // whose sample layout they may name.
+    load_config();
+    if (line.register_url)
+        DB_PATH = *line.register_url;
+    else if (REGISTER_URL && !line.move_to)
+        DB_PATH = *REGISTER_URL;
+    const bool on_server = is_server_register(DB_PATH);
+    if (on_server) {
+        // The settings file's own address: the command line refuses one
+        // holding a password before it gets here.
+        if (url_holds_password(DB_PATH)) {
+            DB_PATH = url_without_password(DB_PATH);
+            dialogs().error(nullptr, qs(t("err_title")), qs(t("err_settings_url_password", {{"path", CONFIG_PATH}})));
+            return 1;
+        }
+        // Reached, and its schema brought up to date, before anything is
+        // written here: a server that cannot be had leaves no trace.
+        try {
+            if (!open_with_password(nullptr, DB_PATH, [] { init_db(DB_PATH); }))
+                return 1;
+        } catch (const std::exception& e) {
+            dialogs().error(nullptr, qs(t("err_title")), start_failure(e.what(), true));
+            return 1;
+        }
+    }
+
     // Only the holder of the guard may take away what a killed run left.
     std::vector<std::string> unfinished;
     try {
-        prepare_data_dir(APP_DIR, SHIPPED_DIR);
+        prepare_data_dir(APP_DIR, SHIPPED_DIR, !on_server);
     } catch (const Error& e) {
         dialogs().error(nullptr, qs(t("err_title")), start_failure(e.what(), false));
         return 1;
     }
     if (guard->state() == InstanceGuard::State::acquired) {
         sweep_temp_files();
-        unfinished = remove_unfinished_copies(DB_PATH);
+        if (!on_server)
+            unfinished = remove_unfinished_copies(DB_PATH);
     }
 
     std::error_code ec;
@@ -168,46 +223,71 @@ int run_startup(const std::vector<std::string>& args, const StartupOptions& opti
     // The settings are read and the database opened or migrated before the
     // controller shows the window; if any of it fails nothing is shown, the
     // database file is left as it was, and the user is told why.
-    auto window = std::make_unique<MainWindow>();
-    std::unique_ptr<BankDraftApp> controller;
+    const std::string location = DB_PATH;
     try {
+        reset_settings();
         load_config();
-        init_db(DB_PATH, migration_progress());
-        controller = std::make_unique<BankDraftApp>(window.get());
+        DB_PATH = location;
+        // A server's register was opened above; a file is checked here.
+        if (!on_server)
+            init_db(DB_PATH, migration_progress());
     } catch (const DbError& e) {
-        window->hide();
         dialogs().error(nullptr, qs(t("err_title")), start_failure(e.what(), true));
         return 1;
     } catch (const std::exception& e) {
-        window->hide();
         dialogs().error(nullptr, qs(t("err_title")), start_failure(e.what(), false));
         return 1;
     }
-    // Said once: the files are gone at the next start. What the window
-    // wrote there (a missing layout) stays after it.
-    if (!unfinished.empty())
-        if (auto* status = window->findChild<QLabel*>(QStringLiteral("status"))) {
-            const QString notice = qs(t("status_unfinished_removed", {{"n", std::to_string(unfinished.size())}}));
-            status->setText(notice + QStringLiteral("  |  ") + status->text());
-            // The list's count arrives later and takes the bar: the notice
-            // goes before it, once.
-            if (auto* drafts = window->findChild<DraftsTab*>(QStringLiteral("drafts_tab"))) {
-                auto once = std::make_shared<QMetaObject::Connection>();
-                *once = QObject::connect(drafts, &DraftsTab::filled, status, [status, notice, once] {
-                    QObject::disconnect(*once);
-                    if (!status->text().startsWith(notice))
-                        status->setText(notice + QStringLiteral("  |  ") + status->text());
-                });
-            }
+    // The file is sound and current: it goes to the server before the window
+    // opens, on the server. A move that fails leaves both as they were, and
+    // the window opens on the file.
+    if (line.move_to) {
+        try {
+            move_register_file(nullptr, DB_PATH, *line.move_to);
+        } catch (const std::exception& e) {
+            dialogs().error(nullptr, qs(t("err_title")), qs(e.what()));
         }
-    int status = QApplication::exec();
-    controller.reset();
-    // The next start finds the register as this run left it and need not
-    // read all of it again; a run that ends otherwise notes nothing.
-    try {
-        note_register_as_left(DB_PATH);
-    } catch (const std::exception&) {
     }
+
+    int status = 0;
+    bool first = true;
+    do {
+        auto window = std::make_unique<MainWindow>();
+        std::unique_ptr<BankDraftApp> controller;
+        try {
+            controller = std::make_unique<BankDraftApp>(window.get());
+        } catch (const DbError& e) {
+            window->hide();
+            dialogs().error(nullptr, qs(t("err_title")), start_failure(e.what(), true));
+            return 1;
+        } catch (const std::exception& e) {
+            window->hide();
+            dialogs().error(nullptr, qs(t("err_title")), start_failure(e.what(), false));
+            return 1;
+        }
+        // The register moved to a server: the window is made again over it,
+        // once this command has returned to the event loop.
+        controller->reopen_register = [] {
+            QTimer::singleShot(0, [] { QCoreApplication::exit(REOPEN_REGISTER_STATUS); });
+        };
+        // Said once: the files are gone at the next start. What the window
+        // wrote there (a missing layout) stays after it.
+        if (first && !unfinished.empty())
+            tell_unfinished(*window, unfinished.size());
+        first = false;
+        status = QApplication::exec();
+        controller.reset();
+    } while (status == REOPEN_REGISTER_STATUS);
+    // The next start finds the register as this run left it and need not
+    // read all of it again; a run that ends otherwise notes nothing. A
+    // server's register is no file to note.
+    if (!is_server_register(DB_PATH)) {
+        try {
+            note_register_as_left(DB_PATH);
+        } catch (const std::exception&) {
+        }
+    }
+    close_idle_pg_connections();
     return status;
 }
 

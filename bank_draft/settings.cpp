@@ -5,6 +5,7 @@
 #include "bounded_read.h"
 #include "errors.h"
 #include "number_text.h"
+#include "register_url.h"
 #include "translations.h"
 
 #include <nlohmann/json.hpp>
@@ -28,6 +29,7 @@ std::optional<std::string> WIN_GEOM;
 std::optional<int> PREVIEW_HEIGHT;
 std::optional<std::string> LAST_BACKUP_DIR;
 std::optional<ListSort> LIST_SORT;
+std::optional<std::string> REGISTER_URL;
 std::map<std::string, PrinterCalibration> PRINTER_CALIBRATIONS;
 PrintChoice PRINT_CHOICE;
 
@@ -99,6 +101,7 @@ void reset_settings()
     PREVIEW_HEIGHT.reset();
     LAST_BACKUP_DIR.reset();
     LIST_SORT.reset();
+    REGISTER_URL.reset();
     PRINT_CHOICE = {};
     forget_file_extras();
 }
@@ -270,7 +273,7 @@ void apply_calibrations(const json& cfg)
 
 // Later members, each read by its own function below; a value that is not
 // taken is kept for the next save as it was.
-constexpr const char* ADDITIONS[] = {"preview_height", "last_backup_dir", "list_sort", "print_choice"};
+constexpr const char* ADDITIONS[] = {"preview_height", "last_backup_dir", "list_sort", "print_choice", "register"};
 
 bool is_addition(const std::string& name)
 {
@@ -348,6 +351,22 @@ void apply_list_sort(const json& cfg)
         }
     }
     extras().members["list_sort"] = *sort;
+}
+
+constexpr const char* REGISTER_MEMBER = "register";
+
+// A server's URI; anything else (a file's path, a number) is not taken and
+// kept as it was.
+void apply_register(const json& cfg)
+{
+    REGISTER_URL.reset();
+    auto it = cfg.find(REGISTER_MEMBER);
+    if (it == cfg.end())
+        return;
+    if (is_text(*it) && is_register_url(it->get_ref<const std::string&>()))
+        REGISTER_URL = it->get<std::string>();
+    else
+        extras().members[REGISTER_MEMBER] = *it;
 }
 
 constexpr const char* PRINT_CHOICE_MEMBER = "print_choice";
@@ -530,6 +549,7 @@ void load_config()
     apply_list_sort(cfg);
     apply_calibrations(cfg);
     apply_print_choice(cfg);
+    apply_register(cfg);
     if (nested_deeper_than(extras().members, kMaxKeptDepth) ||
         nested_deeper_than(extras().calibrations, kMaxKeptDepth)) {
         // Too deep to write back member by member: the whole file is set aside.
@@ -642,8 +662,15 @@ std::string config_json(const std::string& lang)
         }
         out += "}}";
     }
+    if (REGISTER_URL) {
+        out += ", \"";
+        out += REGISTER_MEMBER;
+        out += "\": ";
+        write_string(out, url_without_password(*REGISTER_URL));
+    }
     for (const auto& [name, value] : extras().members.items()) {
-        const bool written = (name == "preview_height" && PREVIEW_HEIGHT) ||
+        const bool written = (name == REGISTER_MEMBER && REGISTER_URL) ||
+                             (name == "preview_height" && PREVIEW_HEIGHT) ||
                              (name == "last_backup_dir" && LAST_BACKUP_DIR) || (name == "list_sort" && LIST_SORT) ||
                              (name == PRINT_CHOICE_MEMBER && print_choice) ||
                              (name == CALIBRATIONS_MEMBER && (!PRINTER_CALIBRATIONS.empty() || !unused.empty()));

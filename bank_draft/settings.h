@@ -35,6 +35,12 @@ struct ListSort {
 inline constexpr int LIST_SORT_COLUMNS = 13;
 extern std::optional<ListSort> LIST_SORT;
 
+// The register on a PostgreSQL server the program opens (a postgresql://
+// URI, member "register"); none for the register file in the data folder.
+// Read as the file holds it, so that the start can refuse a URI holding a
+// password; written back without one, whatever it holds.
+extern std::optional<std::string> REGISTER_URL;
+
 // What one printer needs to put the bill where it belongs: the bitmap's
 // corner moved by the offsets (millimetres, in the device's own terms) and
 // its size multiplied by the scales.

@@ -883,6 +883,90 @@ constexpr Entry ENTRIES[] = {
      "No keeps your entries here.",
      "Charger la version enregistree maintenant ? Ce que vous avez saisi ici est remplace ; vous pourrez ensuite "
      "refaire vos modifications.\nNon garde vos saisies ici."},
+     "La copie ne contient pas les memes lignes et montants que le serveur ; elle n'a pas ete conservee."},    // The register on a server: the command line, the password asked at
+    // start, the window's title, moving a register file there, backing it up
+    // and restoring it.
+    {"cli_help_register",
+     "The register on a PostgreSQL server (the settings member \"register\" names it otherwise):\n"
+     "  --register URL           open the register of the database URL (postgresql://...)\n"
+     "  --move-register-to URL   copy the register file into the empty database URL, then use it\n"
+     "A URL never holds the password: libpq's password file (~/.pgpass), a service file or\n"
+     "PGPASSWORD give it, or the program asks for it at start.",
+     "Le registre sur un serveur PostgreSQL (sinon nomme par le reglage \"register\") :\n"
+     "  --register URL           ouvrir le registre de la base URL (postgresql://...)\n"
+     "  --move-register-to URL   copier le fichier du registre dans la base vide URL, puis l'utiliser\n"
+     "Une URL ne contient jamais le mot de passe : le fichier de mots de passe de libpq (~/.pgpass),\n"
+     "un fichier de service ou PGPASSWORD le donnent, ou le programme le demande au demarrage."},
+    {"cli_not_register_url", "{option} takes the address of a database on a server: postgresql://...",
+     "{option} attend l'adresse d'une base sur un serveur : postgresql://..."},
+    {"cli_url_password",
+     "the address given to {option} holds a password; keep it in ~/.pgpass, a service file or PGPASSWORD, or "
+     "type it when the program asks",
+     "l'adresse donnee a {option} contient un mot de passe ; gardez-le dans ~/.pgpass, un fichier de service ou "
+     "PGPASSWORD, ou tapez-le quand le programme le demande"},
+    {"cli_register_and_move", "--register and --move-register-to cannot be used together",
+     "--register et --move-register-to ne peuvent pas etre utilises ensemble"},
+    {"err_settings_url_password",
+     "The settings file {path} names the register server with a password in its address. The program never "
+     "keeps a password there: remove it from the member \"register\" and keep it in ~/.pgpass, a service file "
+     "or PGPASSWORD, or type it when the program asks.",
+     "Le fichier de reglages {path} nomme le serveur du registre avec un mot de passe dans son adresse. Le "
+     "programme n'y garde jamais de mot de passe : retirez-le du reglage \"register\" et gardez-le dans "
+     "~/.pgpass, un fichier de service ou PGPASSWORD, ou tapez-le quand le programme le demande."},
+    {"pg_password_title", "Register Server Password", "Mot de passe du serveur du registre"},
+    {"pg_password_ask",
+     "The register server asks for a password to open\n{register}\nIt is kept in memory only, until the "
+     "program ends.",
+     "Le serveur du registre demande un mot de passe pour ouvrir\n{register}\nIl n'est garde qu'en memoire, "
+     "jusqu'a la fin du programme."},
+    {"pg_password_refused", "The server refused that password.", "Le serveur a refuse ce mot de passe."},
+    {"title_server_register", "{database} on {server}", "{database} sur {server}"},
+    {"menu_move_register", "Move Register to Server...", "Transferer le Registre sur un Serveur..."},
+    {"move_title", "Move Register to Server", "Transfert du Registre sur un Serveur"},
+    {"move_ask_url",
+     "The address of an empty database on the server (postgresql://user@host/database), without a password:",
+     "L'adresse d'une base vide sur le serveur (postgresql://utilisateur@hote/base), sans mot de passe :"},
+    {"move_not_url", "That is not the address of a database on a server; it begins with postgresql://.",
+     "Ce n'est pas l'adresse d'une base sur un serveur ; elle commence par postgresql://."},
+    {"move_url_password",
+     "That address holds a password, which would be kept in the settings file. Give the address without it; "
+     "keep the password in ~/.pgpass or a service file, or type it when the program asks.",
+     "Cette adresse contient un mot de passe, qui serait garde dans le fichier de reglages. Donnez l'adresse "
+     "sans lui ; gardez le mot de passe dans ~/.pgpass ou un fichier de service, ou tapez-le quand le programme "
+     "le demande."},
+    {"confirm_move",
+     "Copy the register\n{path}\ninto the database\n{register}\nand work on the server from now on? The file "
+     "stays as it is and is no longer used.",
+     "Copier le registre\n{path}\ndans la base\n{register}\net travailler desormais sur le serveur ? Le fichier "
+     "reste tel quel et n'est plus utilise."},
+    {"move_progress", "Copying the register to {register}...", "Copie du registre vers {register}..."},
+    {"move_done",
+     "The register is now on the server:\n{register}\n{drafts} drafts, {payees} payees and {drawers} drawers "
+     "were copied and checked. The file\n{path}\nstays as it was and is no longer used.",
+     "Le registre est maintenant sur le serveur :\n{register}\n{drafts} traites, {payees} beneficiaires et "
+     "{drawers} tireurs ont ete copies et verifies. Le fichier\n{path}\nreste tel quel et n'est plus utilise."},
+    {"move_already_on_server", "The register is already on a server:\n{register}",
+     "Le registre est deja sur un serveur :\n{register}"},
+    {"backup_server_progress", "Backing up the register on {register}...",
+     "Sauvegarde du registre de {register}..."},
+    {"confirm_restore_server", "Put the register in\n{path}\ninto the empty register on the server\n{register}?",
+     "Placer le registre de\n{path}\ndans le registre vide du serveur\n{register} ?"},
+    {"confirm_restore_server_replace",
+     "The register on the server\n{register}\nholds {n} drafts, which every clerk shares. Replace all of it with "
+     "the register in\n{path}?\nWhat the server holds now is lost; back it up first if it may be needed.",
+     "Le registre du serveur\n{register}\ncontient {n} traites, que partagent tous les employes. Le remplacer "
+     "entierement par le registre de\n{path} ?\nCe que contient le serveur sera perdu ; sauvegardez-le d'abord "
+     "s'il peut servir."},
+    {"restore_server_progress", "Restoring the register on {register}...",
+     "Restauration du registre sur {register}..."},
+    {"restore_server_done", "The register on the server\n{register}\nwas restored from\n{path}",
+     "Le registre du serveur\n{register}\na ete restaure depuis\n{path}"},
+    {"err_pg_restore_source",
+     "{path} cannot be restored to the server: it is not a sound register. The server is unchanged.\n({reason})",
+     "{path} ne peut pas etre restaure sur le serveur : ce n'est pas un registre sain. Le serveur est "
+     "inchange.\n({reason})"},
+    {"err_pg_restore_failed", "The register on the server could not be restored; it is unchanged.\n({reason})",
+     "Le registre du serveur n'a pas pu etre restaure ; il est inchange.\n({reason})"},
 };
 
 std::map<std::string, Catalogue, std::less<>> build_catalogue()

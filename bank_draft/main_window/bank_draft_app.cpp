@@ -10,6 +10,8 @@
 #include "reports/widgets/totals_table.h"
 #include "settings.h"
 #include "store/widgets/register_changes.h"
+#include "store/database.h"
+#include "store/server_register_name.h"
 #include "translations.h"
 #include "ui_text.h"
 #include "widgets/command_guard.h"
@@ -97,7 +99,16 @@ void BankDraftApp::_load_hidden_tabs()
 
 void BankDraftApp::_set_title()
 {
-    window_->setWindowTitle(qs(t("app_title") + " v" + APP_VERSION + " (build " + std::to_string(BUILD_NO) + ")"));
+    std::string title = t("app_title") + " v" + APP_VERSION + " (build " + std::to_string(BUILD_NO) + ")";
+    // Clerks on several registers tell them apart by the window.
+    if (is_server_register(DB_PATH)) {
+        try {
+            const ServerRegisterName name = server_register_name(DB_PATH);
+            title += " - " + t("title_server_register", {{"database", name.database}, {"server", name.server}});
+        } catch (const std::exception&) {
+        }
+    }
+    window_->setWindowTitle(qs(title));
 }
 
 void BankDraftApp::change_language(const QString& lang)
@@ -205,6 +216,8 @@ void BankDraftApp::_do(Command command)
             return back_up_register();
         case Command::Restore:
             return restore_register();
+        case Command::MoveRegister:
+            return move_register();
         case Command::Exit:
             return _exit();
         case Command::Preview:

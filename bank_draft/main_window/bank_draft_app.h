@@ -83,6 +83,12 @@ public:
     void load_due_dates();
     void back_up_register();
     void restore_register();
+    // Copies the register file into an empty database on a server and
+    // reopens the window on it (reopen_register).
+    void move_register();
+    // Called once the register DB_PATH names is another: the start makes the
+    // window again over it.
+    std::function<void()> reopen_register;
 
     void load_monthly_totals();
     void load_payee_monthly_totals();

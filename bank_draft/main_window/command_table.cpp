@@ -23,6 +23,7 @@ constexpr CommandAction kActions[] = {
     {Calibrate, "menu_calibrate", nullptr, nullptr},
     {BackUp, "menu_backup", nullptr, nullptr},
     {Restore, "menu_restore", nullptr, nullptr},
+    {MoveRegister, "menu_move_register", nullptr, nullptr},
     {Exit, "menu_exit", nullptr, nullptr},
     {Preview, nullptr, "btn_preview", "tip_preview"},
     {Refresh, nullptr, "btn_refresh", "tip_refresh"},

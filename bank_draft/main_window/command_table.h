@@ -25,6 +25,7 @@ enum class Command {
     Calibrate,
     BackUp,
     Restore,
+    MoveRegister,
     Exit,
     Preview,
     Refresh,
@@ -53,7 +54,7 @@ const CommandAction& command_action(Command command);
 using CommandSlot = std::optional<Command>;
 inline constexpr CommandSlot kSeparator = std::nullopt;
 
-inline constexpr std::array<CommandSlot, 21> kFileMenu = {
+inline constexpr std::array<CommandSlot, 22> kFileMenu = {
     Command::New,
     Command::Edit,
     Command::Delete,
@@ -73,6 +74,7 @@ inline constexpr std::array<CommandSlot, 21> kFileMenu = {
     kSeparator,
     Command::BackUp,
     Command::Restore,
+    Command::MoveRegister,
     kSeparator,
     Command::Exit,
 };

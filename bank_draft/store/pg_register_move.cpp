@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace bank_draft {
@@ -241,13 +242,17 @@ private:
 
 // Copies one table's rows in multi-row INSERTs, the values bound; returns
 // the figures of what it read and the highest key.
+// A restore gives every row of a table that counts saves `row_version`;
+// a move leaves the server's default.
 MoveFigures move_rows(sqlite3* db, PgConnection& server, const MoveTable& table, MoveCounter& counter,
-                      std::int64_t& highest_key)
+                      std::int64_t& highest_key, std::optional<std::int64_t> row_version)
 {
     MoveFigures figures = move_empty_figures(table);
-    const std::string columns = move_column_list(table);
-    auto st = move_prepare(db, "SELECT " + columns + " FROM main." + move_quoted(table.name) + " ORDER BY 1");
-    const std::size_t width = table.columns.size();
+    const std::string read_columns = move_column_list(table);
+    const std::string columns = read_columns + (row_version ? ", row_version" : "");
+    auto st = move_prepare(db, "SELECT " + read_columns + " FROM main." + move_quoted(table.name) + " ORDER BY 1");
+    const std::size_t read_width = table.columns.size();
+    const std::size_t width = read_width + (row_version ? 1 : 0);
     const std::size_t per_insert = std::max<std::size_t>(1, MOVE_PARAMS_PER_INSERT / width);
     // The slot of each column among the figures of its kind.
     std::vector<std::size_t> slots;
@@ -255,6 +260,7 @@ MoveFigures move_rows(sqlite3* db, PgConnection& server, const MoveTable& table,
     for (const auto& c : table.columns)
         slots.push_back(c.kind == MoveKind::integer ? n_int++ : c.kind == MoveKind::real ? n_real++ : n_text++);
 
+    const Value version_value = row_version.value_or(0);
     std::vector<Value> params;
     params.reserve(per_insert * width);
     auto flush = [&] {
@@ -275,8 +281,10 @@ MoveFigures move_rows(sqlite3* db, PgConnection& server, const MoveTable& table,
     };
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        for (std::size_t i = 0; i < width; ++i)
+        for (std::size_t i = 0; i < read_width; ++i)
             params.push_back(move_value(table, i, st.get(), figures, slots[i]));
+        if (row_version)
+            params.push_back(version_value);
         if (const auto* key = std::get_if<std::int64_t>(&params[params.size() - width]))
             highest_key = std::max(highest_key, *key);
         ++figures.rows;
@@ -380,10 +388,10 @@ void move_rewrite_dashed_dates(PgConnection& server)
                        {std::string("-"), std::string("/"), std::int64_t{10}, std::int64_t{19}});
 }
 
-RegisterFile move_open_source(const std::string& path)
+RegisterFile move_open_source(const std::string& path, const char* refusal_key)
 {
     auto refuse = [&](const std::string& reason) {
-        return MoveRefused(t("err_pg_move_source", {{"path", path}, {"reason", reason}}), SQLITE_CANTOPEN);
+        return MoveRefused(t(refusal_key, {{"path", path}, {"reason", reason}}), SQLITE_CANTOPEN);
     };
     // A FIFO or a device would hold the move while it is read.
     std::error_code ec;
@@ -399,12 +407,59 @@ RegisterFile move_open_source(const std::string& path)
     }
 }
 
-}  // namespace
+// What the server's register held before a restore empties it: the
+// highest row_version of each table that counts saves, and the last id each
+// identity gave.
+struct MoveReplaced {
+    std::map<std::string, std::int64_t> versions;
+    std::map<std::string, std::int64_t> identities;
+};
 
-MovedRegister move_register_to_server(const std::string& sqlite_path, PgConnection& server,
-                                      const MoveProgress& progress, const PgMoveHooks& hooks)
+MoveReplaced move_empty_register(PgConnection& server)
 {
-    RegisterFile file = move_open_source(sqlite_path);
+    MoveReplaced replaced;
+    for (const Row& row : server.query("SELECT table_name::text FROM information_schema.columns WHERE table_schema = "
+                                       "current_schema() AND column_name = 'row_version'")) {
+        const std::string table = value_text(row.at(0));
+        const Row highest = server.query("SELECT coalesce(max(row_version), 0) FROM " + move_quoted(table)).at(0);
+        replaced.versions[table] = std::get<std::int64_t>(highest.at(0));
+    }
+    for (const Row& row : server.query("SELECT table_name::text FROM information_schema.columns WHERE table_schema = "
+                                       "current_schema() AND column_name = 'id' AND is_identity = 'YES'")) {
+        const std::string table = value_text(row.at(0));
+        // Rows written with their own ids leave the identity behind them.
+        const Row last = server
+                             .query(
+                                 "SELECT greatest(coalesce(pg_sequence_last_value(pg_get_serial_sequence($1, "
+                                 "'id')::regclass), 0), coalesce((SELECT max(id) FROM " +
+                                     move_quoted(table) + "), 0))",
+                                 {table})
+                             .at(0);
+        replaced.identities[table] = std::get<std::int64_t>(last.at(0));
+    }
+    // Those that refer to others first.
+    const auto& names = pg_register_table_names();
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        server.execute("DELETE FROM " + move_quoted(*it));
+    return replaced;
+}
+
+enum class MoveTarget { empty_only, replace_rows, restore_into_empty };
+
+// A restore's failures are told as a restore's.
+const char* move_failed_key(MoveTarget target)
+{
+    return target == MoveTarget::empty_only ? "err_pg_move_failed" : "err_pg_restore_failed";
+}
+const char* move_source_key(MoveTarget target)
+{
+    return target == MoveTarget::empty_only ? "err_pg_move_source" : "err_pg_restore_source";
+}
+
+MovedRegister move_into_server(const std::string& sqlite_path, PgConnection& server, const MoveProgress& progress,
+                               const PgMoveHooks& hooks, MoveTarget target)
+{
+    RegisterFile file = move_open_source(sqlite_path, move_source_key(target));
     MoveReadTransaction read(file.get());
     std::vector<MoveTable> tables;
     try {
@@ -413,7 +468,7 @@ MovedRegister move_register_to_server(const std::string& sqlite_path, PgConnecti
         for (const auto& shape : register_tables())
             tables.push_back(move_table(file.get(), shape));
     } catch (const std::exception& e) {
-        throw MoveRefused(t("err_pg_move_source", {{"path", sqlite_path}, {"reason", std::string(e.what())}}),
+        throw MoveRefused(t(move_source_key(target), {{"path", sqlite_path}, {"reason", std::string(e.what())}}),
                           SQLITE_CORRUPT);
     }
     std::int64_t total = 0;
@@ -432,9 +487,17 @@ MovedRegister move_register_to_server(const std::string& sqlite_path, PgConnecti
         for (const auto& name : pg_register_table_names())
             names += (names.empty() ? "" : ", ") + move_quoted(name);
         server.execute("LOCK TABLE " + names + " IN EXCLUSIVE MODE");
-        for (const auto& name : pg_register_table_names())
-            if (!server.query("SELECT 1 FROM " + move_quoted(name) + " LIMIT 1").empty())
-                throw MoveRefused(t("err_pg_move_not_empty", {{"table", name}}), PG_MOVE_NOT_EMPTY);
+        MoveReplaced replaced;
+        if (target == MoveTarget::replace_rows) {
+            replaced = move_empty_register(server);
+        } else {
+            for (const auto& name : pg_register_table_names())
+                if (!server.query("SELECT 1 FROM " + move_quoted(name) + " LIMIT 1").empty())
+                    throw MoveRefused(t("err_pg_move_not_empty", {{"table", name}}), PG_MOVE_NOT_EMPTY);
+            if (target == MoveTarget::restore_into_empty)
+                replaced = move_empty_register(server);
+        }
+        const bool restoring = target != MoveTarget::empty_only;
 
         MoveCounter counter(progress, total);
         std::vector<std::pair<const MoveTable*, MoveFigures>> figures;
@@ -444,12 +507,18 @@ MovedRegister move_register_to_server(const std::string& sqlite_path, PgConnecti
                 continue;
             }
             std::int64_t highest = 0;
-            figures.emplace_back(&table, move_rows(file.get(), server, table, counter, highest));
+            std::optional<std::int64_t> version;
+            if (const auto v = replaced.versions.find(table.name); restoring && v != replaced.versions.end())
+                version = v->second + 1;
+            figures.emplace_back(&table, move_rows(file.get(), server, table, counter, highest, version));
             moved.rows.emplace_back(table.name, figures.back().second.rows);
             // SQLite's own count, against the rows the copy went through.
             if (figures.back().second.rows != counts[table.name])
                 throw MoveRefused(t("err_pg_move_mismatch", {{"table", table.name}}), PG_MOVE_DISAGREES);
             if (const auto it = counters.find(table.name); it != counters.end())
+                highest = std::max(highest, it->second);
+            // An id the replaced register gave is not given again.
+            if (const auto it = replaced.identities.find(table.name); it != replaced.identities.end())
                 highest = std::max(highest, it->second);
             // A table keyed by another's id has no identity of its own.
             const bool identity = table.columns.front().name == "id";
@@ -466,11 +535,37 @@ MovedRegister move_register_to_server(const std::string& sqlite_path, PgConnecti
     } catch (const MoveRefused&) {
         throw;
     } catch (const IntegrityError& e) {
-        throw IntegrityError(t("err_pg_move_failed", {{"reason", std::string(e.what())}}), e.code());
+        throw IntegrityError(t(move_failed_key(target), {{"reason", std::string(e.what())}}), e.code());
     } catch (const DbError& e) {
-        throw DbError(t("err_pg_move_failed", {{"reason", std::string(e.what())}}), e.code());
+        throw DbError(t(move_failed_key(target), {{"reason", std::string(e.what())}}), e.code());
     }
     return moved;
+}
+
+}  // namespace
+
+MovedRegister move_register_to_server(const std::string& sqlite_path, PgConnection& server,
+                                      const MoveProgress& progress, const PgMoveHooks& hooks)
+{
+    return move_into_server(sqlite_path, server, progress, hooks, MoveTarget::empty_only);
+}
+
+MovedRegister restore_server_register_from(const std::string& source, PgConnection& server, bool replace,
+                                           const MoveProgress& progress, const PgMoveHooks& hooks)
+{
+    return move_into_server(source, server, progress, hooks,
+                            replace ? MoveTarget::replace_rows : MoveTarget::restore_into_empty);
+}
+
+PgRegisterFill pg_register_fill(PgConnection& server)
+{
+    bring_pg_schema_up_to_date(server);
+    PgRegisterFill fill;
+    for (const auto& name : pg_register_table_names())
+        if (!server.query("SELECT 1 FROM " + move_quoted(name) + " LIMIT 1").empty())
+            fill.empty = false;
+    fill.drafts = std::get<std::int64_t>(server.query("SELECT count(*) FROM drafts").at(0).at(0));
+    return fill;
 }
 
 }  // namespace bank_draft

@@ -43,4 +43,25 @@ struct PgMoveHooks {
 MovedRegister move_register_to_server(const std::string& sqlite_path, PgConnection& server,
                                       const MoveProgress& progress = {}, const PgMoveHooks& hooks = {});
 
+// Puts the register file at `source` in place of the register on `server`,
+// in one transaction: the server's tables are emptied, the file's rows
+// copied and checked as a move copies and checks them, then committed; any
+// failure rolls it all back, leaving the server's register as it was. When
+// `replace` is false a server register holding any row is refused (the
+// clerk has not agreed to lose it). Every restored row of a table that
+// counts saves (row_version) gets a version beyond any that table held, and
+// each identity goes on past the highest id the file or the replaced
+// register gave: a clerk's window still open on a replaced row is then told
+// its row changed or went, and never writes over the restored one.
+MovedRegister restore_server_register_from(const std::string& source, PgConnection& server, bool replace,
+                                           const MoveProgress& progress = {}, const PgMoveHooks& hooks = {});
+
+// What the register on a server holds, asked before a restore replaces it
+// (its schema is brought up to date first).
+struct PgRegisterFill {
+    std::int64_t drafts = 0;
+    bool empty = true;  // no row in any of the register's tables
+};
+PgRegisterFill pg_register_fill(PgConnection& server);
+
 }  // namespace bank_draft

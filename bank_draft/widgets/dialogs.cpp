@@ -5,6 +5,8 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -76,6 +78,23 @@ public:
                            const QStringList& filters) override
     {
         return QFileDialog::getSaveFileName(parent, title, path, filters.join(";;"));
+    }
+    std::optional<QString> ask_password(QWidget* parent, const QString& title, const QString& text) override
+    {
+        bool ok = false;
+        QString typed = QInputDialog::getText(parent, title, text, QLineEdit::Password, QString(), &ok);
+        if (!ok)
+            return std::nullopt;
+        return typed;
+    }
+    std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& text,
+                                    const QString& initial) override
+    {
+        bool ok = false;
+        QString typed = QInputDialog::getText(parent, title, text, QLineEdit::Normal, initial, &ok);
+        if (!ok)
+            return std::nullopt;
+        return typed;
     }
     bool open_document(const QString& path) override
     {

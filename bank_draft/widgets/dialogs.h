@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -30,6 +31,12 @@ public:
     // The same for a file to write, starting at `path` (a folder and a name).
     virtual QString save_file_name(QWidget* parent, const QString& title, const QString& path,
                                    const QStringList& filters) = 0;
+    // A password typed into a masked field, never shown; none when the user
+    // cancelled.
+    virtual std::optional<QString> ask_password(QWidget* parent, const QString& title, const QString& text) = 0;
+    // One line of text, offered as `initial`; none when the user cancelled.
+    virtual std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& text,
+                                            const QString& initial) = 0;
     // Opens a file with the program the desktop associates with its type.
     virtual bool open_document(const QString& path) = 0;
 };

@@ -73,6 +73,52 @@ TEST(CommandLine, EachArgumentIsReadOrRefused)
     }
 }
 
+// A register on a server comes as a postgresql:// URI; one holding a password
+// is refused without repeating it, as every process can read a command line.
+TEST(CommandLine, ARegisterOnAServerIsNamedByAURIWithoutAPassword)
+{
+    ScopedLanguage en("en");
+    struct RegisterCase {
+        Args args;
+        Course course;
+        std::optional<std::string> register_url = {};
+        std::optional<std::string> move_to = {};
+        std::string error_has = {};
+    };
+    const std::string url = "postgresql://clerk@db.example:5432/register?sslmode=require";
+    const RegisterCase cases[] = {
+        {{"--register", url}, Course::run, url},
+        {{"--register=postgres:///register?service=velmora"}, Course::run, "postgres:///register?service=velmora"},
+        {{"--move-register-to", url, "--debug"}, Course::run, {}, url},
+        {{"--move-register-to=" + url}, Course::run, {}, url},
+        {{"--register", "a", "--register", url}, Course::usage_error, {}, {}, "postgresql://"},
+        {{"--register"}, Course::usage_error, {}, {}, "'--register' needs a value"},
+        {{"--move-register-to="}, Course::usage_error, {}, {}, "not an empty value"},
+        {{"--register", "/home/clerk/bank_drafts.db"}, Course::usage_error, {}, {}, "postgresql://"},
+        {{"--register", "mysql://clerk@db/register"}, Course::usage_error, {}, {}, "postgresql://"},
+        {{"--register", "postgresql://clerk:s3cret@db/register"}, Course::usage_error, {}, {}, "holds a password"},
+        {{"--move-register-to", "postgresql://db/register?password=s3cret"},
+         Course::usage_error,
+         {},
+         {},
+         "holds a password"},
+        {{"--register", url, "--move-register-to", url}, Course::usage_error, {}, {}, "cannot be used together"},
+        {{"--registers", url}, Course::usage_error, {}, {}, "unknown option '--registers'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const CommandLine line = parse_command_line(c.args);
+        EXPECT_EQ(line.course, c.course);
+        if (c.course == Course::usage_error) {
+            EXPECT_NE(line.error.find(c.error_has), std::string::npos) << line.error;
+            EXPECT_EQ(line.error.find("s3cret"), std::string::npos) << line.error;
+            continue;
+        }
+        EXPECT_EQ(line.register_url, c.register_url);
+        EXPECT_EQ(line.move_to, c.move_to);
+    }
+}
+
 TEST(CommandLine, HelpVersionAndARefusalAreAnsweredOnTheTerminal)
 {
     for (const char* lang : {"en", "fr"}) {
@@ -81,7 +127,8 @@ TEST(CommandLine, HelpVersionAndARefusalAreAnsweredOnTheTerminal)
         ASSERT_TRUE(help);
         EXPECT_EQ(help->status, 0);
         EXPECT_FALSE(help->to_error_stream);
-        for (const char* listed : {"--add-format", "--debug", "--data-dir", "--help", "--version", "VELMORA_DATA_DIR"})
+        for (const char* listed : {"--add-format", "--debug", "--data-dir", "--help", "--version", "VELMORA_DATA_DIR",
+                                   "--register", "--move-register-to", ".pgpass"})
             EXPECT_NE(help->text.find(listed), std::string::npos) << lang << " lists " << listed;
 
         const auto version = terminal_answer(parse_command_line({"--version"}));

@@ -139,6 +139,21 @@ TEST_F(InstalledLayout, AFirstStartCopiesTheSampleOnceAndNeverOverTheUsersFiles)
     EXPECT_EQ(root.read("home/.local/share/velmora/form_layout.json"), "mine");
 }
 
+// With the register on a server no register file ever comes: the settings
+// file tells a first start from a later one.
+TEST_F(InstalledLayout, ARegisterOnAServerGetsTheSampleOnlyAtItsFirstStart)
+{
+    const std::string data = root.file("home/.local/share/velmora");
+    prepare_data_dir(data, root.file("share/velmora"), false);
+    EXPECT_EQ(root.read("home/.local/share/velmora/form_scan.png"), "the shipped scan");
+
+    root.write("home/.local/share/velmora/bank_draft_config.json", R"({"register": "postgresql://db/register"})");
+    fs::remove(fs_path(data + "/form_scan.png"));
+    prepare_data_dir(data, root.file("share/velmora"), false);
+    EXPECT_FALSE(fs::exists(fs_path(data + "/form_scan.png"))) << "a scan the user took away stays away";
+    EXPECT_FALSE(fs::exists(fs_path(data + "/bank_drafts.db")));
+}
+
 TEST_F(InstalledLayout, AFolderThatCannotBeMadeIsRefusedNamingIt)
 {
     root.write("in_the_way", "a file");

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -379,6 +381,44 @@ TEST_F(SettingsTest, ABadMemberIsDroppedAloneAndKeptInTheFile)
         save_config(LANG);
         EXPECT_EQ(dir.read("bank_draft_config.json"), saved);
     }
+}
+
+// The register's server: a URI is taken, anything else kept as it was; a
+// password typed into the file by hand is never written back.
+TEST_F(SettingsTest, TheRegisterMemberNamesAServerAndIsNeverSavedWithAPassword)
+{
+    struct RegisterCase {
+        std::string member;                // the JSON value
+        std::optional<std::string> taken;  // REGISTER_URL after reading
+        std::string saved;                 // what the next save writes for the member
+    };
+    const RegisterCase cases[] = {
+        {R"("postgresql://clerk@db.example/register?sslmode=require")",
+         "postgresql://clerk@db.example/register?sslmode=require",
+         R"("register": "postgresql://clerk@db.example/register?sslmode=require")"},
+        {R"("postgresql://clerk:s3cret@db.example/register")", "postgresql://clerk:s3cret@db.example/register",
+         R"("register": "postgresql://clerk@db.example/register")"},
+        {R"("postgres://db/register?password=s3cret&port=5433")", "postgres://db/register?password=s3cret&port=5433",
+         R"("register": "postgres://db/register?port=5433")"},
+        {R"("/home/clerk/bank_drafts.db")", std::nullopt, R"("register": "/home/clerk/bank_drafts.db")"},
+        {"42", std::nullopt, R"("register": 42)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        reset_settings();
+        dir.write("bank_draft_config.json", R"({"lang": "en", "register": )" + c.member + "}");
+        load_config();
+        EXPECT_EQ(REGISTER_URL, c.taken);
+        save_config(LANG);
+        const std::string saved = dir.read("bank_draft_config.json");
+        EXPECT_NE(saved.find(c.saved), std::string::npos) << saved;
+        EXPECT_EQ(saved.find("s3cret"), std::string::npos) << saved;
+    }
+    reset_settings();
+    EXPECT_FALSE(REGISTER_URL);
+    save_config("en");
+    EXPECT_EQ(dir.read("bank_draft_config.json").find("register"), std::string::npos)
+        << "a register file names no server";
 }
 
 TEST_F(SettingsTest, WhatTheUserChangesReplacesWhatWasKept)

@@ -3,12 +3,20 @@
 #include "app_paths.h"
 #include "help_page.h"
 #include "main_window/main_window.h"
+#include "main_window/server_login.h"
 #include "render/temp_file.h"
 #include "settings.h"
 #include "single_instance.h"
-#include "support/register_files.h"
 #include "startup.h"
+#include "store/database.h"
+#include "store/pg_connection.h"
+#include "store/pg_password.h"
+#include "store/pg_pool.h"
+#include "store/pg_schema.h"
+#include "store/schema.h"
 #include "support/fake_dialogs.h"
+#include "support/pg_lab.h"
+#include "support/register_files.h"
 #include "support/temp_app_dir.h"
 #include "translations.h"
 #include "widgets/qt_text.h"
@@ -259,6 +267,233 @@ TEST_F(StartupTest, ARegisterWithTriggersIsRefusedNamingThemAndLeftAlone)
     EXPECT_TRUE(boxes->shown[0].text.contains(qs(DB_PATH))) << ss(boxes->shown[0].text);
     EXPECT_TRUE(boxes->shown[0].text.contains("times_ten")) << ss(boxes->shown[0].text);
     EXPECT_TRUE(dir.read("bank_drafts.db") == before);
+}
+
+// The register on the lab's server, in a schema of the test's own.
+class ServerStartupTest : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        // The start's own boxes come before its window; what the window's
+        // tabs tell later is theirs.
+        boxes->on_shown = [this](const testing::FakeDialogs::Shown& box) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<MainWindow*>(w) && w->isVisible())
+                    return;
+            start_boxes.push_back(box);
+        };
+    }
+    void TearDown() override
+    {
+        forget_pg_password();
+        close_idle_pg_connections();
+        StartupTest::TearDown();
+    }
+
+    // The names in the data folder, the folder itself when it is gone.
+    std::vector<std::string> folder_names(const std::string& folder) const
+    {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(folder, ec))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Quits the event loop once the main window shows: a move runs its own
+    // loop under a progress window before there is one.
+    void quit_when_window_shown()
+    {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [this, poll] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<MainWindow*>(w) && w->isVisible()) {
+                    shown_title = w->windowTitle();
+                    poll->deleteLater();
+                    QApplication::quit();
+                    return;
+                }
+        });
+        poll->start(10);
+    }
+
+    std::int64_t server_drafts()
+    {
+        Connection conn(url);
+        return value_number(conn.query("SELECT count(*) FROM drafts").at(0).at(0));
+    }
+
+    // A register file of three drafts in the data folder.
+    void make_file_register()
+    {
+        init_paths(dir.path());
+        init_db(dir.file("bank_drafts.db"));
+        Connection file(dir.file("bank_drafts.db"));
+        file.execute("INSERT INTO payees (id, payee_name) VALUES (1, 'Atelier')");
+        file.execute("INSERT INTO drawers (id, drawer_name) VALUES (1, 'Tireur')");
+        for (const char* serial : {"LC-1", "LC-2", "LC-3"})
+            file.execute("INSERT INTO drafts (serial, payee_id, drawer_id, amount) VALUES (?, 1, 1, 10)",
+                         {std::string(serial)});
+    }
+
+    testing::CleanPgEnvironment env;
+    testing::PgScratchSchema schema;
+    std::string url = schema.register_url();
+    std::vector<testing::FakeDialogs::Shown> start_boxes;
+};
+
+TEST_F(ServerStartupTest, TheCommandLineOrTheSettingsNameTheServerAndNoFileIsMade)
+{
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--register", url}, R"({"lang": "en"})"},
+        {{}, R"({"lang": "en", "register": ")" + url + R"("})"},
+    };
+    for (const auto& [args, settings] : cases) {
+        SCOPED_TRACE(settings);
+        dir.write("bank_draft_config.json", settings);
+        quit_when_running();
+        EXPECT_EQ(run_startup(args, options()), 0);
+        EXPECT_TRUE(start_boxes.empty()) << ss(start_boxes.empty() ? QString() : start_boxes[0].text);
+        EXPECT_EQ(DB_PATH, url);
+        EXPECT_TRUE(shown_title.contains(qs(t("title_server_register", {{"database", testing::pg_lab().dbname},
+                                                                        {"server", testing::pg_lab().socket_dir}}))))
+            << ss(shown_title);
+        EXPECT_FALSE(fs::exists(dir.file("bank_drafts.db")));
+        EXPECT_FALSE(fs::exists(dir.file("bank_drafts.db.checked"))) << "a server's register is no file to note";
+        Connection conn(url);
+        EXPECT_EQ(pg_schema_step(*conn.server()), PG_SCHEMA_STEP);
+    }
+}
+
+// The server is asked before anything is written: a data folder that was not
+// there is not made, and the settings file is left byte for byte.
+TEST_F(ServerStartupTest, AServerThatCannotBeReachedIsNamedAndNothingIsTouched)
+{
+    const std::string nowhere = "postgresql://clerk@127.0.0.1:9/register?connect_timeout=5";
+    const std::string settings = R"({"lang": "en", "register": ")" + nowhere + R"("})";
+    const std::string fresh = dir.file("fresh");
+    struct Case {
+        std::vector<std::string> args;
+        std::string folder;
+    };
+    dir.write("bank_draft_config.json", settings);
+    const Case cases[] = {{{"--data-dir", fresh, "--register", nowhere}, fresh}, {{}, dir.path()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        boxes->shown.clear();
+        const auto before = folder_names(c.folder);
+        EXPECT_EQ(run_startup(c.args, options()), 1);
+        ASSERT_EQ(boxes->shown.size(), 1u);
+        EXPECT_EQ(boxes->shown[0].kind, "error");
+        EXPECT_TRUE(boxes->shown[0].text.contains("127.0.0.1:9")) << ss(boxes->shown[0].text);
+        EXPECT_EQ(folder_names(c.folder), before);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<MainWindow*>(w) && w->isVisible());
+    }
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(dir.read("bank_draft_config.json"), settings);
+}
+
+TEST_F(ServerStartupTest, APasswordInTheSettingsFileIsRefusedWithoutUsingIt)
+{
+    const std::string settings = R"({"lang": "en", "register": "postgresql://clerk:s3cret@127.0.0.1:9/register"})";
+    dir.write("bank_draft_config.json", settings);
+    EXPECT_EQ(run_startup({}, options()), 1);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].text, qs(t("err_settings_url_password", {{"path", CONFIG_PATH}})));
+    EXPECT_EQ(dir.read("bank_draft_config.json"), settings);
+    EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"bank_draft_config.json"});
+}
+
+// Over the lab's port the server wants a password, and no password file
+// gives one: the clerk is asked, told when it is refused, and may give up.
+TEST_F(ServerStartupTest, TheServersPasswordIsAskedUntilTakenOrGivenUp)
+{
+    dir.write("bank_draft_config.json", R"({"lang": "en"})");
+    const testing::PgLab& lab = testing::pg_lab();
+    const std::string over_tcp = "postgresql://" + lab.user + "@" + lab.host + ":" + std::to_string(lab.port) + "/" +
+                                 lab.dbname + "?options=-csearch_path%3D" + schema.name();
+
+    boxes->password_answers = {QStringLiteral("not it"), std::nullopt};
+    EXPECT_EQ(run_startup({"--register", over_tcp}, options()), 1);
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_EQ(boxes->shown[0].kind, "password");
+    EXPECT_TRUE(boxes->shown[0].text.contains(qs(register_shown(over_tcp))));
+    EXPECT_TRUE(boxes->shown[0].text.contains(qs(lab.host + ":" + std::to_string(lab.port))));
+    EXPECT_FALSE(boxes->shown[0].text.contains(qs(t("pg_password_refused"))));
+    EXPECT_TRUE(boxes->shown[1].text.startsWith(qs(t("pg_password_refused"))));
+    EXPECT_EQ(kept_pg_password(), "") << "a password given up is forgotten";
+    EXPECT_FALSE(fs::exists(dir.file("bank_drafts.db")));
+
+    start_boxes.clear();
+    boxes->password_answers = {QStringLiteral("not it"), qs(lab.password())};
+    quit_when_running();
+    EXPECT_EQ(run_startup({"--register", over_tcp}, options()), 0);
+    ASSERT_EQ(start_boxes.size(), 2u);
+    EXPECT_EQ(start_boxes[1].kind, "password");
+    EXPECT_FALSE(shown_title.isEmpty());
+    EXPECT_FALSE(shown_title.contains(qs(lab.password())));
+    EXPECT_EQ(dir.read("bank_draft_config.json").find(lab.password()), std::string::npos);
+    Connection conn(over_tcp);
+    EXPECT_EQ(pg_schema_step(*conn.server()), PG_SCHEMA_STEP);
+}
+
+TEST_F(ServerStartupTest, AMovedRegisterIsOpenedOnTheServerThenAndAtTheNextStart)
+{
+    make_file_register();
+    dir.write("bank_draft_config.json", R"({"lang": "en"})");
+    const std::string file_before = dir.read("bank_drafts.db");
+
+    quit_when_window_shown();
+    EXPECT_EQ(run_startup({"--move-register-to", url}, options()), 0);
+    ASSERT_EQ(start_boxes.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].kind, "information");
+    EXPECT_EQ(boxes->shown[0].text, (qs(t("move_done", {{"register", register_shown(url)},
+                                                        {"drafts", std::int64_t{3}},
+                                                        {"payees", std::int64_t{1}},
+                                                        {"drawers", std::int64_t{1}},
+                                                        {"path", dir.file("bank_drafts.db")}}))))
+        << ss(boxes->shown[0].text);
+    EXPECT_TRUE(shown_title.contains(qs(testing::pg_lab().socket_dir))) << ss(shown_title);
+    EXPECT_EQ(server_drafts(), 3);
+    EXPECT_EQ(dir.read("bank_drafts.db"), file_before) << "the file is only read";
+    EXPECT_NE(dir.read("bank_draft_config.json").find(R"("register": ")" + url + R"(")"), std::string::npos);
+
+    // The next start finds the server in the settings.
+    start_boxes.clear();
+    shown_title.clear();
+    quit_when_running();
+    EXPECT_EQ(run_startup({}, options()), 0);
+    // Over the socket no password is wanted: nothing is asked.
+    for (const auto& box : start_boxes)
+        EXPECT_NE(box.kind, "password");
+    EXPECT_EQ(DB_PATH, url);
+    EXPECT_TRUE(shown_title.contains(qs(testing::pg_lab().socket_dir))) << ss(shown_title);
+}
+
+TEST_F(ServerStartupTest, AMoveThatFailsOpensTheFileAsItWasAndLeavesTheServerAsItWas)
+{
+    make_file_register();
+    dir.write("bank_draft_config.json", R"({"lang": "en"})");
+    {
+        init_db(url);
+        Connection conn(url);
+        conn.execute("INSERT INTO payees (payee_name) VALUES ('already there')");
+    }
+    quit_when_window_shown();
+    EXPECT_EQ(run_startup({"--move-register-to", url}, options()), 0);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].kind, "error");
+    EXPECT_TRUE(boxes->shown[0].text.contains(qs(t("err_pg_move_not_empty", {{"table", "payees"}}))))
+        << ss(boxes->shown[0].text);
+    EXPECT_EQ(DB_PATH, dir.file("bank_drafts.db"));
+    EXPECT_FALSE(shown_title.contains(qs(testing::pg_lab().socket_dir))) << ss(shown_title);
+    EXPECT_EQ(server_drafts(), 0);
+    EXPECT_EQ(dir.read("bank_draft_config.json").find("register"), std::string::npos);
+    Connection file(dir.file("bank_drafts.db"));
+    EXPECT_EQ(value_number(file.query("SELECT count(*) FROM drafts").at(0).at(0)), 3);
 }
 
 }  // namespace

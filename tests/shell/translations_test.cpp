@@ -165,6 +165,13 @@ const std::set<std::string> ADDED_KEYS = {
     // A save refused over another clerk's on a server register.
     "edit_conflict_title", "draft_conflict_changed", "draft_conflict_deleted", "payee_conflict_changed",
     "payee_conflict_deleted", "drawer_conflict_changed", "drawer_conflict_deleted", "edit_conflict_reload",
+    // The register on a server: command line, password, title, move, backup, restore.
+    "cli_help_register", "cli_not_register_url", "cli_url_password", "cli_register_and_move",
+    "err_settings_url_password", "pg_password_title", "pg_password_ask", "pg_password_refused",
+    "title_server_register", "menu_move_register", "move_title", "move_ask_url", "move_not_url",
+    "move_url_password", "confirm_move", "move_progress", "move_done", "move_already_on_server",
+    "backup_server_progress", "confirm_restore_server", "confirm_restore_server_replace",
+    "restore_server_progress", "restore_server_done", "err_pg_restore_source", "err_pg_restore_failed",
 };
 
 TEST_F(TranslationsTest, BothLanguagesHoldTheSame135KeysWithTheSamePlaceholders)

@@ -1,6 +1,11 @@
-#include "app_paths.h"
-#include "store/database.h"
 #include "store/shared_reader.h"
+#include "app_paths.h"
+#include "errors.h"
+#include "store/database.h"
+#include "store/pg_connection.h"
+#include "store/pg_pool.h"
+#include "store/schema.h"
+#include "support/pg_lab.h"
 #include "support/temp_app_dir.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +15,10 @@
 namespace bank_draft::testing {
 namespace {
 
-std::int64_t payees_seen() { return value_number(shared_reader(DB_PATH).query("SELECT count(*) FROM payees").at(0).at(0)); }
+std::int64_t payees_seen()
+{
+    return value_number(shared_reader(DB_PATH).query("SELECT count(*) FROM payees").at(0).at(0));
+}
 
 void add_payee(const std::string& db)
 {
@@ -48,6 +56,35 @@ TEST_F(SharedReaderTest, ReadsWhatTheFileHoldsAfterEveryKindOfChange)
 
     close_shared_reader();
     EXPECT_TRUE(std::filesystem::remove(DB_PATH));
+}
+
+// On a server there is no file to watch: the reader keeps its pooled
+// connection, sees other clerks' saves, and takes another when the server
+// dropped it.
+TEST(SharedServerReaderTest, KeepsItsConnectionAndTakesAnotherWhenTheServerDroppedIt)
+{
+    CleanPgEnvironment env;
+    PgScratchSchema schema;
+    const std::string url = schema.register_url();
+    init_db(url);
+    Connection& reader = shared_reader(url);
+    const int pid = reader.server()->backend_pid();
+    EXPECT_EQ(reader.query("SELECT count(*) FROM payees").at(0).at(0), Value(std::int64_t{0}));
+    add_payee(url);
+    EXPECT_EQ(&shared_reader(url), &reader);
+    EXPECT_EQ(shared_reader(url).server()->backend_pid(), pid);
+    EXPECT_EQ(shared_reader(url).query("SELECT count(*) FROM payees").at(0).at(0), Value(std::int64_t{1}));
+
+    {
+        PgConnection admin(pg_lab().socket_conninfo());
+        admin.query("SELECT pg_terminate_backend($1)", {std::int64_t{pid}});
+    }
+    // The read in flight fails and says so; the next one is served again.
+    EXPECT_THROW(shared_reader(url).query("SELECT count(*) FROM payees"), DbError);
+    EXPECT_EQ(shared_reader(url).query("SELECT count(*) FROM payees").at(0).at(0), Value(std::int64_t{1}));
+    EXPECT_NE(shared_reader(url).server()->backend_pid(), pid);
+    close_shared_reader();
+    close_idle_pg_connections();
 }
 
 }  // namespace

@@ -66,6 +66,36 @@ QString FakeDialogs::file_answer(const QString& kind, const QString& title, cons
     return a;
 }
 
+namespace {
+
+std::optional<QString> next_answer(std::deque<std::optional<QString>>& answers)
+{
+    if (answers.empty())
+        return std::nullopt;
+    const bool given = answers.front().has_value();
+    const QString text = answers.front().value_or(QString());
+    answers.pop_front();
+    if (!given)
+        return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+std::optional<QString> FakeDialogs::ask_password(QWidget*, const QString& title, const QString& text)
+{
+    record("password", title, text);
+    return next_answer(password_answers);
+}
+
+std::optional<QString> FakeDialogs::ask_text(QWidget*, const QString& title, const QString& text,
+                                             const QString& initial)
+{
+    record("text", title, text);
+    last_initial = initial;
+    return next_answer(text_answers);
+}
+
 bool FakeDialogs::open_document(const QString& path)
 {
     record("open_document", QString(), path);

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace bank_draft::testing {
@@ -15,7 +16,8 @@ namespace bank_draft::testing {
 class FakeDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind;  // "information", "warning", "error", "question", "save_discard", "retry_skip_stop", "open_file", "save_file", "open_document"
+        QString kind;  // "information", "warning", "error", "question", "save_discard", "retry_skip_stop", "open_file",
+                       // "save_file", "password", "text", "open_document"
         QString title;
         QString text;
     };
@@ -28,6 +30,9 @@ public:
     Retry ask_retry_skip_stop(QWidget*, const QString& title, const QString& text) override;
     QString open_file_name(QWidget*, const QString& title, const QString& dir, const QStringList& filters) override;
     QString save_file_name(QWidget*, const QString& title, const QString& path, const QStringList& filters) override;
+    std::optional<QString> ask_password(QWidget*, const QString& title, const QString& text) override;
+    std::optional<QString> ask_text(QWidget*, const QString& title, const QString& text,
+                                    const QString& initial) override;
     bool open_document(const QString& path) override;
 
     std::vector<Shown> shown;
@@ -35,6 +40,9 @@ public:
     std::deque<Unsaved> unsaved_answers; // default: cancel
     std::deque<Retry> retry_answers;     // default: stop
     std::deque<QString> file_answers;    // default: cancelled
+    std::deque<std::optional<QString>> password_answers;  // default: cancelled
+    std::deque<std::optional<QString>> text_answers;      // default: cancelled
+    QString last_initial;                                 // what the last text question offered
     QStringList last_filters;
     QString last_dir;  // or the path offered to save
     // Runs when a box is shown, e.g. to inspect the window state at that moment.

@@ -82,6 +82,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheFrenchWindow)
                                        "-",
                                        qs(t("menu_backup")),
                                        qs(t("menu_restore")),
+                                       qs(t("menu_move_register")),
                                        "-",
                                        qs(t("menu_exit"))};
     EXPECT_EQ(entries(ui().menu("menu_file")), file);
