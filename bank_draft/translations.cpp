@@ -883,7 +883,7 @@ constexpr Entry ENTRIES[] = {
      "No keeps your entries here.",
      "Charger la version enregistree maintenant ? Ce que vous avez saisi ici est remplace ; vous pourrez ensuite "
      "refaire vos modifications.\nNon garde vos saisies ici."},
-     "La copie ne contient pas les memes lignes et montants que le serveur ; elle n'a pas ete conservee."},    // The register on a server: the command line, the password asked at
+    // The register on a server: the command line, the password asked at
     // start, the window's title, moving a register file there, backing it up
     // and restoring it.
     {"cli_help_register",
