@@ -11,6 +11,7 @@
 #include "server_login.h"
 #include "settings.h"
 #include "store/database.h"
+#include "store/search_index.h"
 #include "store/pg_register_backup.h"
 #include "store/pg_register_move.h"
 #include "store/register_backup.h"
@@ -92,6 +93,7 @@ void BankDraftApp::restore_register()
                           [source = ss(path), location = DB_PATH, replace = !fill.empty](const WorkProgress& progress) {
                               Connection conn(location);
                               restore_server_register_from(source, *conn.server(), replace, progress);
+                              refresh_search_index(conn);  // while the progress window is up
                           });
         _refresh_all();
         dialogs().information(window_, qs(t("restore_title")),

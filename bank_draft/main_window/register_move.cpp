@@ -7,7 +7,9 @@
 #include "settings.h"
 #include "store/pg_connection.h"
 #include "store/pg_register_move.h"
+#include "store/database.h"
 #include "store/schema.h"
+#include "store/search_index.h"
 #include "store/shared_reader.h"
 #include "translations.h"
 #include "widgets/dialogs.h"
@@ -30,6 +32,10 @@ bool move_register_file(QWidget* parent, std::string file, const std::string& ur
                       [&](const WorkProgress& progress) {
                           PgConnection server(url);
                           moved = move_register_to_server(file, server, progress);
+                          // Indexed while the progress window is up, not by
+                          // the first search (seconds at a large register).
+                          Connection conn(url);
+                          refresh_search_index(conn);
                       });
     std::map<std::string, std::int64_t> rows(moved.rows.begin(), moved.rows.end());
     init_db(url);

@@ -239,7 +239,7 @@ TEST_P(ReportChoicesTest, SeveralCurrenciesGetACurrencyColumnAndAChartChoice)
     EXPECT_TRUE(chart_shows("140.00"));
 }
 
-TEST_P(ReportChoicesFileTest, FileMenuExportsASpreadsheetOrSaysWhyNot)
+TEST_P(ReportChoicesTest, FileMenuExportsASpreadsheetOrSaysWhyNot)
 {
     add_draft(txt("10/03/2024"), num(100));
     start();

@@ -188,8 +188,7 @@ TEST_P(ReportsWidgetTest, FillingReplacesEveryRow)
     EXPECT_EQ(cells(ui().totals("totals_monthly")), (std::vector<std::vector<QString>>{{"2024", "March", "1,500.000"}}));
 }
 
-// A language switch reloads the draft list too, which reads only a file
-// so far: these stay on a register file.
+// Through the window's language switch, which reloads the draft list too.
 using ReportsWindowLanguageTest = ReportsWidgetTest;
 
 TEST_P(ReportsWindowLanguageTest, RadioButtonsChooseAndRedrawTheChart)
@@ -423,7 +422,7 @@ TEST_P(ReportsWidgetTest, AFailedExportShowsTheReasonAndKeepsTheOldFile)
 }
 
 VELMORA_REPORTS_ON_BOTH_STORES(ReportsWidgetTest);
-VELMORA_REPORTS_ON_FILE_ONLY(ReportsWindowLanguageTest);
+VELMORA_REPORTS_ON_BOTH_STORES(ReportsWindowLanguageTest);
 
 }  // namespace
 }  // namespace bank_draft::testing
