@@ -1,5 +1,7 @@
 #include "draft_dialog.h"
 
+#include "edit_conflict_prompt.h"
+#include "records/edit_conflict.h"
 #include "app_paths.h"
 #include "date_picker.h"
 #include "party_manager.h"
@@ -317,22 +319,11 @@ void DraftDialog::save()
         written = true;
     });
     if (conflict)
-        _edit_refused(*conflict);
+        tell_edit_refused(this, *conflict, [this] { reload(); });
     if (!written)
         return;  // the reason is shown; the entries stay, and Save tries again afresh
     emit saved();
     accept();
-}
-
-void DraftDialog::_edit_refused(const EditConflict& conflict)
-{
-    const QString title = qs(t("edit_conflict_title"));
-    if (conflict.cause() == EditConflict::Cause::deleted) {
-        dialogs().warning(this, title, qs(conflict.what()));
-        return;
-    }
-    if (dialogs().ask_yes_no(this, title, qs(std::string(conflict.what()) + "\n\n" + t("edit_conflict_reload"))))
-        run_command(this, [this] { reload(); });
 }
 
 void DraftDialog::reload()

@@ -82,7 +82,6 @@ private:
     bool _confirm_not_duplicate(const CheckedDraft& draft);
     void _add_amount_words(QGridLayout* grid, int row, QLineEdit* amount);
     void _open_register(PartyManager* manager);
-    void _edit_refused(const EditConflict& conflict);
     void _set_started();
 
     Composer& composer_;

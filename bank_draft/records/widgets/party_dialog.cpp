@@ -1,5 +1,7 @@
 #include "party_dialog.h"
 
+#include "edit_conflict_prompt.h"
+#include "records/edit_conflict.h"
 #include "length_limit_validator.h"
 #include "app_paths.h"
 #include "errors.h"
@@ -129,22 +131,11 @@ void PartyDialog::save()
         done = true;
     });
     if (conflict)
-        _edit_refused(*conflict);
+        tell_edit_refused(this, *conflict, [this] { reload(); });
     if (!done)
         return;  // the reason is shown; the entries stay for another try
     emit saved();
     accept();
-}
-
-void PartyDialog::_edit_refused(const EditConflict& conflict)
-{
-    const QString title = qs(t("edit_conflict_title"));
-    if (conflict.cause() == EditConflict::Cause::deleted) {
-        dialogs().warning(this, title, qs(conflict.what()));
-        return;
-    }
-    if (dialogs().ask_yes_no(this, title, qs(std::string(conflict.what()) + "\n\n" + t("edit_conflict_reload"))))
-        run_command(this, [this] { reload(); });
 }
 
 void PartyDialog::reload()

@@ -53,7 +53,6 @@ protected:
 private:
     // An edit refused in a limited entry: says why, once per burst of keys.
     void _refused(const QString& field);
-    void _edit_refused(const EditConflict& conflict);
     void _show_values(const std::vector<std::string>& values);
 
     const PartyKind& kind_;
