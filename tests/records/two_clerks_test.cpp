@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -24,6 +25,27 @@ namespace {
 
 using testing::install_fixed_clock;
 using Values = std::vector<std::string>;
+
+// Runs `clerk(c)` for c = 0 .. n-1 on threads of their own, then rethrows
+// the first failure one of them met.
+void run_clerks(int n, const std::function<void(int)>& clerk)
+{
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(n));
+    std::vector<std::thread> threads;
+    for (int c = 0; c < n; ++c)
+        threads.emplace_back([&, c] {
+            try {
+                clerk(c);
+            } catch (...) {
+                errors[static_cast<std::size_t>(c)] = std::current_exception();
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    for (auto& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+}
 
 class TwoClerks : public testing::StoreTest {
 protected:
@@ -181,29 +203,19 @@ TEST_P(TwoClerks, OfSavesMadeAtOnceFromOneReadingExactlyOneLands)
     for (int round = 0; round < 10; ++round) {
         const RowVersion read = read_draft_for_edit(DB_PATH, id)->version;
         std::atomic<int> ready = 0, landed = 0, refused = 0;
-        std::vector<std::exception_ptr> errors(clerks);
-        std::vector<std::thread> threads;
-        for (int c = 0; c < clerks; ++c)
-            threads.emplace_back([&, c] {
-                RowVersion mine = read;
-                const CheckedDraft d = draft("100", "clerk " + std::to_string(c));
-                ++ready;
-                while (ready < clerks)
-                    std::this_thread::yield();
-                try {
-                    update_draft(DB_PATH, id, d, &mine);
-                    ++landed;
-                } catch (const EditConflict&) {
-                    ++refused;
-                } catch (...) {
-                    errors[c] = std::current_exception();
-                }
-            });
-        for (auto& th : threads)
-            th.join();
-        for (auto& e : errors)
-            if (e)
-                std::rethrow_exception(e);
+        run_clerks(clerks, [&](int c) {
+            RowVersion mine = read;
+            const CheckedDraft d = draft("100", "clerk " + std::to_string(c));
+            ++ready;
+            while (ready < clerks)
+                std::this_thread::yield();
+            try {
+                update_draft(DB_PATH, id, d, &mine);
+                ++landed;
+            } catch (const EditConflict&) {
+                ++refused;
+            }
+        });
         EXPECT_EQ(landed, 1) << "round " << round;
         EXPECT_EQ(refused, clerks - 1) << "round " << round;
         EXPECT_EQ(read_draft_for_edit(DB_PATH, id)->version, *read + 1);
@@ -277,22 +289,10 @@ TEST_P(TwoClerks, DraftsSavedAtOnceInOneSecondKeepSerialsOfTheirOwn)
 {
     install_fixed_clock(2024, 1, 15, 9, 30, 5);
     constexpr int clerks = 3, each = 8;
-    std::vector<std::exception_ptr> errors(clerks);
-    std::vector<std::thread> threads;
-    for (int c = 0; c < clerks; ++c)
-        threads.emplace_back([&, c] {
-            try {
-                for (int i = 0; i < each; ++i)
-                    insert_draft(DB_PATH, draft(std::to_string(c * 100 + i + 1)));
-            } catch (...) {
-                errors[c] = std::current_exception();
-            }
-        });
-    for (auto& th : threads)
-        th.join();
-    for (auto& e : errors)
-        if (e)
-            std::rethrow_exception(e);
+    run_clerks(clerks, [&](int c) {
+        for (int i = 0; i < each; ++i)
+            insert_draft(DB_PATH, draft(std::to_string(c * 100 + i + 1)));
+    });
 
     Connection conn(DB_PATH);
     std::set<std::string> serials;
