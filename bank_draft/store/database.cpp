@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace bank_draft {
@@ -75,6 +76,21 @@ std::string pg_parameters(std::string_view sql)
             const std::size_t stop = end == std::string_view::npos ? sql.size() : end + 1;
             out.append(sql.substr(i, stop - i));
             i = stop - 1;
+        } else if (c == '$' && (i == 0 || !(std::isalnum(static_cast<unsigned char>(sql[i - 1])) || sql[i - 1] == '_'))) {
+            // A dollar-quoted body ($$ ... $$, $tag$ ... $tag$) is text to
+            // the statement, question marks and all.
+            std::size_t j = i + 1;
+            while (j < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_'))
+                ++j;
+            if (j < sql.size() && sql[j] == '$' && (j == i + 1 || !std::isdigit(static_cast<unsigned char>(sql[i + 1])))) {
+                const std::string_view tag = sql.substr(i, j - i + 1);
+                const std::size_t end = sql.find(tag, j + 1);
+                const std::size_t stop = end == std::string_view::npos ? sql.size() : end + tag.size();
+                out.append(sql.substr(i, stop - i));
+                i = stop - 1;
+            } else {
+                out += c;
+            }
         } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
             const std::size_t end = sql.find('\n', i);
             const std::size_t stop = end == std::string_view::npos ? sql.size() : end;

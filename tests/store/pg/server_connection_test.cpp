@@ -27,6 +27,9 @@ TEST(ServerParameters, QuestionMarksBecomeNumberedOutsideQuotesAndComments)
         {"SELECT 'it''s ?', ?", "SELECT 'it''s ?', $1"},
         {"SELECT ? -- why?\n, ?", "SELECT $1 -- why?\n, $2"},
         {"SELECT 'open ?", "SELECT 'open ?"},
+        {"DO $$ BEGIN PERFORM '?'; END $$; SELECT ?", "DO $$ BEGIN PERFORM '?'; END $$; SELECT $1"},
+        {"SELECT $body$ ? $$ ? $body$, ?", "SELECT $body$ ? $$ ? $body$, $1"},
+        {"SELECT a$b, ?", "SELECT a$b, $1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(pg_parameters(c.sql), c.expected) << c.sql;
