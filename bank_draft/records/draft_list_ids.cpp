@@ -380,9 +380,16 @@ void list_ids_from_server(Connection& conn, const DraftListRequest& request, std
     } else {
         sql += " FROM drafts d";
     }
-    if (!search.empty())
+    if (!search.empty() && !column) {
+        // The index's ids alone, without a join with the drafts that would
+        // double the cost of a short search: the refresh above has just
+        // brought them in step, and a draft deleted since is left out of the
+        // list's windows as it is for any list.
+        sql = match.sql;
+    } else if (!search.empty()) {
         sql += " WHERE d.id IN (" + match.sql + ")";
-    sql += ascending_ids ? " ORDER BY d.id" : " ORDER BY d.id DESC";
+    }
+    sql += ascending_ids ? " ORDER BY 1" : " ORDER BY 1 DESC";
     RowScan scan(conn, sql, params);
     if (!column) {
         while (scan.next())

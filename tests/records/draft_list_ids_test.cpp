@@ -468,11 +468,15 @@ TEST_P(DraftListIdsFilled, ACancelStopsTheStatementTheServerRuns)
         {
             Connection holder(DB_PATH);
             Transaction lock(holder);
-            holder.execute("LOCK TABLE drafts IN ACCESS EXCLUSIVE MODE");
+            holder.execute("LOCK TABLE drafts, search_texts IN ACCESS EXCLUSIVE MODE");
             std::thread canceller([&] {
                 Connection watch(DB_PATH);
+                // Bounded: a list that never waits on the lock fails the
+                // test below instead of hanging it.
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                 while (watch.query("SELECT 1 FROM pg_stat_activity WHERE pid = ? AND wait_event_type = 'Lock'", {pid})
-                           .empty())
+                           .empty() &&
+                       std::chrono::steady_clock::now() < until)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 cancel.cancel();
             });
