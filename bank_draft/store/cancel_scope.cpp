@@ -16,8 +16,9 @@ CancelScope::CancelScope(QueryCancel& cancel, Connection& conn) : cancel_(cancel
         // The server is asked to stop the statement over a connection of
         // its own; the statement then fails with query_canceled.
         std::shared_ptr<PGcancel> handle(PQgetCancel(server->handle()), PQfreeCancel);
-        cancel_.set_interrupt([handle] {
+        cancel_.set_interrupt([handle, server] {
             char error[256];
+            server->note_cancel_sent();
             if (handle)
                 PQcancel(handle.get(), error, sizeof error);
         });

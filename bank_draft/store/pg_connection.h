@@ -4,6 +4,7 @@
 #include "store/pg_result.h"
 #include "store/value.h"
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -76,6 +77,11 @@ public:
     bool transaction_failed() const;
     // True inside a transaction block (BEGIN run, no COMMIT or ROLLBACK yet).
     bool in_transaction() const;
+    // Notes that a cancel request was sent for this connection's statement.
+    // The server may take it late, when the next statement runs: such a
+    // connection is not lent again. Safe from any thread.
+    void note_cancel_sent() { cancel_sent_.store(true, std::memory_order_relaxed); }
+    bool cancel_sent() const { return cancel_sent_.load(std::memory_order_relaxed); }
     PGconn* handle() const { return conn_; }
 
 private:
@@ -83,6 +89,7 @@ private:
 
     PGconn* conn_ = nullptr;
     std::string server_;
+    std::atomic<bool> cancel_sent_{false};
 };
 
 // BEGIN on construction; rolls back on destruction unless committed, so a

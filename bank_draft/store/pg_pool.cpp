@@ -30,7 +30,7 @@ PgPool& pg_pool()
 void PgPoolReturn::operator()(PgConnection* conn) const noexcept
 {
     std::unique_ptr<PgConnection> owned(conn);
-    if (!owned || PQstatus(owned->handle()) != CONNECTION_OK ||
+    if (!owned || owned->cancel_sent() || PQstatus(owned->handle()) != CONNECTION_OK ||
         PQtransactionStatus(owned->handle()) != PQTRANS_IDLE)
         return;
     PgPool& pool = pg_pool();

@@ -1,12 +1,17 @@
 #include "errors.h"
+#include "query_cancel.h"
+#include "store/cancel_scope.h"
 #include "store/database.h"
+#include "store/pg_connection.h"
 #include "store/pg_pool.h"
 #include "store/row_scan.h"
 #include "support/pg_lab.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace bank_draft {
 namespace {
@@ -127,6 +132,33 @@ TEST_F(ServerConnectionTest, ATransactionLeftUncommittedKeepsNothingAndTheConnec
     }
     Connection conn(db_.register_url());
     EXPECT_EQ(conn.query("SELECT count(*) FROM things")[0][0], Value{std::int64_t{0}});
+}
+
+// A cancel the server takes late would stop whatever runs next on that
+// session: a connection a cancel was sent for is closed, not lent again.
+TEST_F(ServerConnectionTest, AConnectionACancelWasSentForIsNotLentAgain)
+{
+    int first = 0;
+    {
+        Connection conn(db_.register_url());
+        first = conn.server()->backend_pid();
+    }
+    int kept = 0;
+    {
+        Connection conn(db_.register_url());
+        kept = conn.server()->backend_pid();
+        QueryCancel cancel;
+        CancelScope scope(cancel, conn);
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            cancel.cancel();
+        });
+        EXPECT_THROW(conn.query("SELECT pg_sleep(30)"), DbError);
+        canceller.join();
+    }
+    EXPECT_EQ(kept, first);  // a plain lease is kept
+    Connection conn(db_.register_url());
+    EXPECT_NE(conn.server()->backend_pid(), kept);
 }
 
 TEST_F(ServerConnectionTest, AnUnreachableServerIsNamedInTheMessage)
