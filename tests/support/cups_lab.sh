@@ -102,6 +102,13 @@ ATTR keyword sides-supported one-sided
 EOF
 }
 
+lab_queue_ready() {  # lab_queue_ready SECONDS P : the scheduler's queue LabP as the tests need it
+  lab_wait "$1" sh -c "ipptool -T 2 -tv ipp://127.0.0.1:$CUPS_PORT/printers/Lab$2 get-printer-attributes.test \
+    | grep -c -e 'media-col-database (' -e 'printer-state (enum) = idle' -e 'accepting-jobs (boolean) = true' \
+      -e 'document-format-supported (1setOf mimeMediaType) = .*application/pdf' \
+    | grep -qx 4"
+}
+
 lab_wait() {  # lab_wait SECONDS COMMAND... : retry every 0.1 s
   local end=$((SECONDS + $1)); shift
   until "$@" >/dev/null 2>&1; do
@@ -255,11 +262,18 @@ EOT
   done
   lpadmin -h 127.0.0.1:$CUPS_PORT -d LabA || return 1
   # The tests start only once the scheduler itself shows every queue idle,
-  # accepting and with its papers, as a client will read them.
+  # accepting, with its papers and taking PDF, as a client will read them. A
+  # queue the scheduler set up without its conversion from PDF (seen now and
+  # then on a loaded machine, for good) is added once more.
+  i=0
   for p in A B C; do
-    lab_wait 20 sh -c "ipptool -T 2 -tv ipp://127.0.0.1:$CUPS_PORT/printers/Lab$p get-printer-attributes.test \
-      | grep -c -e 'media-col-database (' -e 'printer-state (enum) = idle' -e 'accepting-jobs (boolean) = true' \
-      | grep -qx 3" || return 1
+    i=$((i + 1))
+    lab_queue_ready 15 $p && continue
+    echo "cups_lab: Lab$p does not take PDF yet; adding it again" >&2
+    lpadmin -h 127.0.0.1:$CUPS_PORT -x Lab$p || return 1
+    lpadmin -h 127.0.0.1:$CUPS_PORT -p Lab$p -E -v ipp://127.0.0.1:$((IPP_PORT0 + i))/ipp/print -m everywhere || return 1
+    [ $p = A ] && { lpadmin -h 127.0.0.1:$CUPS_PORT -d LabA || return 1; }
+    lab_queue_ready 20 $p || return 1
   done
   echo "localhost:$CUPS_PORT" > "$dir/server"
   echo "cups_lab: up in $LAB, CUPS_SERVER=localhost:$CUPS_PORT"

@@ -5,6 +5,7 @@
 #include "reports/widgets/chart_canvas.h"
 #include "reports/widgets/totals_table.h"
 #include "settings.h"
+#include "store/widgets/register_changes.h"
 #include "support/app_start.h"
 #include "support/fake_dialogs.h"
 #include "support/report_loads.h"
@@ -20,6 +21,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
@@ -189,7 +191,27 @@ TEST_P(ReportsWidgetTest, FillingReplacesEveryRow)
 }
 
 // Through the window's language switch, which reloads the draft list too.
-using ReportsWindowLanguageTest = ReportsWidgetTest;
+// On a server the window also hears of the seeding's own commits, a moment
+// later, and reloads the chart it shows in the language of that moment:
+// the reports of those commits are let in before anything is checked, so
+// that none lands between a language switch and what the test looks at.
+class ReportsWindowLanguageTest : public ReportsWidgetTest {
+protected:
+    void seed()
+    {
+        ReportsWidgetTest::seed();
+        auto* changes = root->findChild<RegisterChanges*>(QStringLiteral("register_changes"));
+        if (!changes || !changes->active())
+            return;
+        QSignalSpy told(changes, &RegisterChanges::changed);
+        // None comes when the watch began listening after the commits.
+        if (!told.wait(3000))
+            return;
+        while (told.wait(500)) {
+        }
+        ASSERT_TRUE(wait_for_reports(root.get()));
+    }
+};
 
 TEST_P(ReportsWindowLanguageTest, RadioButtonsChooseAndRedrawTheChart)
 {
