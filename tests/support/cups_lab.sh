@@ -309,7 +309,15 @@ lab_down() {
 case ${1:-} in
   up)
     [ -n "${2:-}" ] || { echo "usage: $0 up|down DIR" >&2; exit 2; }
-    lab_up "$2" || { echo "cups_lab: start failed; logs in $(lab_home "$2")/log" >&2; lab_down "$2"; exit 1; } ;;
+    # The scheduler now and then dies (a segfault) or leaves a queue without
+    # its PDF filters while the queues are set up on a loaded machine: a
+    # start that did not come up is tried once more from nothing.
+    if ! lab_up "$2"; then
+      echo "cups_lab: start failed; logs in $(lab_home "$2")/log; starting once more" >&2
+      lab_down "$2"
+      rm -rf "$(lab_home "$2")"
+      lab_up "$2" || { echo "cups_lab: start failed; logs in $(lab_home "$2")/log" >&2; lab_down "$2"; exit 1; }
+    fi ;;
   down)
     [ -n "${2:-}" ] || { echo "usage: $0 up|down DIR" >&2; exit 2; }
     lab_down "$2" ;;
