@@ -173,12 +173,12 @@ int pg_schema_step(PgConnection& server) { return pg_recorded_step(server); }
 
 void bring_pg_schema_up_to_date(PgConnection& server)
 {
-    // A register already current is only read: no lock, no write.
-    {
-        const int step = pg_recorded_step(server);
-        pg_check_database(server, step);
-        if (step == PG_SCHEMA_STEP)
-            return;
+    // A register already current is only read: no lock, no write. Anything
+    // else is looked at under the lock only: another clerk's first step may
+    // commit between two of these reads, its tables then seen without it.
+    if (pg_recorded_step(server) == PG_SCHEMA_STEP) {
+        pg_check_database(server, PG_SCHEMA_STEP);
+        return;
     }
     for (;;) {
         PgTransaction tx(server);
