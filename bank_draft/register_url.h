@@ -5,10 +5,10 @@
 
 namespace bank_draft {
 
-// A register on a PostgreSQL server is named by a libpq connection URI. The
-// shell reads these from the command line and the settings file, below the
-// store, so the test is spelled here as the store's is_server_register
-// spells it.
+// A register on a PostgreSQL server is named by a libpq connection URI
+// (postgresql:// or postgres://). The shell reads these from the command
+// line and the settings file, below the store; the store's
+// is_server_register is this test.
 bool is_register_url(std::string_view text);
 
 // True when the URI carries a password: after the user name

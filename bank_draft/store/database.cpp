@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "pg_connection.h"
 #include "pg_result.h"
+#include "register_url.h"
 #include "translations.h"
 
 #include <sqlite3.h>
@@ -57,10 +58,7 @@ void throw_db_error(sqlite3* db, int rc)
     throw DbError(msg, rc);
 }
 
-bool is_server_register(std::string_view location)
-{
-    return location.starts_with("postgresql://") || location.starts_with("postgres://");
-}
+bool is_server_register(std::string_view location) { return is_register_url(location); }
 
 std::string pg_parameters(std::string_view sql)
 {
@@ -261,12 +259,8 @@ bool Statement::step()
 
 int Statement::column_count() const
 {
-    if (pg_) {
-        // The server tells a statement's columns once it has run.
-        if (!pg_result_)
-            return static_cast<int>(pg_->exec("SELECT * FROM (" + pg_sql_ + ") AS q LIMIT 0", pg_params_).columns());
-        return pg_result_->columns();
-    }
+    if (pg_)
+        return pg_result_ ? pg_result_->columns() : 0;
     return sqlite3_column_count(stmt_);
 }
 
@@ -298,39 +292,29 @@ Row Statement::row() const
     return r;
 }
 
-Transaction::Transaction(Connection& conn) : conn_(conn) { conn_.execute("BEGIN"); }
+Transaction::Transaction(Connection& conn) : conn_(conn)
+{
+    if (PgConnection* server = conn_.server())
+        server_ = std::make_unique<PgTransaction>(*server);
+    else
+        conn_.execute("BEGIN");
+}
 
 Transaction::~Transaction()
 {
-    if (done_)
-        return;
-    if (conn_.handle()) {
+    // A server's transaction rolls itself back with server_.
+    if (!done_ && conn_.handle())
         sqlite3_exec(conn_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-        return;
-    }
-    try {
-        conn_.execute("ROLLBACK");
-    } catch (const DbError&) {
-        // A lost connection keeps nothing of the transaction either; the
-        // pool closes it instead of keeping it.
-    }
 }
 
 void Transaction::commit()
 {
-    if (PgConnection* server = conn_.server()) {
-        // After a failed statement the server answers COMMIT by rolling
-        // back, with no error: a caller that caught the failure must not
-        // believe it saved.
+    if (server_) {
         done_ = true;
-        if (server->transaction_failed()) {
-            conn_.execute("ROLLBACK");
-            throw DbError(t("err_pg_transaction_failed"), pg_sqlstate("25P02"));
-        }
-        conn_.execute("COMMIT");
+        server_->commit();
         return;
     }
-    conn_.execute("COMMIT");
+    conn_.execute("COMMIT");  // a failed COMMIT leaves the rollback to the destructor
     done_ = true;
 }
 

@@ -19,6 +19,7 @@ using Row = std::vector<Value>;
 
 class Statement;
 class PgConnection;
+class PgTransaction;
 class PgResult;
 
 // The two SQL dialects a register is kept in.
@@ -81,6 +82,7 @@ public:
     void bind_all(const std::vector<Value>& params);
     // Steps once; true when a row is available.
     bool step();
+    // On a server: known once the statement ran (0 before its first step).
     int column_count() const;
     Value column(int index) const;
     Row row() const;
@@ -114,6 +116,7 @@ public:
 
 private:
     Connection& conn_;
+    std::unique_ptr<PgTransaction> server_;  // on a server: the server's own
     bool done_ = false;
 };
 
